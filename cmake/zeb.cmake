@@ -1,0 +1,70 @@
+# Shared build rules of the project's modules.
+
+set(ZEB_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+set(ZEB_FIXTURES ${ZEB_ROOT}/../shared/fixtures CACHE PATH "Shared sample files, read in place")
+
+# Warnings and hidden visibility for every target of the project.
+function(zeb_target_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${ZEB_WERROR}>:-Werror>)
+  set_target_properties(${target} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    C_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# zeb_shared_library(name SOURCES ... [EXPORTS file] [VERSION_SCRIPT file] [LIBS ...] [INCLUDES ...])
+#
+# EXPORTS names one or more lists of C exports, one "ordinal name" per line ("#" starts a comment, an ordinal
+# of "-" means none is fixed). The linker version script is made from it, so the list is the one
+# source of truth for what the library exports, and a test checks the built library against it.
+# VERSION_SCRIPT gives a hand-written script instead (C++ class exports).
+function(zeb_shared_library name)
+  cmake_parse_arguments(A "" "VERSION_SCRIPT;OUTPUT_NAME" "EXPORTS;SOURCES;LIBS;INCLUDES;PUBLIC_LIBS" ${ARGN})
+  add_library(${name} SHARED ${A_SOURCES})
+  zeb_target_defaults(${name})
+  if(A_OUTPUT_NAME)
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME ${A_OUTPUT_NAME})
+  endif()
+  if(A_INCLUDES)
+    target_include_directories(${name} PUBLIC ${A_INCLUDES})
+  endif()
+  if(A_LIBS)
+    target_link_libraries(${name} PRIVATE ${A_LIBS})
+  endif()
+  if(A_PUBLIC_LIBS)
+    target_link_libraries(${name} PUBLIC ${A_PUBLIC_LIBS})
+  endif()
+  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  if(A_EXPORTS)
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
+    add_custom_command(OUTPUT ${script}
+      COMMAND ${CMAKE_COMMAND} "-DIN=${A_EXPORTS}" -DOUT=${script} -P ${ZEB_ROOT}/cmake/make-version-script.cmake
+      DEPENDS ${A_EXPORTS} ${ZEB_ROOT}/cmake/make-version-script.cmake
+      COMMENT "Version script for ${name}")
+    add_custom_target(${name}_map DEPENDS ${script})
+    add_dependencies(${name} ${name}_map)
+    target_link_options(${name} PRIVATE -Wl,--version-script=${script})
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${script})
+    add_test(NAME ${name}.ExportsMatchList
+      COMMAND ${ZEB_ROOT}/cmake/check-exports.sh $<TARGET_FILE:${name}> ${A_EXPORTS})
+  elseif(A_VERSION_SCRIPT)
+    target_link_options(${name} PRIVATE -Wl,--version-script=${A_VERSION_SCRIPT})
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${A_VERSION_SCRIPT})
+  endif()
+endfunction()
+
+# zeb_tests(name SOURCES ... LIBS ...): one GoogleTest program; every test is its own process.
+function(zeb_tests name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_compile_options(${name} PRIVATE -Wall -Wextra $<$<BOOL:${ZEB_WERROR}>:-Werror>)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(A_INCLUDES)
+    target_include_directories(${name} PRIVATE ${A_INCLUDES})
+  endif()
+  target_compile_definitions(${name} PRIVATE
+    ZEB_FIXTURES="${ZEB_FIXTURES}"
+    ZEB_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "ZEB_FIXTURES=${ZEB_FIXTURES}")
+endfunction()
