@@ -21,4 +21,20 @@ typedef struct Grip Grip;
 /* Called for every non-zero error code with the grip concerned (possibly null or invalid). */
 typedef void (*ErrorHandler)(Grip* grip, int32_t code);
 
+/* ---- Grips and errors ---- */
+/* The grip's kind (1..21), or -1 with error 3 when it is not a valid grip. */
+ZEB_API int32_t ZEB_GetGripType(Grip* grip);
+/* Number of grips made and not yet released. */
+ZEB_API int32_t ZEB_GetGripCount(void);
+/* The grip's last error; the process-wide last error for a null grip (an invalid grip raises 3 first). */
+ZEB_API int32_t ZEB_GetError(Grip* grip);
+/* Clears the grip's error (valid grips only) and the process-wide last error; calls no handler. */
+ZEB_API void ZEB_ClearError(Grip* grip);
+/* The DXF line counter of the grip's drawing; the line of the last DXF read error for null or invalid grips. */
+ZEB_API int32_t ZEB_GetDXFLineNumber(Grip* grip);
+/* Installs the error handler; null removes it. */
+ZEB_API void ZEB_SetErrorHandler(ErrorHandler handler);
+/* Frees any grip and what it owns: a drawing as by its close call, a display as by its close call. */
+ZEB_API void ZEB_ReleaseGrip(Grip* grip);
+
 #endif
