@@ -1,26 +1,26 @@
-#include "win32/kernel.h"
+// The C run time's low-level descriptor I/O over Linux descriptors.
+#include "kernel_internal.h"
 
 #include <fcntl.h>
 #include <stdarg.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
-#include <cstring>
 
-extern "C" {
+using namespace w32;
 
-int _open(const char* path, int oflag, ...) {
-  int pmode = 0;
-  if (oflag & _O_CREAT) {
-    va_list ap;
-    va_start(ap, oflag);
-    pmode = va_arg(ap, int);
-    va_end(ap);
+namespace {
+
+int OpenWith(const char* path, int oflag, int pmode) {
+  ResolvedPath r;
+  DWORD error = NO_ERROR;
+  if (!Resolve(path, r, &error)) {
+    errno = error == ERROR_FILENAME_EXCED_RANGE ? ENAMETOOLONG : error == ERROR_INVALID_NAME ? EINVAL : ENOENT;
+    return -1;
   }
-  char real[4096];
-  if (path == nullptr || w32_LinuxPath(path, real, sizeof real) < 0) return -1;
-  int flags = O_CLOEXEC;
+  int flags = 0;
   switch (oflag & 3) {
     case _O_WRONLY: flags |= O_WRONLY; break;
     case _O_RDWR: flags |= O_RDWR; break;
@@ -33,33 +33,61 @@ int _open(const char* path, int oflag, ...) {
   mode_t mode = 0;
   if (pmode & _S_IREAD) mode |= S_IRUSR | S_IRGRP | S_IROTH;
   if (pmode & _S_IWRITE) mode |= S_IWUSR | S_IWGRP | S_IWOTH;
-  int fd = ::open(real, flags, mode);
+  int fd = FileOpen(r.native.c_str(), flags, mode);
   if (fd < 0) return -1;
   struct stat st;
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {  // a directory is not a file to read or write
-    ::close(fd);
+    FileClose(fd);
+    errno = EACCES;
     return -1;
   }
   return fd;
 }
 
-int _close(int fd) { return ::close(fd) == 0 ? 0 : -1; }
+}  // namespace
+
+extern "C" {
+
+int _open(const char* path, int oflag, ...) {
+  int pmode = 0;
+  if (oflag & _O_CREAT) {
+    va_list ap;
+    va_start(ap, oflag);
+    pmode = va_arg(ap, int);
+    va_end(ap);
+  }
+  return OpenWith(path, oflag, pmode);
+}
+
+int _sopen(const char* path, int oflag, int shflag, ...) {
+  (void)shflag;
+  int pmode = 0;
+  if (oflag & _O_CREAT) {
+    va_list ap;
+    va_start(ap, shflag);
+    pmode = va_arg(ap, int);
+    va_end(ap);
+  }
+  return OpenWith(path, oflag, pmode);
+}
+
+int _close(int fd) { return FileClose(fd) == 0 ? 0 : -1; }
 
 int _read(int fd, void* buffer, unsigned int count) {
   if (count > INT_MAX) count = INT_MAX;
-  ssize_t n = ::read(fd, buffer, count);
+  ssize_t n = FileRead(fd, buffer, count);
   return n < 0 ? -1 : static_cast<int>(n);
 }
 
 int _write(int fd, const void* buffer, unsigned int count) {
   if (count > INT_MAX) count = INT_MAX;
-  ssize_t n = ::write(fd, buffer, count);
+  ssize_t n = FileWrite(fd, buffer, count);
   return n < 0 ? -1 : static_cast<int>(n);
 }
 
 long _lseek(int fd, long offset, int origin) {
   int whence = origin == SEEK_CUR_ ? SEEK_CUR : origin == SEEK_END_ ? SEEK_END : SEEK_SET;
-  off_t r = ::lseek(fd, offset, whence);
+  off_t r = FileSeek(fd, offset, whence);
   return r < 0 || r > LONG_MAX ? -1L : static_cast<long>(r);
 }
 
