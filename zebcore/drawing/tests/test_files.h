@@ -1,0 +1,50 @@
+// Scratch files for the engine's tests: a fresh directory per test, removed afterwards, and FileName
+// objects that name files in it by their Linux paths.
+#pragma once
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "filename.h"
+
+namespace zebtest {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string base = std::filesystem::temp_directory_path() / "zebtestXXXXXX";
+    root_ = mkdtemp(base.data()) ? base : std::string();
+  }
+  ~TempDir() {
+    for (FileName* n : names_) zeb_FreeFileName(n);
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& root() const { return root_; }
+  std::string path(const std::string& leaf) const { return root_ + "/" + leaf; }
+  std::string write(const std::string& leaf, const std::string& contents) const {
+    std::ofstream(path(leaf), std::ios::binary) << contents;
+    return path(leaf);
+  }
+  // A registered FileName holding `linuxPath` as it is.
+  FileName* name(const std::string& linuxPath) {
+    FileName* n = zeb_NewFileName();
+    std::strncpy(n->path, linuxPath.c_str(), kPathCapacity - 1);
+    n->extension = n->path + std::strlen(n->path);
+    names_.push_back(n);
+    return n;
+  }
+
+ private:
+  std::string root_;
+  std::vector<FileName*> names_;
+};
+
+}  // namespace zebtest
