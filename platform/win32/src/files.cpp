@@ -13,6 +13,9 @@ namespace {
 
 HandleTable<int> g_files(1);
 
+// Positioning and opening failures that Linux reports as I/O errors have their own Windows codes.
+DWORD SeekError() { return errno == EIO ? ERROR_SEEK : ErrorFromErrno(errno); }
+
 int Descriptor(HANDLE h) {
   int fd = -1;
   g_files.With(h, [&](int& value) { fd = value; });
@@ -54,6 +57,8 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
   int fd = FileOpen(r.native.c_str(), flags, mode);
   if (fd < 0) {
     if (errno == EEXIST) return Fail(ERROR_FILE_EXISTS, INVALID_HANDLE_VALUE);
+    if (errno == ENOENT) return Fail(MissingError(r.native), INVALID_HANDLE_VALUE);
+    if (errno == EIO) return Fail(ERROR_OPEN_FAILED, INVALID_HANDLE_VALUE);
     return FailErrno(INVALID_HANDLE_VALUE);
   }
   HANDLE h = g_files.Add(fd);
@@ -114,12 +119,13 @@ DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWOR
   }
   off_t pos = FileSeek(fd, 0, SEEK_CUR);
   off_t size = pos < 0 ? -1 : ::lseek(fd, 0, SEEK_END);
-  if (pos < 0 || size < 0 || ::lseek(fd, pos, SEEK_SET) < 0) return FailErrno(INVALID_SET_FILE_POINTER);
+  if (pos < 0 || size < 0 || ::lseek(fd, pos, SEEK_SET) < 0)
+    return Fail(SeekError(), INVALID_SET_FILE_POINTER);
   int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? pos : size;
   int64_t target = base + offset;
   if (target < 0) return Fail(ERROR_NEGATIVE_SEEK, INVALID_SET_FILE_POINTER);
   if (distanceHigh == nullptr && target > 0x7fffffff) return Fail(ERROR_INVALID_PARAMETER, INVALID_SET_FILE_POINTER);
-  if (::lseek(fd, target, SEEK_SET) < 0) return FailErrno(INVALID_SET_FILE_POINTER);
+  if (::lseek(fd, target, SEEK_SET) < 0) return Fail(SeekError(), INVALID_SET_FILE_POINTER);
   if (distanceHigh != nullptr) *distanceHigh = static_cast<LONG>(target >> 32);
   SetLastError(NO_ERROR);  // a low part of 0xFFFFFFFF is then told apart from a failure
   return static_cast<DWORD>(target & 0xffffffffu);
@@ -129,7 +135,7 @@ DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh) {
   int fd = Descriptor(file);
   if (fd < 0) return Fail(ERROR_INVALID_HANDLE, INVALID_FILE_SIZE);
   struct stat st;
-  if (FileSeek(fd, 0, SEEK_CUR) < 0 || fstat(fd, &st) != 0) return FailErrno(INVALID_FILE_SIZE);
+  if (FileSeek(fd, 0, SEEK_CUR) < 0 || fstat(fd, &st) != 0) return Fail(SeekError(), INVALID_FILE_SIZE);
   uint64_t size = static_cast<uint64_t>(st.st_size);
   if (sizeHigh != nullptr) *sizeHigh = static_cast<DWORD>(size >> 32);
   SetLastError(NO_ERROR);

@@ -27,15 +27,6 @@ DWORD Attributes(const struct stat& st) {
   return a != 0 ? a : FILE_ATTRIBUTE_NORMAL;
 }
 
-// A missing name is "file not found" when its directory exists, else "path not found".
-DWORD MissingError(const std::string& native) {
-  size_t cut = native.rfind('/');
-  if (cut == std::string::npos || cut == 0) return ERROR_FILE_NOT_FOUND;
-  struct stat st;
-  return stat(native.substr(0, cut).c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? ERROR_FILE_NOT_FOUND
-                                                                                : ERROR_PATH_NOT_FOUND;
-}
-
 // Resolves a name and reads its status; failures set the last error.
 bool StatName(const char* name, ResolvedPath& r, struct stat& st) {
   if (!ResolveOrFail(name, r)) return false;
@@ -118,6 +109,16 @@ int ErrnoFromError(DWORD error) {
 }
 
 }  // namespace
+
+namespace w32 {
+DWORD MissingError(const std::string& native) {
+  size_t cut = native.rfind('/');
+  if (cut == std::string::npos || cut == 0) return ERROR_FILE_NOT_FOUND;
+  struct stat st;
+  return stat(native.substr(0, cut).c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? ERROR_FILE_NOT_FOUND
+                                                                                : ERROR_PATH_NOT_FOUND;
+}
+}  // namespace w32
 
 extern "C" {
 

@@ -25,6 +25,9 @@ bool Resolve(const char* path, ResolvedPath& out, DWORD* error);
 // Resolves and sets the last error on failure.
 bool ResolveOrFail(const char* path, ResolvedPath& out);
 
+// The error for a name that does not exist: "file not found" when its directory exists, else "path not found".
+DWORD MissingError(const std::string& native);
+
 // Copies `text` into a caller buffer with the Windows convention: the length without the terminator,
 // or the size needed (with it) when `size` is too small.
 DWORD CopyOut(const std::string& text, char* buffer, DWORD size);

@@ -1,6 +1,8 @@
 // A scratch directory for one test, removed afterwards, with helpers to lay out files in it.
 #pragma once
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,6 +31,13 @@ class Scratch : public ::testing::Test {
   bool Exists(const std::string& rel) const { return std::filesystem::exists(At(rel)); }
   std::string Read(const std::string& rel) const {
     std::ifstream in(At(rel), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The contents of a file named by a Windows path.
+  static std::string ReadWindows(const char* path) {
+    char native[1024];
+    if (w32_LinuxPath(path, native, sizeof native) < 0) return "<no path>";
+    std::ifstream in(native, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   std::string root_;
