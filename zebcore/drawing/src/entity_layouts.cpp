@@ -1,0 +1,112 @@
+#include "entity_layouts.h"
+
+#include <cstring>
+
+namespace {
+
+#define ZEB_FIELD_ROW(B, name, kind, def, bit, presence, dxf, dxfCodec, slot, dwgCodec, from, aux)       \
+  EntityField{#name, FieldKind::kind, static_cast<uint16_t>(offsetof(B, name)), def, bit,              \
+              Presence::presence, dxf, DxfCodec::dxfCodec, slot, DwgCodec::dwgCodec, from, aux},
+#define ZEB_FIELD_TABLE(family, body, fields) constexpr EntityField k##family##Fields[] = {fields(ZEB_FIELD_ROW, body)};
+ZEB_ENTITY_FAMILIES(ZEB_FIELD_TABLE)
+#undef ZEB_FIELD_TABLE
+#undef ZEB_FIELD_ROW
+
+// Checks that hold for every row, so that a slip in a list fails the build.
+template <std::size_t N>
+constexpr bool rowsAreSound(const EntityField (&rows)[N]) {
+  bool slotSeen[N] = {};
+  int stored = 0;
+  for (const EntityField& f : rows) {
+    if ((f.bit == 0) != (f.presence == Presence::None)) return false;  // a bit needs a rule, a rule a bit
+    if ((f.bit & (f.bit - 1)) != 0) return false;                    // one bit per field
+    if ((f.dwgSlot < 0) != (f.dwgCodec == DwgCodec::None)) return false;
+    if ((f.dxfGroup < 0) != (f.dxfCodec == DxfCodec::None)) return false;
+    if ((f.kind == FieldKind::Text) != (f.aux > 0 && f.dwgCodec >= DwgCodec::String)) return false;
+    if (f.fromRelease < 7 || f.fromRelease > 11) return false;
+    if (f.dwgSlot >= 0) {
+      if (f.dwgSlot >= static_cast<int>(N) || slotSeen[f.dwgSlot]) return false;
+      slotSeen[f.dwgSlot] = true;
+      ++stored;
+    }
+  }
+  for (int i = 0; i < stored; ++i) {
+    if (!slotSeen[i]) return false;  // DWG slots number the stored fields 0..n-1
+  }
+  for (std::size_t i = 0; i < N; ++i) {
+    for (std::size_t j = i + 1; j < N; ++j) {
+      if (rows[i].bit != 0 && rows[i].bit == rows[j].bit) return false;
+    }
+  }
+  return true;
+}
+
+#define ZEB_CHECK_TABLE(family, body, fields) \
+  static_assert(rowsAreSound(k##family##Fields), #family " field list");
+ZEB_ENTITY_FAMILIES(ZEB_CHECK_TABLE)
+#undef ZEB_CHECK_TABLE
+
+#define ZEB_COUNT_CHECK(family, body, fields) \
+  static_assert(sizeof(k##family##Fields) / sizeof(EntityField) == family##Field::Count);
+ZEB_ENTITY_FAMILIES(ZEB_COUNT_CHECK)
+#undef ZEB_COUNT_CHECK
+
+constexpr EntityLayout kNotHeld(const char* name) { return {name, false, EntityFamily::None, nullptr, 0, 0}; }
+
+#define ZEB_LAYOUT(name, family, flags) \
+  EntityLayout{name, true, EntityFamily::family, k##family##Fields, sizeof(k##family##Fields) / sizeof(EntityField), flags}
+
+constexpr uint16_t kFollows = 0x0080;  // EntityFlags b7: vertices or attributes follow
+
+// Indexed by EntityType.
+constexpr EntityLayout kLayouts[kEntityTypeCount] = {
+    kNotHeld("NONE"),
+    ZEB_LAYOUT("LINE", Line, 0),
+    ZEB_LAYOUT("POINT", Point, 0),
+    ZEB_LAYOUT("CIRCLE", Circle, 0),
+    ZEB_LAYOUT("SHAPE", Shape, 0),
+    kNotHeld("TYPE5"),
+    kNotHeld("TYPE6"),
+    ZEB_LAYOUT("TEXT", Text, 0),
+    ZEB_LAYOUT("ARC", Arc, 0),
+    ZEB_LAYOUT("TRACE", Trace, 0),
+    kNotHeld("TYPE10"),
+    ZEB_LAYOUT("SOLID", Trace, 0),
+    ZEB_LAYOUT("BLOCK", Block, 0),
+    EntityLayout{"ENDBLK", true, EntityFamily::HeaderOnly, nullptr, 0, 0},
+    ZEB_LAYOUT("INSERT", Insert, 0),
+    ZEB_LAYOUT("ATTDEF", Attdef, 0),
+    ZEB_LAYOUT("ATTRIB", Attdef, 0),
+    EntityLayout{"SEQEND", true, EntityFamily::HeaderOnly, nullptr, 0, 0},
+    kNotHeld("TEMP"),  // in DWG the jump record
+    ZEB_LAYOUT("POLYLINE", Polyline, kFollows),
+    ZEB_LAYOUT("VERTEX", Vertex, 0),
+    ZEB_LAYOUT("3DLINE", Line, 0),
+    ZEB_LAYOUT("3DFACE", Face3d, 0),
+    ZEB_LAYOUT("DIMENSION", Dimension, 0),
+    ZEB_LAYOUT("VIEWPORT", Viewport, 0),
+};
+#undef ZEB_LAYOUT
+
+}  // namespace
+
+const EntityLayout* zeb_EntityLayout(int type) {
+  return type >= 0 && type < kEntityTypeCount ? &kLayouts[type] : nullptr;
+}
+
+const EntityField* zeb_FindEntityField(int type, const char* name) {
+  const EntityLayout* layout = zeb_EntityLayout(type);
+  if (layout == nullptr || name == nullptr) return nullptr;
+  for (int i = 0; i < layout->fieldCount; ++i) {
+    if (std::strcmp(layout->fields[i].name, name) == 0) return &layout->fields[i];
+  }
+  return nullptr;
+}
+
+int zeb_EntityTypeFromName(const char* name) {
+  if (name == nullptr) return -1;
+  for (int t = 0; t < kEntityTypeCount; ++t) {
+    if (std::strcmp(kLayouts[t].name, name) == 0) return t;
+  }
+  return -1;
+}

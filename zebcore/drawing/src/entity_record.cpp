@@ -1,0 +1,294 @@
+#include "entity_record.h"
+
+#include <cstring>
+
+#include "entity_drawing.h"
+#include "memory.h"
+#include "xdata.h"
+
+namespace {
+
+EntityRecord g_scratch;
+int g_scratchType = kEntityNone;
+
+const EntityLayout* heldLayout(int type) {
+  const EntityLayout* layout = zeb_EntityLayout(type);
+  return layout != nullptr && layout->held ? layout : nullptr;
+}
+
+template <typename T>
+T& at(EntityRecord* record, const EntityField& f) {
+  return *static_cast<T*>(zeb_EntityFieldAddress(record, &f));
+}
+
+// A scalar field's value as a double.
+double scalar(EntityRecord* record, const EntityField& f) {
+  switch (f.kind) {
+    case FieldKind::Real: case FieldKind::Angle: return at<double>(record, f);
+    case FieldKind::Short: return at<int16_t>(record, f);
+    case FieldKind::UShort: return at<uint16_t>(record, f);
+    default: return 0;
+  }
+}
+
+template <typename Fn>
+void forEachText(int type, EntityRecord* record, Fn fn) {
+  const EntityLayout* layout = heldLayout(type);
+  if (layout == nullptr) return;
+  for (int i = 0; i < layout->fieldCount; ++i) {
+    if (layout->fields[i].kind == FieldKind::Text) fn(at<char*>(record, layout->fields[i]));
+  }
+}
+
+void setFlag(uint16_t& word, uint16_t bit, bool on) {
+  word = static_cast<uint16_t>(on ? (word | bit) : (word & ~bit));
+}
+
+bool normalSet(const Vec3& n, int release) { return release >= 10 && n.z != 1.0; }
+
+// The generic rules of each row with a bit.
+void applyRowRules(const EntityLayout* layout, EntityRecord* r, int release) {
+  for (int i = 0; i < layout->fieldCount; ++i) {
+    const EntityField& f = layout->fields[i];
+    if (f.bit == 0) continue;
+    if (release < f.fromRelease) {
+      setFlag(r->OptionalBits, f.bit, false);  // the field does not exist in this release
+      continue;
+    }
+    if (f.presence == Presence::Keep || f.presence == Presence::Custom) continue;
+    bool on = false;
+    {
+      switch (f.presence) {
+        case Presence::NotZero: on = scalar(r, f) != 0; break;
+        case Presence::NotOne: on = scalar(r, f) != 1; break;
+        case Presence::Normal: on = normalSet(at<Vec3>(r, f), release); break;
+        case Presence::TextNotEmpty: on = at<char*>(r, f) != nullptr && at<char*>(r, f)[0] != '\0'; break;
+        case Presence::XYNotZero: on = at<Vec3>(r, f).x != 0 || at<Vec3>(r, f).y != 0; break;
+        case Presence::LengthNotZero: {
+          const Vec3& p = at<Vec3>(r, f);
+          on = p.x != 0 || p.y != 0 || p.z != 0;
+          break;
+        }
+        case Presence::NotMinusOneFrom10: on = release >= 10 && scalar(r, f) != -1; break;
+        default: on = false; break;  // Clear
+      }
+    }
+    setFlag(r->OptionalBits, f.bit, on);
+  }
+}
+
+// The rules that the rows cannot say.
+void applyTypeRules(int type, EntityRecord* r, int release) {
+  EntityBody& b = r->body;
+  switch (type) {
+    case kEntityLine: case kEntity3dLine:
+      if (release >= 10) {
+        setFlag(r->EntityFlags, kFlagElevation, b.Line.First.z == 0 && b.Line.Second.z == 0);
+      } else if (type == kEntity3dLine) {
+        setFlag(r->EntityFlags, kFlagElevation, false);
+        setFlag(r->OptionalBits, 0x0001, b.Line.First.z != 0);
+        setFlag(r->OptionalBits, 0x0002, b.Line.Second.z != 0);
+      } else {
+        r->OptionalBits &= static_cast<uint16_t>(~0x0003);
+        setFlag(r->EntityFlags, kFlagElevation, b.Line.First.z != 0);
+      }
+      break;
+    case kEntityPoint:
+      if (release >= 10) {
+        setFlag(r->EntityFlags, kFlagElevation, b.Point.Point.z == 0);
+      } else {
+        r->OptionalBits = 0;
+        setFlag(r->EntityFlags, kFlagElevation, b.Point.Point.z != 0);
+      }
+      break;
+    case kEntityVertex:
+      setFlag(r->OptionalBits, 0x0010, (b.Vertex.VertexFlags & 2) != 0);
+      break;
+    case kEntity3dFace: {
+      setFlag(r->EntityFlags, kFlagElevation, false);
+      r->OptionalBits &= 0x00F0;
+      const Vec3* corners[4] = {&b.Face3d.Point1, &b.Face3d.Point2, &b.Face3d.Point3, &b.Face3d.Point4};
+      for (int i = 0; i < 4; ++i) setFlag(r->OptionalBits, static_cast<uint16_t>(1u << i), corners[i]->z != 0);
+      if (release >= 10) {
+        if ((r->OptionalBits & 0x000F) == 0) r->EntityFlags |= kFlagElevation;
+        r->OptionalBits &= static_cast<uint16_t>(~0x000F);
+        setFlag(r->OptionalBits, 0x0001, b.Face3d.InvisibleEdges != 0);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void* zeb_EntityFieldAddress(EntityRecord* record, const EntityField* field) {
+  return reinterpret_cast<char*>(&record->body) + field->offset;
+}
+
+EntityRecord* zeb_ScratchRecord() { return &g_scratch; }
+int& zeb_ScratchType() { return g_scratchType; }
+
+void zeb_EntityDefaults(int type, EntityRecord* record) {
+  const EntityLayout* layout = heldLayout(type);
+  if (layout == nullptr || record == nullptr) return;
+  std::memset(&record->body, 0, sizeof record->body);
+  record->EntityFlags |= layout->defaultFlags;
+  for (int i = 0; i < layout->fieldCount; ++i) {
+    const EntityField& f = layout->fields[i];
+    switch (f.kind) {
+      case FieldKind::Point: break;
+      case FieldKind::ElevPoint: at<Vec3>(record, f).z = record->Elevation; break;
+      case FieldKind::Normal: at<Vec3>(record, f) = Vec3{0, 0, 1}; break;
+      case FieldKind::Real: case FieldKind::Angle: at<double>(record, f) = f.defaultValue; break;
+      case FieldKind::Short: at<int16_t>(record, f) = static_cast<int16_t>(f.defaultValue); break;
+      case FieldKind::UShort: at<uint16_t>(record, f) = static_cast<uint16_t>(f.defaultValue); break;
+      case FieldKind::Text: break;
+    }
+  }
+}
+
+void zeb_ApplyEntitySettings(EntityRecord* record, const EntitySettings* settings) {
+  if (settings != nullptr) {
+    record->Layer = settings->layer;
+    record->Color = settings->color;
+    record->Thickness = settings->thickness;
+    record->Elevation = settings->elevation;
+    record->LineType = settings->lineType;
+  } else {
+    record->Layer = 0;
+    record->Color = kColorByLayer;
+    record->Thickness = 0;
+    record->Elevation = 0;
+    record->LineType = kLineTypeByLayer;
+  }
+}
+
+void zeb_SetCommonDefaults(EntityRecord* record, DrawingDatabase* database, bool newHandle) {
+  if (record == nullptr) return;
+  EntitySettings settings;
+  bool fromDrawing = database != nullptr && zeb_ReadEntitySettings(database, &settings);
+  zeb_ApplyEntitySettings(record, fromDrawing ? &settings : nullptr);
+  if (newHandle) zeb_AssignHandle(record, database);
+}
+
+void zeb_SetHandleBytes(EntityRecord* record, const uint8_t handle[8]) {
+  int zeros = 0;
+  while (zeros < 8 && handle[zeros] == 0) ++zeros;
+  record->HandleLength = static_cast<int16_t>(8 - zeros);
+  std::memset(record->Handle, 0, sizeof record->Handle);
+  std::memcpy(record->Handle, handle + zeros, static_cast<std::size_t>(8 - zeros));
+}
+
+void zeb_IncrementHandleSeed(uint8_t seed[8]) {
+  for (int i = 7; i >= 0; --i) {
+    if (seed[i] != 255) {
+      ++seed[i];
+      return;
+    }
+    seed[i] = 0;  // carries into the byte before; all 255 wraps to 0
+  }
+}
+
+void zeb_AssignHandle(EntityRecord* record, DrawingDatabase* database) {
+  if (record == nullptr || zeb_DrawingHandling(database) == 0) return;
+  uint8_t seed[8];
+  if (!zeb_ReadHandleSeed(database, seed)) return;
+  zeb_SetHandleBytes(record, seed);
+  record->EntityFlags |= kFlagHandle;
+  zeb_IncrementHandleSeed(seed);
+  zeb_WriteHandleSeed(database, seed);
+}
+
+void zeb_FreeEntityRecordData(int type, EntityRecord* record) {
+  if (record == nullptr) return;
+  forEachText(type, record, [](char*& text) {
+    zeb_Free(text);
+    text = nullptr;
+  });
+  zeb_FreeXdataBuffer(record->Xdata);
+  record->Xdata = nullptr;
+}
+
+bool zeb_OwnEntityRecordData(int type, EntityRecord* record) {
+  bool ok = true;
+  forEachText(type, record, [&ok](char*& text) {
+    if (text == nullptr) return;
+    text = ok ? zeb_Strdup(text) : nullptr;
+    ok = ok && text != nullptr;
+  });
+  if (record->Xdata != nullptr) {
+    record->Xdata = ok ? zeb_CloneXdataBuffer(record->Xdata) : nullptr;
+    ok = ok && record->Xdata != nullptr;
+  }
+  if (!ok) {
+    // Free the copies already made; the rest still pointed at the source and were cleared above.
+    zeb_FreeEntityRecordData(type, record);
+  }
+  return ok;
+}
+
+EntityRecord* zeb_NewEntityRecord(int type, const EntityRecord* source, DrawingDatabase* database, bool newHandle) {
+  if (heldLayout(type) == nullptr) return nullptr;
+  auto* record = static_cast<EntityRecord*>(zeb_Calloc(sizeof(EntityRecord)));
+  if (record == nullptr) return nullptr;
+  if (source != nullptr) {
+    std::memcpy(record, source, sizeof *record);
+    if (!zeb_OwnEntityRecordData(type, record)) {
+      zeb_Free(record);
+      return nullptr;
+    }
+    if (newHandle) zeb_AssignHandle(record, database);
+  } else {
+    zeb_SetCommonDefaults(record, database, newHandle);
+    zeb_EntityDefaults(type, record);
+  }
+  return record;
+}
+
+void zeb_FreeEntityRecord(int type, EntityRecord* record) {
+  if (record == nullptr) return;
+  zeb_FreeEntityRecordData(type, record);
+  zeb_Free(record);
+}
+
+int zeb_ApplyPresenceRules(int type, EntityRecord* r, int release, int handling, bool inBlock) {
+  if (r == nullptr) return 0;
+  if (release < 10) r->EntityFlags &= static_cast<uint16_t>(~kFlagHandle);
+  if (release > 12) r->EntityFlags |= kFlagHandle;
+  if (release < 11) r->ExtraFlags = 0;
+  const EntityLayout* layout = heldLayout(type);
+  if (layout == nullptr) return 0;
+
+  if (type == kEntityViewport) {
+    // A viewport inside a block definition belongs to no paper space.
+    r->Space = inBlock ? 0 : 1;
+    r->body.Viewport.VpentFlags = inBlock ? 0 : 1;
+    r->ExtraFlags = static_cast<uint8_t>(inBlock ? (r->ExtraFlags & ~kExtraSpace) : (r->ExtraFlags | kExtraSpace));
+  }
+  if (type == kEntityVertex && r->body.Vertex.Tangent != 0) r->body.Vertex.VertexFlags |= 2;
+
+  setFlag(r->EntityFlags, kFlagColor, r->Color != kColorByLayer);
+  setFlag(r->EntityFlags, kFlagThickness, r->Thickness != 0);
+  setFlag(r->EntityFlags, kFlagElevation, r->Elevation != 0);
+  setFlag(r->EntityFlags, kFlagLineType, r->LineType != kLineTypeByLayer);
+  if (handling == 0) r->EntityFlags &= static_cast<uint16_t>(~kFlagHandle);
+  if (r->Space >= 1 && release > 10) {
+    r->Space = 1;
+    r->EntityFlags |= kFlagExtra;
+    r->ExtraFlags |= kExtraSpace;
+  }
+  if (release >= 11) {
+    // Extended data set through the interface must reach the file: keep its bits in step.
+    bool hasXdata = zeb_GetXdataSize(r->Xdata) > 0;
+    r->ExtraFlags = static_cast<uint8_t>(hasXdata ? (r->ExtraFlags | kExtraXdata) : (r->ExtraFlags & ~kExtraXdata));
+    if (r->ExtraFlags != 0) r->EntityFlags |= kFlagExtra;
+  } else {
+    r->EntityFlags &= static_cast<uint16_t>(~kFlagExtra);
+  }
+
+  applyRowRules(layout, r, release);
+  applyTypeRules(type, r, release);
+  return 1;
+}
