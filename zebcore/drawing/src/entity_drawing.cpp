@@ -1,6 +1,6 @@
 #include "entity_drawing.h"
 
-// Interim: the drawing database and the error routine are not part of the engine yet, so entities
+// Interim: the drawing database is not part of the engine yet, so entities
 // behave as records without a drawing. Wired to the header, table and error calls when they arrive.
 
 bool zeb_ReadEntitySettings(DrawingDatabase*, EntitySettings*) { return false; }
@@ -10,4 +10,3 @@ bool zeb_ReadHandleSeed(DrawingDatabase*, uint8_t*) { return false; }
 bool zeb_WriteHandleSeed(DrawingDatabase*, const uint8_t*) { return false; }
 int zeb_AppidIndex(DrawingDatabase*, const char*, bool) { return -1; }
 bool zeb_AppidName(DrawingDatabase*, int, char*, int) { return false; }
-void zeb_RaiseError(Grip*, int) {}

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 struct DrawingDatabase;
-struct Grip;
 
 // The header values a new entity starts from.
 struct EntitySettings {
@@ -32,6 +31,3 @@ bool zeb_WriteHandleSeed(DrawingDatabase* database, const uint8_t seed[8]);
 int zeb_AppidIndex(DrawingDatabase* database, const char* name, bool add);
 // Name of APPID entry index into text (capacity bytes with the terminator); false when there is none.
 bool zeb_AppidName(DrawingDatabase* database, int index, char* text, int capacity);
-
-// The engine's one error routine.
-void zeb_RaiseError(Grip* grip, int code);

@@ -3,11 +3,10 @@
 #include <cstring>
 
 #include "entity_drawing.h"
+#include "errors.h"
 #include "memory.h"
 
 namespace {
-
-constexpr int kErrorTextCut = 22;
 
 // Kinds of item by group, and how many value bytes follow the code byte (-1: a length byte says).
 enum class Kind { None, String, App, Control, Layer, Binary, Handle, Point, Real, Short, Long };
@@ -222,7 +221,7 @@ XdataItem makeItem(int group) {
 // Cuts a text or chunk to what one item holds, reporting the cut.
 int cutLength(std::size_t length) {
   if (length <= static_cast<std::size_t>(kXdataMaxValue)) return static_cast<int>(length);
-  zeb_RaiseError(nullptr, kErrorTextCut);
+  zeb_SetGlobalError(kErrStringCut);
   return kXdataMaxValue;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "errors.h"
 #include "smartheap.h"
 
 namespace {
@@ -285,14 +286,23 @@ TEST(XdataLimit, NoPutTakesTheBufferBeyond16384Bytes) {
 TEST(XdataLimit, LongTextsAndChunksAreCutTo255NeverWrapped) {
   Buffer buf;
   std::string text(300, 'a');
+  zeb_SetGlobalError(0);
   EXPECT_EQ(zeb_PutXdataString(buf.b, text.c_str(), 1000, kXdataAppend, nullptr), 257);
+  EXPECT_EQ(zeb_GetGlobalError(), kErrStringCut);
   std::vector<uint8_t> chunk(256, 7);
+  zeb_SetGlobalError(0);
   EXPECT_EQ(zeb_PutXdataRawData(buf.b, 256, chunk.data(), 1004, kXdataAppend), 257);
+  EXPECT_EQ(zeb_GetGlobalError(), kErrStringCut);
+  zeb_SetGlobalError(0);
+  EXPECT_EQ(zeb_PutXdataString(buf.b, std::string(255, 'b').c_str(), 1000, kXdataAppend, nullptr), 257);
+  EXPECT_EQ(zeb_GetGlobalError(), 0);  // exactly 255 fits
   zeb_RewindXdata(buf.b);
   EXPECT_EQ(zeb_GetXdataStringLength(buf.b, nullptr), 255);
   EXPECT_EQ(buf.text(), std::string(255, 'a'));
   zeb_NextXdata(buf.b);
   EXPECT_EQ(zeb_GetXdataRawDataLength(buf.b), 255);
+  EXPECT_EQ(zeb_NextXdata(buf.b), 1);
+  EXPECT_EQ(buf.text(), std::string(255, 'b'));
   EXPECT_EQ(zeb_NextXdata(buf.b), 0);
 }
 
