@@ -33,9 +33,16 @@ int OpenWith(const char* path, int oflag, int pmode) {
   mode_t mode = 0;
   if (pmode & _S_IREAD) mode |= S_IRUSR | S_IRGRP | S_IROTH;
   if (pmode & _S_IWRITE) mode |= S_IWUSR | S_IWGRP | S_IWOTH;
+  struct stat st;
+  bool writing = (flags & (O_WRONLY | O_RDWR)) != 0 || (flags & O_TRUNC) != 0;
+  // The read-only attribute refuses writing even where Linux would allow it (as for the superuser).
+  if (writing && !(flags & O_EXCL) && stat(r.native.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      !(st.st_mode & S_IWUSR)) {
+    errno = EACCES;
+    return -1;
+  }
   int fd = FileOpen(r.native.c_str(), flags, mode);
   if (fd < 0) return -1;
-  struct stat st;
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {  // a directory is not a file to read or write
     FileClose(fd);
     errno = EACCES;

@@ -46,11 +46,12 @@ int FileOpen(const char* linuxPath, int flags, mode_t mode) {
     errno = EIO;
     return -1;
   }
-  int fd = ::open(linuxPath, flags | O_CLOEXEC, mode);
-  if (fd >= 0) {
-    std::lock_guard<std::mutex> hold(g_lock);
-    ++g_faults.open;
-  }
+  // Opened without blocking, so that a pipe without a peer cannot hang the caller, then made blocking.
+  int fd = ::open(linuxPath, flags | O_CLOEXEC | O_NONBLOCK, mode);
+  if (fd < 0) return -1;
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::lock_guard<std::mutex> hold(g_lock);
+  ++g_faults.open;
   return fd;
 }
 

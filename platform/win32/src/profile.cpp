@@ -154,8 +154,13 @@ bool Save(const ResolvedPath& where, const Profile& p) {
   struct stat old;
   bool existed = stat(where.native.c_str(), &old) == 0;
   if (existed && !(old.st_mode & S_IWUSR)) return Fail(ERROR_ACCESS_DENIED, false);
-  std::string temp = where.native + "." + std::to_string(getpid()) + ".tmp";
-  int fd = FileOpen(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, existed ? old.st_mode & 0777 : 0666);
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {  // a name left by a crash is skipped
+    temp = where.native + "." + std::to_string(getpid()) + "." + std::to_string(attempt) + ".tmp";
+    fd = FileOpen(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, existed ? old.st_mode & 0777 : 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) return FailErrno(false, true);
   int error = 0;
   for (size_t done = 0; done < data.size() && error == 0;) {

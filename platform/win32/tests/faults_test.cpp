@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "scratch.h"
@@ -21,10 +22,9 @@ class FileFaults : public Scratch {
     w32_ResetFileFaults();
     Scratch::TearDown();
   }
-  int Names() const {
-    int n = 0;
-    for (auto& e : std::filesystem::directory_iterator(root_)) n += e.path().filename() != "" ? 1 : 0;
-    return n;
+  long Names() const {
+    auto entries = std::filesystem::directory_iterator(root_);
+    return std::distance(begin(entries), end(entries));
   }
 };
 

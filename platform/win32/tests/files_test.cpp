@@ -329,6 +329,35 @@ TEST_F(Files, RunTimeTestsOnNames) {
   EXPECT_EQ(errno, ENOENT);
 }
 
+TEST_F(Files, RunTimeOpenRefusesWritingAReadOnlyFile) {
+  MakeFile("locked.txt", "keep");
+  MakeReadOnly("locked.txt");
+  struct Case {
+    int flags, result;
+  } cases[] = {
+      {_O_RDONLY, 0},
+      {_O_WRONLY, -1},
+      {_O_RDWR, -1},
+      {_O_RDWR | _O_CREAT | _O_TRUNC, -1},
+  };
+  for (const Case& c : cases) {
+    int fd = _sopen("LOCKED.TXT", c.flags | _O_BINARY, _SH_DENYNO, _S_IREAD | _S_IWRITE);
+    EXPECT_EQ(fd < 0 ? -1 : 0, c.result) << c.flags;
+    if (fd >= 0) _close(fd);
+    else EXPECT_EQ(errno, EACCES) << c.flags;
+  }
+  EXPECT_EQ(Read("locked.txt"), "keep");
+}
+
+TEST_F(Files, APipeWithoutAWriterDoesNotHangTheOpen) {
+  ASSERT_EQ(mkfifo(At("pipe").c_str(), 0666), 0);
+  int fd = _open("pipe", _O_RDONLY | _O_BINARY);
+  ASSERT_GE(fd, 0);
+  char byte;
+  EXPECT_EQ(_read(fd, &byte, 1), 0);  // no writer: the end at once
+  _close(fd);
+}
+
 TEST_F(Files, ExclusiveCreationNeverFollowsALink) {
   MakeFile("target.txt", "keep");
   ASSERT_EQ(symlink(At("target.txt").c_str(), At("link.txt").c_str()), 0);
