@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -338,6 +340,48 @@ TEST_F(Stream, PipeCannotBePositionedAndReportsFailure) {
   EXPECT_EQ(zeb_ReadStreamLine(s, line, sizeof line), -1);
   EXPECT_EQ(zeb_GetStreamError(s), 4);
   EXPECT_EQ(zeb_CloseStream(s), 0);
+}
+
+TEST_F(Stream, InjectedFileFaultsAreReportedAndReleaseTheDescriptor) {
+  struct Case {
+    const char* what;
+    bool writing;
+    int op;
+    int nth;
+    bool persistent;
+    long long deviceSpace;  // -1: no limit
+    int32_t answer;         // of reading or writing 20 bytes through an 8-byte buffer
+    int32_t error;          // the stream's error after the transfer
+    int32_t closed;         // zeb_CloseStream
+  };
+  const Case cases[] = {
+      {"read", false, W32_FILE_READ, 2, false, -1, -1, 3, 0},
+      {"one seek", false, W32_FILE_SEEK, 1, false, -1, 20, 0, 1},  // the tell fails, the seek puts it right
+      {"every seek", false, W32_FILE_SEEK, 1, true, -1, -1, 4, 0},
+      {"close", false, W32_FILE_CLOSE, 1, false, -1, 20, 0, 0},
+      {"write", true, W32_FILE_WRITE, 2, false, -1, -1, 1, 0},
+      {"device full", true, W32_FILE_WRITE, 0, false, 10, -1, 1, 0},
+      {"close after writing", true, W32_FILE_CLOSE, 1, false, -1, 20, 0, 0},
+  };
+  const std::string contents(40, 'c');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int openBefore = w32_OpenFileCount();
+    FileName* name = dir.name(c.writing ? dir.path("out.bin") : dir.write("in.bin", contents));
+    BinaryStream* s = zeb_OpenStreamSized(name, c.writing ? 0x55 : 0x42, 8);
+    ASSERT_NE(s, nullptr);
+    if (c.nth) w32_FailFileOp(c.op, c.nth, c.persistent);
+    w32_SetDeviceSpace(c.deviceSpace);
+    char bytes[20] = {};
+    EXPECT_EQ(c.writing ? zeb_WriteStream(s, contents.data(), 20) : zeb_ReadStream(s, bytes, 20), c.answer);
+    EXPECT_EQ(zeb_GetStreamError(s), c.error);
+    if (!c.writing && c.answer > 0) {
+      EXPECT_EQ(std::string(bytes, 20), contents.substr(0, 20));
+    }
+    EXPECT_EQ(zeb_CloseStream(s), c.closed);
+    EXPECT_EQ(w32_OpenFileCount(), openBefore);
+    w32_ResetFileFaults();
+  }
 }
 
 }  // namespace

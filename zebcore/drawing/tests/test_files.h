@@ -30,6 +30,7 @@ class TempDir {
   const std::string& root() const { return root_; }
   std::string path(const std::string& leaf) const { return root_ + "/" + leaf; }
   std::string write(const std::string& leaf, const std::string& contents) const {
+    std::filesystem::create_directories(std::filesystem::path(path(leaf)).parent_path());
     std::ofstream(path(leaf), std::ios::binary) << contents;
     return path(leaf);
   }
