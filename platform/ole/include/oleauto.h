@@ -1,0 +1,2 @@
+#pragma once
+#include "ole2.h"
