@@ -124,9 +124,9 @@ class Recorder final : public IDispatch {
       } else if (v.vt == VT_BSTR) {
         arg.text = TextFromBstr(v.bstrVal);
       } else if (v.vt != VT_EMPTY) {
-        VARIANT d;
+        VARIANT d;  // from the argument as sent, so a VARIANT's raw content is kept
         VariantInit(&d);
-        VariantChangeType(&d, &v, 0, VT_R8);
+        VariantChangeType(&d, &in, 0, VT_R8);
         arg.number = d.dblVal;
       }
       VariantClear(&v);
