@@ -40,7 +40,8 @@ function(zeb_shared_library name)
     add_custom_command(OUTPUT ${script}
       COMMAND ${CMAKE_COMMAND} "-DIN=${A_EXPORTS}" -DOUT=${script} -P ${ZEB_ROOT}/cmake/make-version-script.cmake
       DEPENDS ${A_EXPORTS} ${ZEB_ROOT}/cmake/make-version-script.cmake
-      COMMENT "Version script for ${name}")
+      COMMENT "Version script for ${name}"
+      VERBATIM)
     add_custom_target(${name}_map DEPENDS ${script})
     add_dependencies(${name} ${name}_map)
     target_link_options(${name} PRIVATE -Wl,--version-script=${script})
