@@ -6,6 +6,9 @@
 #include <fstream>
 #include <string>
 
+// Fontconfig loses a little memory while it reads its configuration; that is not ours to find.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 LRESULT CALLBACK Plain(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
