@@ -89,7 +89,10 @@ BOOL Move(LPCSTR from, LPCSTR to, bool replace) {
   if (exists && (!replace || S_ISDIR(dstat.st_mode) || S_ISDIR(sst.st_mode))) return Fail(ERROR_ALREADY_EXISTS, FALSE);
   if (exists && ReadOnly(dstat)) return Fail(ERROR_ACCESS_DENIED, FALSE);
   int flags = exists ? 0 : RENAME_NOREPLACE;  // nothing may appear under the new name meanwhile
-  if (renameat2(AT_FDCWD, src.native.c_str(), AT_FDCWD, dst.native.c_str(), flags) != 0) {
+  int r = renameat2(AT_FDCWD, src.native.c_str(), AT_FDCWD, dst.native.c_str(), flags);
+  if (r != 0 && errno == EINVAL && flags != 0)  // a file system without the flag: test, then rename
+    r = lstat(dst.native.c_str(), &dstat) == 0 ? (errno = EEXIST, -1) : rename(src.native.c_str(), dst.native.c_str());
+  if (r != 0) {
     if (errno == EEXIST) return Fail(ERROR_ALREADY_EXISTS, FALSE);
     if (errno == ENOENT) return Fail(MissingError(dst.native), FALSE);
     return FailErrno(FALSE, true);

@@ -182,7 +182,7 @@ bool Parse(const PathState& st, const char* p, Location& out, DWORD* error) {
   }
   Append(out.parts, Split(rest));
   size_t n = std::strlen(rest);
-  out.trailingSeparator = !out.parts.empty() && n > 0 && IsSeparator(rest[n - 1]);
+  out.trailingSeparator = n > 0 && IsSeparator(rest[n - 1]) && (!out.parts.empty() || out.root == Root::Share);
   if (out.root == Root::Linux) {  // shown as a drive path when a drive holds it
     Components below;
     int d = DriveHolding(st, out.parts, below);
@@ -202,7 +202,8 @@ std::string WindowsForm(const Location& loc) {
       s = std::string(1, static_cast<char>('A' + loc.drive)) + ":\\" + Join(loc.parts, '\\');
       break;
     case Root::Share:
-      s = "\\\\" + loc.server + "\\" + loc.share + "\\" + Join(loc.parts, '\\');
+      s = "\\\\" + loc.server + "\\" + loc.share;
+      if (!loc.parts.empty()) s += "\\" + Join(loc.parts, '\\');
       break;
     case Root::Linux:
       return "/" + Join(loc.parts, '/') + (loc.trailingSeparator ? "/" : "");

@@ -52,6 +52,8 @@ TEST_F(PathModel, FullNamesFollowTheDriveAndItsCurrentDirectory) {
       {"a//b\\\\c", "C:\\work\\a\\b\\c"},
       {"sub\\", "C:\\work\\sub\\"},
       {"\\\\srv\\share/x.dwg", "\\\\srv\\share\\x.dwg"},
+      {"//srv/share", "\\\\srv\\share"},
+      {"\\\\srv\\share\\", "\\\\srv\\share\\"},
       {long260.substr(0, 259), long260.substr(0, 259)},
       {long260 + "x", "<fail 206>"},
       {relativeTooLong, "<fail 206>"},
