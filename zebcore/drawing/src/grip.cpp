@@ -132,9 +132,15 @@ GripClass zeb_GripClass(Grip* grip) { return zeb_ClassOfKind(ZEB_GetGripType(gri
 Grip* zeb_DrawingGripOf(Grip* grip) {
   switch (zeb_GripClass(grip)) {
     case GripClass::Drawing: return grip;
-    case GripClass::None: zeb_SetError(grip, kErrWrongKind); return nullptr;
-    default: return grip->parent;
+    case GripClass::None: break;
+    default:
+      // A drawing released before the grips that belong to it is not found; its slot is never
+      // read as if it still held the drawing.
+      if (zeb_ClassOfKind(validKind(grip->parent)) == GripClass::Drawing) return grip->parent;
+      break;
   }
+  zeb_SetError(grip, kErrWrongKind);
+  return nullptr;
 }
 
 DrawingObject* zeb_DrawingOfGrip(Grip* grip) {

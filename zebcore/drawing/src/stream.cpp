@@ -216,7 +216,7 @@ int32_t zeb_FlushStream(BinaryStream* s) {
 }
 
 int32_t zeb_FillStream(BinaryStream* s) {
-  if (s == nullptr) return 0;
+  if (s == nullptr || isWriteStream(s)) return 0;  // the buffer holds bytes still to be written
   s->position = std::max(0, s->position - s->fill);  // keeps the overshoot of a skip past the buffer
   s->bufferOffset = s->endOffset;
   s->fill = 0;

@@ -184,6 +184,22 @@ TEST(Grips, LookupsOnInvalidGripsRaiseErrorOneOnTheGrip) {
   }
 }
 
+TEST(Grips, GripWhoseDrawingWasReleasedLeadsToNoDrawing) {
+  Grip* drawing = makeGrip(kGripDwgRead);
+  Grip* entity = makeGrip(kGripEntity, drawing);
+  Grip* table = makeGrip(kGripLayerTable, drawing);
+  EXPECT_EQ(zeb_DrawingGripOf(entity), drawing);
+  ZEB_ReleaseGrip(drawing);
+  Grip* reused = makeGrip(kGripEntity);  // may take the drawing's slot
+  for (Grip* grip : {entity, table}) {
+    zeb_SetGlobalError(0);
+    EXPECT_EQ(zeb_DrawingGripOf(grip), nullptr);
+    EXPECT_EQ(ZEB_GetError(grip), 1);
+    EXPECT_EQ(zeb_DrawingKindOfGrip(grip), 0);
+  }
+  ZEB_ReleaseGrip(reused);
+}
+
 TEST(Grips, SetGripKindRejectsKindsOutsideTheTable) {
   Grip* grip = zeb_NewGrip();
   for (int32_t kind : {0, -1, 22, 127}) {
