@@ -52,7 +52,10 @@ void setExtension(FileName* name) {
 class PathBuilder {
  public:
   bool put(char c) {
-    if (length_ + 1 >= kPathCapacity) return overflow_ = true, false;
+    if (length_ + 1 >= kPathCapacity) {
+      overflow_ = true;
+      return false;
+    }
     text_[length_++] = c;
     text_[length_] = '\0';
     return true;
