@@ -1,0 +1,75 @@
+#include "settings.h"
+
+#include "memory.h"
+
+namespace {
+
+constexpr EngineSettings kLoadDefaults = {kSettingsMagic, 0, 0, 0, 0, nullptr, 1, 6, 3.5, 100.0, 40, 0.0, 0.0, 0};
+
+EngineSettings g_default = kLoadDefaults;
+
+int16_t low16(int32_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF)); }
+
+}  // namespace
+
+EngineSettings* zeb_Settings(EngineSettings* record) {
+  return (record && record->Magic == kSettingsMagic) ? record : &g_default;
+}
+
+EngineSettings* zeb_NewSettings() {
+  auto* record = static_cast<EngineSettings*>(zeb_Alloc(sizeof(EngineSettings)));
+  if (!record) return nullptr;
+  *record = g_default;
+  record->FontPath = nullptr;
+  record->References = 1;
+  return record;
+}
+
+EngineSettings* zeb_RetainSettings(EngineSettings* record) {
+  if (!record || record == &g_default || record->Magic != kSettingsMagic) return nullptr;
+  ++record->References;
+  return record;
+}
+
+void zeb_FreeSettings(EngineSettings* record) {
+  if (!record || record == &g_default || record->Magic != kSettingsMagic) return;
+  if (--record->References > 0) return;
+  zeb_Free(record->FontPath);
+  record->Magic = 0;
+  zeb_Free(record);
+}
+
+void zebv_InitSettings(EngineSettings* record) {
+  EngineSettings* s = zeb_Settings(record);
+  s->TrueFonts = 1;
+  s->AttDisp = 0;
+  s->FillSolid = 1;
+  s->Linetype = 1;
+  s->Paperspace = 1;
+  s->TextLineSize = 1.0;
+}
+
+void zeb_ResetDefaultSettings() { g_default = kLoadDefaults; }
+
+// 16-bit fields are set from the low 16 bits and read back sign-extended.
+#define ZEB_SETTING_SHORT(Name)                                                                  \
+  int32_t zeb_Get##Name(EngineSettings* record) { return zeb_Settings(record)->Name; }           \
+  void zeb_Set##Name(EngineSettings* record, int32_t value) { zeb_Settings(record)->Name = low16(value); }
+#define ZEB_SETTING(Type, Name)                                                                  \
+  Type zeb_Get##Name(EngineSettings* record) { return zeb_Settings(record)->Name; }              \
+  void zeb_Set##Name(EngineSettings* record, Type value) { zeb_Settings(record)->Name = value; }
+
+ZEB_SETTING_SHORT(TrueFonts)
+ZEB_SETTING_SHORT(AttDisp)
+ZEB_SETTING_SHORT(FillSolid)
+ZEB_SETTING_SHORT(Linetype)
+ZEB_SETTING_SHORT(Paperspace)
+ZEB_SETTING_SHORT(DxfPrecision)
+ZEB_SETTING(double, TextLineSize)
+ZEB_SETTING(double, CircleRes)
+ZEB_SETTING(int32_t, CircleMaxSegments)
+ZEB_SETTING(double, CircleThreshold)
+ZEB_SETTING(double, LinetypeThreshold)
+
+const char* zeb_GetFontPath(EngineSettings* record) { return zeb_Settings(record)->FontPath; }
+void zeb_SetFontPath(EngineSettings* record, char* path) { zeb_Settings(record)->FontPath = path; }

@@ -1,0 +1,66 @@
+// The kinds of value that header variables and table fields hold, shared by both families.
+#pragma once
+
+#include <cstdint>
+
+enum class ValueKind : uint8_t {
+  Point3,      // three doubles
+  Point2,      // two doubles
+  Real,        // double
+  Short,       // 16-bit stored, 32-bit at the accessor
+  Long,        // 32-bit
+  Byte,        // 8-bit
+  String,      // text of at most n characters, copied unchanged
+  Word,        // text of at most n characters, cut at the first blank when set
+  Name,        // like Word, and upper-cased when set
+  Bytes,       // exactly n raw bytes
+  DateTime,    // two 32-bit counts: day, milliseconds
+  TableIndex,  // 16-bit index of a table entry, also read and written as that entry's name
+  CodePage,    // 16-bit code-page number, also read and written as its name
+  Length,      // computed length of another text; cannot be set
+  Handle,      // 8 handle bytes, most significant first; hexadecimal text at the interface
+  Release,     // the drawing's release code itself
+  Menu,        // $MENU: the two stored words read and written as one text
+  Inert,       // accepted, delivers nothing
+};
+
+// Accessor statuses shared by the header and table families.
+enum AccessStatus : int32_t {
+  kAccessDone = 0,
+  kAccessNotInRelease = 1,
+  kAccessUnknown = 2,
+  kAccessNoEntry = 3,
+  kAccessCrcWarning = 4,
+  kAccessCorrected = 5,
+};
+
+enum AccessDirection : int32_t { kRead = 1, kWrite = 2 };
+
+// Bytes a stored value of the kind takes; texts keep room for their terminator.
+constexpr int32_t zeb_StoredSize(ValueKind kind, int32_t capacity) {
+  switch (kind) {
+    case ValueKind::Point3: return 24;
+    case ValueKind::Point2: return 16;
+    case ValueKind::Real: return 8;
+    case ValueKind::Short:
+    case ValueKind::TableIndex:
+    case ValueKind::CodePage: return 2;
+    case ValueKind::Long: return 4;
+    case ValueKind::Byte: return 1;
+    case ValueKind::String:
+    case ValueKind::Word:
+    case ValueKind::Name: return capacity + 1;
+    case ValueKind::Bytes: return capacity;
+    case ValueKind::DateTime:
+    case ValueKind::Handle: return 8;
+    default: return 0;  // computed or inert
+  }
+}
+
+// Copies a text into a field of `capacity` characters the way the field's kind demands: words and names
+// stop at the first blank, names are upper-cased. Answers the number of characters stored.
+int32_t zeb_StoreText(char* field, int32_t capacity, ValueKind kind, const char* text);
+// Delivers a stored text into a caller's buffer of `size` bytes (at most `capacity` characters).
+void zeb_DeliverText(char* buffer, int32_t size, const char* field, int32_t capacity);
+// Length of a stored text, at most its capacity.
+int32_t zeb_StoredTextLength(const char* field, int32_t capacity);
