@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "memory.h"
-#include "peer_decls.h"
+#include "errors.h"
+#include "filename.h"
+#include "stream.h"
 #include "settings.h"
 #include "table_fields.h"
 
@@ -129,6 +131,9 @@ int32_t newDrawingInMemory(DrawingDatabase* db, int32_t release) {
   return 1;
 }
 
+CursorRelease g_freeCursor = nullptr;
+SpoolRelease g_freeSpool = nullptr;
+
 }  // namespace
 
 const TableKindDef* zeb_TableKind(int32_t tableId) {
@@ -148,10 +153,15 @@ DrawingObject* zeb_NewDrawingObject() {
 
 void zeb_FreeDrawingObject(DrawingObject* object) {
   if (!object) return;
-  if (object->cursor) zeb_FreeCursor(object->cursor);
+  if (object->cursor && g_freeCursor) g_freeCursor(object->cursor);
   zeb_CloseDrawingDatabase(&object->db);
-  if (object->spool) zeb_FreeOutputSpool(object->spool);
+  if (object->spool && g_freeSpool) g_freeSpool(object->spool);
   zeb_Free(object);
+}
+
+void zeb_SetDrawingObjectReleases(CursorRelease freeCursor, SpoolRelease freeSpool) {
+  if (freeCursor) g_freeCursor = freeCursor;
+  if (freeSpool) g_freeSpool = freeSpool;
 }
 
 DrawingDatabase* zeb_AllocDrawingDatabase() {

@@ -138,7 +138,12 @@ struct TableDescription {
 };
 
 DrawingObject* zeb_NewDrawingObject();
+// Frees, in this order, the object's cursor, its database and its spool, then the object.
 void zeb_FreeDrawingObject(DrawingObject* object);
+// The cursor and spool modules install how their objects are freed (a null keeps what is installed).
+using CursorRelease = void (*)(EntityCursor* cursor);
+using SpoolRelease = void (*)(OutputSpool* spool);
+void zeb_SetDrawingObjectReleases(CursorRelease freeCursor, SpoolRelease freeSpool);
 
 DrawingDatabase* zeb_AllocDrawingDatabase();
 void zeb_ResetDrawingDatabase(DrawingDatabase* db);

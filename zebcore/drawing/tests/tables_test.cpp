@@ -9,6 +9,8 @@
 #include "drawing_fixture.h"
 #include "smartheap.h"
 #include "table_fields.h"
+#include "test_files.h"
+#include "zebcore.h"
 
 namespace {
 
@@ -56,6 +58,35 @@ TEST(NewDrawingTables, EachReleaseHasItsTablesAndDefaultEntries) {
     EXPECT_EQ(db->layerDefpoints, -1);
     EXPECT_EQ(zeb_ImageShort(db->fileHeader, 54), zeb_DwgTableRecordSize(kLayerTable, c.release));
   }
+}
+
+TEST(NewDrawingTables, ANewDrawingForWriteOwnsItsNameAndOutputStream) {
+  zebtest::TempDir dir;
+  FileName* name = dir.name(dir.path("new.dwg"));
+  DrawingDatabase db{};
+  ASSERT_EQ(zeb_NewDrawingForWrite(name, &db, 11), 1);
+  EXPECT_NE(db.fileName, name);
+  EXPECT_STREQ(db.fileName->path, name->path);
+  EXPECT_NE(db.stream, nullptr);
+  EXPECT_EQ(entryName(&db, kAppidTable, 0), "ACAD");
+  EXPECT_EQ(zeb_FileExists(name), 1);
+  zeb_CloseDrawingDatabase(&db);
+  EXPECT_EQ(db.stream, nullptr);
+  EXPECT_EQ(db.fileName, nullptr);
+  EXPECT_EQ(db.header, nullptr);
+  EXPECT_EQ(db.layer0, -1);
+  // A stream that cannot be reopened (the file is gone) fails with error 4.
+  DrawingDatabase gone{};
+  ASSERT_EQ(zeb_NewDrawingForWrite(name, &gone, 10), 1);
+  zeb_CloseDrawingStream(&gone);
+  std::filesystem::remove(name->path);
+  EXPECT_EQ(zeb_ReopenDrawingStream(&gone), 0);
+  EXPECT_EQ(ZEB_GetError(nullptr), 4);
+  zeb_CloseDrawingDatabase(&gone);
+  FileName* nowhere = dir.name(dir.path("no/such/dir/x.dwg"));
+  DrawingDatabase failed{};
+  EXPECT_EQ(zeb_NewDrawingForWrite(nowhere, &failed, 11), 0);
+  zeb_CloseDrawingDatabase(&failed);
 }
 
 TEST(TableStore, AppendingKeepsEntriesAndNamesNewOnesByIndex) {
