@@ -41,14 +41,29 @@ FILETIME FileTime(const struct timespec& t) {
   return FILETIME{static_cast<DWORD>(v & 0xffffffffu), static_cast<DWORD>(v >> 32)};
 }
 
-// Windows wildcard matching: '*' any run, '?' one character, letters ignoring case.
+// Windows wildcard matching: '*' any run, '?' one character, letters ignoring case. Only the last '*' is
+// ever retried, so a mask of many stars costs no more than the name times the mask.
 bool Matches(const char* mask, const char* name) {
-  if (*mask == '\0') return *name == '\0';
-  if (*mask == '*') return Matches(mask + 1, name) || (*name != '\0' && Matches(mask, name + 1));
-  if (*name == '\0') return false;
-  if (*mask != '?' && std::tolower(static_cast<unsigned char>(*mask)) != std::tolower(static_cast<unsigned char>(*name)))
-    return false;
-  return Matches(mask + 1, name + 1);
+  auto same = [](char a, char b) {
+    return a == '?' || std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  };
+  const char *star = nullptr, *resume = nullptr;
+  while (*name != '\0') {
+    if (*mask == '*') {
+      star = mask++;
+      resume = name;
+    } else if (*mask != '\0' && same(*mask, *name)) {
+      ++mask;
+      ++name;
+    } else if (star != nullptr) {
+      mask = star + 1;
+      name = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (*mask == '*') ++mask;
+  return *mask == '\0';
 }
 
 struct FindEntry {

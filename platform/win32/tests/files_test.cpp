@@ -272,6 +272,9 @@ TEST_F(Files, FindListsMatchingNamesIgnoringCase) {
       {"d\\?.DWG", {"a.dwg", "b.DWG"}},
       {"d\\*.*", {".", "..", "a.dwg", "ab.dwg", "b.DWG", "c.dxf", "noext", "Sub"}},
       {"C:\\D\\*ext", {"noext"}},
+      {"d\\*b*", {"ab.dwg", "b.DWG", "Sub"}},
+      {"d\\A*.d?g", {"a.dwg", "ab.dwg"}},
+      {"d\\**.*x*", {"c.dxf"}},
       {"d\\NOEXT", {"noext"}},
       {"d\\*.shx", {}},
       {"C:*", {"d"}},  // the root has no "." and ".."
