@@ -78,6 +78,8 @@ int _sopen(const char* path, int oflag, int shflag, ...) {
   return OpenWith(path, oflag, pmode);
 }
 
+int _dup(int fd) { return FileDup(fd); }
+
 int _close(int fd) { return FileClose(fd) == 0 ? 0 : -1; }
 
 int _read(int fd, void* buffer, unsigned int count) {

@@ -55,6 +55,18 @@ int FileOpen(const char* linuxPath, int flags, mode_t mode) {
   return fd;
 }
 
+int FileDup(int fd) {
+  if (Inject(W32_FILE_OPEN)) {
+    errno = EIO;
+    return -1;
+  }
+  int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return -1;
+  std::lock_guard<std::mutex> hold(g_lock);
+  ++g_faults.open;
+  return copy;
+}
+
 ssize_t FileRead(int fd, void* buffer, size_t count) {
   if (Inject(W32_FILE_READ)) {
     errno = EIO;

@@ -39,6 +39,7 @@ std::string WindowsDirectory();
 // ---- Counted file operations (fault injection and the open-file count) ----
 // Each answers as the Linux call does: -1 with errno on failure.
 int FileOpen(const char* linuxPath, int flags, mode_t mode);
+int FileDup(int fd);
 ssize_t FileRead(int fd, void* buffer, size_t count);
 ssize_t FileWrite(int fd, const void* buffer, size_t count);
 off_t FileSeek(int fd, off_t offset, int whence);

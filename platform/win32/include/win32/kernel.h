@@ -35,6 +35,9 @@ typedef const char* LPCSTR;
 typedef DWORD* LPDWORD;
 typedef LONG* PLONG;
 typedef BOOL* LPBOOL;
+typedef uintptr_t UINT_PTR;
+typedef intptr_t INT_PTR;
+typedef INT_PTR (*FARPROC)(void);
 
 #ifndef TRUE
 #define TRUE 1
@@ -224,6 +227,13 @@ W32_API DWORD WINAPI GetVersion(void);
 // dwOSVersionInfoSize must be sizeof(OSVERSIONINFOA).
 W32_API BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA versionInfo);
 
+// ---- Pointer probes: the memory is never touched; the process's mappings are asked instead ----
+// TRUE when any of the ucb bytes at lp is not mapped readable (writable); a length of 0 is never bad.
+W32_API BOOL WINAPI IsBadReadPtr(const void* lp, UINT_PTR ucb);
+W32_API BOOL WINAPI IsBadWritePtr(LPVOID lp, UINT_PTR ucb);
+// TRUE when the function's first byte is not mapped executable.
+W32_API BOOL WINAPI IsBadCodePtr(FARPROC lpfn);
+
 // ---- Strings (lstrcmpiA compares ASCII letters ignoring case, other bytes by value) ----
 W32_API int WINAPI lstrlenA(LPCSTR string);
 W32_API LPSTR WINAPI lstrcpyA(LPSTR destination, LPCSTR source);
@@ -299,6 +309,16 @@ struct _stat {
 };
 W32_API int _stat(const char* path, struct _stat* buffer);
 
+// ---- C run time: descriptors and programs ----
+// A second descriptor on the same open file (closed with _close).
+W32_API int _dup(int fd);
+#define _P_WAIT 0
+#define _P_NOWAIT 1
+// Starts the program named by cmdname (a Windows or Linux path; no search along PATH, no shell) with the
+// argument list argv, ended by a null pointer. _P_NOWAIT answers the process id at once, _P_WAIT waits
+// and answers the program's exit code; -1 with errno when the program cannot be started.
+W32_API intptr_t _spawnv(int mode, const char* cmdname, const char* const* argv);
+
 // ---- C run time: the pseudo-random sequence (seed 1 at start) ----
 #define RAND_MAX_ 0x7fff
 W32_API void w32_srand(unsigned int seed);
@@ -321,7 +341,7 @@ W32_API void w32_SetWindowsDirectory(const char* path);
 W32_API int w32_LinuxPath(const char* path, char* out, size_t outSize);
 
 // ---- File fault injection (tests) ----
-// The operations counted: opens (_open, _sopen, CreateFileA), reads (_read, ReadFile), writes (_write,
+// The operations counted: opens (_open, _sopen, _dup, CreateFileA), reads (_read, ReadFile), writes (_write,
 // WriteFile), seeks (_lseek, _tell, SetFilePointer, GetFileSize) and closes (_close, CloseHandle), also
 // those made inside CopyFileA and the profile functions. An injected failure answers as the real call
 // would fail (errno EIO, or ENOSPC for a full device; the matching ERROR_ code); a failing close still
