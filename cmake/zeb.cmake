@@ -34,7 +34,11 @@ function(zeb_shared_library name)
   if(A_PUBLIC_LIBS)
     target_link_libraries(${name} PUBLIC ${A_PUBLIC_LIBS})
   endif()
-  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  # clang puts its sanitizer runtimes into the executable only, so a fuzzing build's libraries leave
+  # those symbols to the program that loads them.
+  if(NOT ZEB_FUZZ)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
   if(A_EXPORTS)
     set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
     add_custom_command(OUTPUT ${script}

@@ -1,0 +1,2 @@
+IN;DT@;SI0.2,0.3;DI1,1;LO5;CP2,1;LBHello;World@SR1,2;DV1;LB"quoted"BP;PG;BP;PM0;PM2;FP;FC1;PJ skip
+SM*;PA1,1;SM;
