@@ -361,14 +361,15 @@ HpglEntityKind CHpglConverter::Label() {
 HpglEntityKind CHpglConverter::Execute(bool& done) {
   const int code = current_;
   done = true;
+  // A whole number found missing has skipped the parameters already (and cleared the instruction).
   auto state = [&](bool skip) {
-    if (skip) SkipParameters();
+    if (skip && current_ != 0) SkipParameters();
     current_ = 0;
     done = false;
     return kHpglNothing;
   };
   auto skipped = [&](HpglEntityKind r) {
-    SkipParameters();
+    if (current_ != 0) SkipParameters();
     current_ = 0;
     return r;
   };

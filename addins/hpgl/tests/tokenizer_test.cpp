@@ -169,7 +169,8 @@ TEST(Tokenizer, ReadsFilesThroughTheWindowsLayer) {
   ASSERT_EQ(write(fd, plot, sizeof plot - 1), static_cast<ssize_t>(sizeof plot - 1));
   close(fd);
   CHpglConverter c;
-  EXPECT_FALSE(c.OpenInput(path, 0x1234));
+  for (int mode : {0x1234, 1, 0x8001}) EXPECT_FALSE(c.OpenInput(path, mode)) << mode;
+  for (int mode : {0, 0x4000}) EXPECT_TRUE(c.OpenInput(path, mode)) << mode;
   ASSERT_TRUE(c.OpenInput(path, 0x8000));
   ASSERT_EQ(c.NextToken(), 0);
   EXPECT_EQ(c.CurrentInstruction(), 914);
