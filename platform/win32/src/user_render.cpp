@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <string>
 
@@ -68,6 +69,8 @@ constexpr FaceRow kFaces[] = {{"Courier", "Monospace"},       {"Courier New", "M
                               {"Fixedsys", "Monospace"},      {"Terminal", "Monospace"},
                               {"Times New Roman", "Serif"},   {"MS Serif", "Serif"}};
 
+constexpr double kSansNarrowing = 0.86;
+
 LOGFONTA FontOf(HFONT font) {
   const Object* o = FindObject(font, Kind::Font);
   if (!o) o = FindObject(GetStockObject(SYSTEM_FONT), Kind::Font);
@@ -82,7 +85,10 @@ void SelectFont(cairo_t* cr, const LOGFONTA& f) {
   cairo_select_font_face(cr, family, f.lfItalic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
                          f.lfWeight >= 600 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   double size = f.lfHeight < 0 ? -f.lfHeight : f.lfHeight > 0 ? f.lfHeight * 0.8 : 12;
-  cairo_set_font_size(cr, size);
+  // The free sans faces run wider than the Windows ones; narrowed, texts break where the form expects.
+  cairo_matrix_t m;
+  cairo_matrix_init_scale(&m, std::strcmp(family, "Sans") == 0 ? size * kSansNarrowing : size, size);
+  cairo_set_font_matrix(cr, &m);
 }
 
 double Advance(cairo_t* cr, const std::string& s) {

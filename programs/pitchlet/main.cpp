@@ -1,0 +1,3 @@
+#include "pitchlet.h"
+
+int main(int argc, char** argv) { return w32_RunWinMain(argc, argv, WinMain); }
