@@ -1,5 +1,6 @@
 // Kernel and C run-time services: basic types, Windows paths and drives, files and directories,
-// private-profile files, environment, errors, clock, version, the C run time's rand, and test hooks.
+// private-profile files, environment, errors, clock, version, pointer probes, starting programs, the C run
+// time's rand, and test hooks.
 //
 // Paths given to every call here are Windows paths (drive letters, backslashes or slashes, UNC names,
 // at most 259 characters, names matched case-insensitively) or plain Linux paths starting with "/".
@@ -97,9 +98,9 @@ typedef struct _OVERLAPPED OVERLAPPED, *LPOVERLAPPED;
 #define ERROR_BAD_PATHNAME 161L
 #define ERROR_ALREADY_EXISTS 183L
 #define ERROR_ENVVAR_NOT_FOUND 203L
-#define ERROR_CANT_RESOLVE_FILENAME 1921L
 #define ERROR_FILENAME_EXCED_RANGE 206L
 #define ERROR_DIRECTORY 267L
+#define ERROR_CANT_RESOLVE_FILENAME 1921L
 
 // The calling thread's last error; every call below that fails sets it.
 W32_API DWORD WINAPI GetLastError(void);
