@@ -112,6 +112,17 @@ const HeaderVarDef* zeb_HeaderVarDef(int32_t id) {
   return (it != end && it->id == id) ? it : nullptr;
 }
 
+const DxfHeaderVar* zeb_FindDxfHeaderVar(const char* name, int32_t release) {
+  if (!name) return nullptr;
+  const DxfHeaderVar* first = nullptr;
+  for (const DxfHeaderVar& row : kDxfHeaderVars) {
+    if (std::strcmp(row.name, name) != 0) continue;
+    if (release >= row.first && release <= row.last) return &row;
+    if (!first) first = &row;
+  }
+  return first;
+}
+
 int32_t zeb_HeaderVarOffset(int32_t id) {
   static const OffsetTable table;
   const HeaderVarDef* row = zeb_HeaderVarDef(id);

@@ -499,15 +499,14 @@ inline constexpr DxfHeaderVar kDxfHeaderVars[] = {
 };
 static_assert(std::size(kDxfHeaderVars) == 154);
 
+// The row of a DXF variable name (compared case-sensitively) that applies to the release; when no row
+// of that name applies, its first row. Null for names not in the table.
+const DxfHeaderVar* zeb_FindDxfHeaderVar(const char* name, int32_t release);
+
 // Header ids whose reals are angles: radians in the record, degrees in DXF files.
 constexpr bool zeb_IsAngleVar(int32_t id) {
   return id == 24 || id == 45 || id == 1202 || id == 1406 || id == 1504 || id == 1511;
 }
-
-// How a value lies in the DWG header-variable section.
-enum class DwgCodec : uint8_t {
-  Point3, Point2, Real, Int16, Int32, Byte, Text, Raw, Date,
-};
 
 struct DwgHeaderSlot {
   int16_t id;

@@ -208,6 +208,83 @@ constexpr int32_t recordSize(int32_t tableId) {
 }  // namespace tf
 static_assert(tf::groupedByTable(), "table field rows must be grouped by table");
 
+// The records of each table in a DWG file, field by field in file order. A field id of 0 is read and
+// dropped; `from` is the first release whose records carry the field. From release 11 every record
+// ends with its 16-bit CRC.
+struct DwgTableField {
+  int8_t table;
+  int16_t fieldId;
+  DwgCodec codec;
+  int16_t size;
+  int8_t from;
+};
+
+inline constexpr DwgTableField kDwgTableFields[] = {
+#define ZEB_REC(table, id, codec, size, from) {table, id, DwgCodec::codec, size, from},
+#define ZEB_REAL(table, id, from) ZEB_REC(table, id, Real, 8, from)
+    // BLOCK
+    ZEB_REC(4, 1302, Byte, 1, 7) ZEB_REC(4, 1301, Text, 32, 7) ZEB_REC(4, 0, Int16, 2, 11)
+    ZEB_REC(4, 1303, Int32, 4, 7) ZEB_REC(4, 1304, Int32, 4, 11)
+    // LAYER
+    ZEB_REC(1, 1004, Byte, 1, 7) ZEB_REC(1, 1003, Text, 32, 7) ZEB_REC(1, 0, Int16, 2, 11)
+    ZEB_REC(1, 1001, Int16, 2, 7) ZEB_REC(1, 1002, Int16, 2, 7)
+    // STYLE
+    ZEB_REC(3, 1210, Byte, 1, 7) ZEB_REC(3, 1207, Text, 32, 7) ZEB_REC(3, 0, Int16, 2, 11)
+    ZEB_REAL(3, 1200, 7) ZEB_REAL(3, 1201, 7) ZEB_REAL(3, 1202, 7) ZEB_REC(3, 1211, Byte, 1, 7) ZEB_REAL(3, 1203, 7)
+    ZEB_REC(3, 1208, Text, 64, 7) ZEB_REC(3, 1209, Text, 64, 7)
+    // LTYPE
+    ZEB_REC(2, 1107, Byte, 1, 7) ZEB_REC(2, 1105, Text, 32, 7) ZEB_REC(2, 0, Int16, 2, 11)
+    ZEB_REC(2, 1106, Text, 48, 7) ZEB_REC(2, 1103, Byte, 1, 7) ZEB_REC(2, 1104, Byte, 1, 7) ZEB_REAL(2, 1100, 7)
+    ZEB_REAL(2, 1108, 7) ZEB_REAL(2, 1109, 7) ZEB_REAL(2, 1110, 7) ZEB_REAL(2, 1111, 7) ZEB_REAL(2, 1112, 7)
+    ZEB_REAL(2, 1113, 7) ZEB_REAL(2, 1114, 7) ZEB_REAL(2, 1115, 7) ZEB_REAL(2, 1116, 7) ZEB_REAL(2, 1117, 7)
+    ZEB_REAL(2, 1118, 7) ZEB_REAL(2, 1119, 7)
+    // VIEW
+    ZEB_REC(5, 1412, Byte, 1, 7) ZEB_REC(5, 1411, Text, 32, 7) ZEB_REC(5, 0, Int16, 2, 11) ZEB_REAL(5, 1402, 7)
+    ZEB_REC(5, 1403, Point2, 16, 7) ZEB_REAL(5, 1404, 7) ZEB_REC(5, 1400, Point3, 24, 7) ZEB_REC(5, 0, Int16, 2, 7)
+    ZEB_REC(5, 1401, Point3, 24, 10) ZEB_REAL(5, 1405, 10) ZEB_REAL(5, 1406, 10) ZEB_REAL(5, 1407, 10)
+    ZEB_REAL(5, 1408, 10) ZEB_REC(5, 1410, Int16, 2, 10)
+    // UCS
+    ZEB_REC(7, 1605, Byte, 1, 10) ZEB_REC(7, 1604, Text, 32, 10) ZEB_REC(7, 0, Int16, 2, 11)
+    ZEB_REC(7, 1600, Point3, 24, 10) ZEB_REC(7, 1601, Point3, 24, 10) ZEB_REC(7, 1602, Point3, 24, 10)
+    // VPORT
+    ZEB_REC(6, 1525, Byte, 1, 10) ZEB_REC(6, 1524, Text, 32, 10) ZEB_REC(6, 0, Int16, 2, 11)
+    ZEB_REC(6, 1502, Point2, 16, 10) ZEB_REC(6, 1503, Point2, 16, 10) ZEB_REC(6, 1500, Point3, 24, 10)
+    ZEB_REC(6, 1501, Point3, 24, 10) ZEB_REAL(6, 1504, 10) ZEB_REAL(6, 1505, 10) ZEB_REC(6, 1506, Point2, 16, 10)
+    ZEB_REAL(6, 1507, 10) ZEB_REAL(6, 1508, 10) ZEB_REAL(6, 1509, 10) ZEB_REAL(6, 1510, 10)
+    ZEB_REC(6, 1516, Int16, 2, 10) ZEB_REC(6, 1517, Int16, 2, 10) ZEB_REC(6, 1518, Int16, 2, 10)
+    ZEB_REC(6, 1519, Int16, 2, 10) ZEB_REC(6, 1520, Int16, 2, 10) ZEB_REC(6, 1521, Int16, 2, 10)
+    ZEB_REC(6, 1522, Int16, 2, 10) ZEB_REC(6, 1523, Int16, 2, 10) ZEB_REAL(6, 1511, 10)
+    ZEB_REC(6, 1512, Point2, 16, 10) ZEB_REC(6, 1513, Point2, 16, 10) ZEB_REC(6, 1514, Point2, 16, 10)
+    // APPID
+    ZEB_REC(9, 1802, Byte, 1, 11) ZEB_REC(9, 1801, Text, 32, 11) ZEB_REC(9, 0, Int16, 2, 11)
+    // DIMSTYLE
+    ZEB_REC(8, 1746, Byte, 1, 11) ZEB_REC(8, 1740, Text, 32, 11) ZEB_REC(8, 0, Int16, 2, 11)
+    ZEB_REAL(8, 1700, 11) ZEB_REAL(8, 1701, 11) ZEB_REAL(8, 1702, 11) ZEB_REAL(8, 1703, 11) ZEB_REAL(8, 1704, 11)
+    ZEB_REAL(8, 1705, 11) ZEB_REAL(8, 1706, 11) ZEB_REAL(8, 1707, 11) ZEB_REAL(8, 1708, 11) ZEB_REAL(8, 1709, 11)
+    ZEB_REAL(8, 1710, 11) ZEB_REAL(8, 1711, 11) ZEB_REAL(8, 1712, 11) ZEB_REAL(8, 1713, 11) ZEB_REAL(8, 1714, 11)
+    ZEB_REC(8, 1726, Byte, 1, 11) ZEB_REC(8, 1727, Byte, 1, 11) ZEB_REC(8, 1728, Byte, 1, 11)
+    ZEB_REC(8, 1729, Byte, 1, 11) ZEB_REC(8, 1730, Byte, 1, 11) ZEB_REC(8, 1731, Byte, 1, 11)
+    ZEB_REC(8, 1732, Byte, 1, 11) ZEB_REC(8, 1733, Byte, 1, 11) ZEB_REC(8, 1734, Byte, 1, 11)
+    ZEB_REC(8, 1735, Byte, 1, 11) ZEB_REC(8, 1736, Byte, 1, 11) ZEB_REC(8, 1737, Byte, 1, 11)
+    ZEB_REC(8, 1738, Byte, 1, 11) ZEB_REC(8, 1739, Byte, 1, 11)
+    ZEB_REC(8, 1741, Text, 16, 11) ZEB_REC(8, 1742, Text, 16, 11) ZEB_REC(8, 1743, Text, 33, 11)
+    ZEB_REC(8, 1744, Text, 33, 11) ZEB_REC(8, 1745, Text, 33, 11) ZEB_REC(8, 1723, Int16, 2, 11)
+    ZEB_REC(8, 1724, Int16, 2, 11) ZEB_REC(8, 1725, Int16, 2, 11) ZEB_REAL(8, 1715, 11) ZEB_REAL(8, 1716, 11)
+    // VPENT
+    ZEB_REC(10, 1900, Byte, 1, 11) ZEB_REC(10, 1902, Text, 32, 11) ZEB_REC(10, 0, Int16, 2, 11)
+    ZEB_REC(10, 1903, Int32, 4, 11) ZEB_REC(10, 1901, Int16, 2, 11)
+#undef ZEB_REAL
+#undef ZEB_REC
+};
+
+// Bytes the DWG record layout of a table takes in a release, its CRC included; 0 when it carries no field.
+constexpr int32_t zeb_DwgTableLayoutBytes(int32_t tableId, int32_t release) {
+  int32_t total = 0;
+  for (const DwgTableField& field : kDwgTableFields)
+    if (field.table == tableId && field.from <= release) total += field.size;
+  return total == 0 ? 0 : total + (release >= 11 ? 2 : 0);
+}
+
 // The row of a FieldId, or null; and its byte offset in the table's record (-1 for computed fields).
 const TableFieldDef* zeb_TableFieldDef(int32_t fieldId);
 int32_t zeb_TableFieldOffset(int32_t fieldId);

@@ -24,6 +24,11 @@ enum class ValueKind : uint8_t {
   Inert,       // accepted, delivers nothing
 };
 
+// How a value lies in a DWG file (header variables and table records).
+enum class DwgCodec : uint8_t {
+  Point3, Point2, Real, Int16, Int32, Byte, Text, Raw, Date,
+};
+
 // Accessor statuses shared by the header and table families.
 enum AccessStatus : int32_t {
   kAccessDone = 0,

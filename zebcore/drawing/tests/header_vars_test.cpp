@@ -478,3 +478,26 @@ TEST(HeaderCodePage, NamesAndNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HeaderCatalogue, DxfNamesFindTheRowOfTheRelease) {
+  struct Case {
+    const char* name;
+    int32_t release;
+    DxfHvKind want;
+  };
+  const Case cases[] = {{"$INSBASE", 9, DxfHvKind::Point2}, {"$INSBASE", 10, DxfHvKind::Point3},
+                        {"$EXTMIN", 10, DxfHvKind::Point2}, {"$EXTMIN", 12, DxfHvKind::Point3},
+                        {"$HANDSEED", 7, DxfHvKind::Handle}};
+  for (const Case& c : cases) {
+    const DxfHeaderVar* row = zeb_FindDxfHeaderVar(c.name, c.release);
+    ASSERT_NE(row, nullptr) << c.name;
+    EXPECT_EQ(row->kind, c.want) << c.name << " " << c.release;
+  }
+  EXPECT_EQ(zeb_FindDxfHeaderVar("$handseed", 12), nullptr);
+  EXPECT_EQ(zeb_FindDxfHeaderVar("$NOSUCH", 12), nullptr);
+  EXPECT_EQ(zeb_FindDxfHeaderVar(nullptr, 12), nullptr);
+}
+
+}  // namespace

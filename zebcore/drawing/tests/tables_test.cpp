@@ -582,3 +582,29 @@ TEST(EntityRange, BlockEndsAtTheNextShownBlockOrTheSectionEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TableFields, DwgRecordLayoutsMatchTheFieldsAndTheRecordSizes) {
+  for (const DwgTableField& field : kDwgTableFields) {
+    if (field.fieldId == 0) continue;
+    const TableFieldDef* row = zeb_TableFieldDef(field.fieldId);
+    ASSERT_NE(row, nullptr) << field.fieldId;
+    EXPECT_EQ(zeb_FieldTable(row->id), field.table) << field.fieldId;
+    EXPECT_EQ(row->fileFrom, field.from) << field.fieldId;
+    if (field.codec == DwgCodec::Text) {
+      EXPECT_TRUE(row->capacity == field.size || row->capacity + 1 == field.size) << field.fieldId;
+    } else {
+      EXPECT_EQ(zeb_StoredSize(row->kind, row->capacity), field.size) << field.fieldId;
+    }
+  }
+  for (int32_t table = 1; table <= kTableCount; ++table) {
+    for (int32_t release = 7; release <= 12; ++release) {
+      const int32_t bytes = zeb_DwgTableLayoutBytes(table, release);
+      if (bytes == 0) continue;  // the table's records carry no field yet in this release
+      EXPECT_EQ(bytes, zeb_DwgTableRecordSize(table, release)) << kTableKinds[table - 1].name << " " << release;
+    }
+  }
+}
+
+}  // namespace
