@@ -224,6 +224,20 @@ TEST(HeaderShort, WritesAreCorrectedWhereTheValueCannotStand) {
   }
 }
 
+TEST(HeaderPoints, PointsStoredWithRoomForZKeepTheirZThroughThePoint2Accessor) {
+  NewDrawing db(11);
+  double xyz[3] = {1, 2, 3};
+  ASSERT_EQ(zeb_AccessHeaderPoint3(kWrite, db.get(), 4, xyz), kAccessDone);  // $VIEWCTR
+  double xy[2] = {7, 8};
+  ASSERT_EQ(zeb_AccessHeaderPoint2(kWrite, db.get(), 4, xy), kAccessDone);
+  zeb_AccessHeaderPoint3(kRead, db.get(), 4, xyz);
+  EXPECT_EQ(xyz[0], 7.0);
+  EXPECT_EQ(xyz[1], 8.0);
+  EXPECT_EQ(xyz[2], 3.0);
+  EXPECT_EQ(zeb_AccessHeaderPoint2(kRead, db.get(), 5, xy), kAccessUnknown);  // only ids 1..4
+  EXPECT_EQ(zeb_AccessHeaderPoint3(kRead, db.get(), 16, xyz), kAccessUnknown);  // a point2 id
+}
+
 TEST(HeaderShort, ReleaseIdIsTheDrawingsReleaseAndLengthsCannotBeSet) {
   NewDrawing db(10);
   int32_t v = 0;

@@ -576,6 +576,23 @@ TEST(EntityRange, BlockEndsAtTheNextShownBlockOrTheSectionEnd) {
     EXPECT_EQ(end, c.end) << c.block;
   }
   EXPECT_EQ(db->dxfLine, ~3);
+  // A DXF drawing answers the ranges its reader kept, and walking its entities resets the line counter.
+  db->format = kAsciiDxfFormat;
+  db->dxfEntityStart = 700;
+  db->dxfEntityEnd = 900;
+  db->entitiesLine = 321;
+  db->dxfBlocksStart = 100;
+  db->dxfBlocksEnd = 600;
+  int32_t start = 0, end = 0;
+  ASSERT_EQ(zeb_GetEntityRange(db.get(), &start, &end, -1), 1);
+  EXPECT_EQ(start, 700);
+  EXPECT_EQ(end, 900);
+  EXPECT_EQ(db->dxfLine, 321);
+  ASSERT_EQ(zeb_GetEntityRange(db.get(), &start, &end, 0), 1);
+  EXPECT_EQ(start, 100);
+  EXPECT_EQ(end, 200);
+  db->format = kNoFormat;
+  EXPECT_EQ(zeb_GetEntityRange(db.get(), &start, &end, -1), 0);
   EXPECT_EQ(zeb_MaskRecordAddress(0x3FFFFFFF), 0x3FFFFFFF);
   EXPECT_EQ(zeb_MaskRecordAddress(0x4123ABCD), 0x0123ABCD);
   EXPECT_EQ(zeb_MaskRecordAddress(-5), -5);
