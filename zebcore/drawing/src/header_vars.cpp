@@ -129,44 +129,40 @@ int32_t zeb_HeaderVarOffset(int32_t id) {
   return row ? table.offsets[rowIndex(row)] : -1;
 }
 
-int32_t zeb_AccessHeaderPoint3(int32_t dir, DrawingDatabase* db, int32_t id, double* xyz) {
-  if (dir == kRead && xyz) std::fill(xyz, xyz + 3, 0.0);
+namespace {
+
+// Moves a fixed-size value kept in the record (points, reals, date/time counts). Point2 access to the
+// ids stored with room for z moves x and y and keeps z.
+template <Family F, int N>
+int32_t accessPlain(int32_t dir, DrawingDatabase* db, int32_t id, void* buffer) {
+  if (dir == kRead && buffer) std::memset(buffer, 0, N);
   const HeaderVarDef* row = nullptr;
-  if (int32_t status = gate(Family::Point3, db, id, &row)) return status;
-  if (!xyz) return kAccessUnknown;
+  if (int32_t status = gate(F, db, id, &row)) return status;
+  if (!buffer) return kAccessUnknown;
   if (dir == kRead) {
-    std::memcpy(xyz, slot(db, id), 24);
+    std::memcpy(buffer, slot(db, id), N);
     return readDone(db);
   }
-  std::memcpy(slot(db, id), xyz, 24);
+  std::memcpy(slot(db, id), buffer, N);
   return kAccessDone;
+}
+
+}  // namespace
+
+int32_t zeb_AccessHeaderPoint3(int32_t dir, DrawingDatabase* db, int32_t id, double* xyz) {
+  return accessPlain<Family::Point3, 24>(dir, db, id, xyz);
 }
 
 int32_t zeb_AccessHeaderPoint2(int32_t dir, DrawingDatabase* db, int32_t id, double* xy) {
-  if (dir == kRead && xy) std::fill(xy, xy + 2, 0.0);
-  const HeaderVarDef* row = nullptr;
-  if (int32_t status = gate(Family::Point2, db, id, &row)) return status;
-  if (!xy) return kAccessUnknown;
-  // Points stored with room for z keep their z.
-  if (dir == kRead) {
-    std::memcpy(xy, slot(db, id), 16);
-    return readDone(db);
-  }
-  std::memcpy(slot(db, id), xy, 16);
-  return kAccessDone;
+  return accessPlain<Family::Point2, 16>(dir, db, id, xy);
 }
 
 int32_t zeb_AccessHeaderReal(int32_t dir, DrawingDatabase* db, int32_t id, double* value) {
-  if (dir == kRead && value) *value = 0.0;
-  const HeaderVarDef* row = nullptr;
-  if (int32_t status = gate(Family::Real, db, id, &row)) return status;
-  if (!value) return kAccessUnknown;
-  if (dir == kRead) {
-    std::memcpy(value, slot(db, id), 8);
-    return readDone(db);
-  }
-  std::memcpy(slot(db, id), value, 8);
-  return kAccessDone;
+  return accessPlain<Family::Real, 8>(dir, db, id, value);
+}
+
+int32_t zeb_AccessHeaderTimeRaw(int32_t dir, DrawingDatabase* db, int32_t id, int32_t* dayAndMs) {
+  return accessPlain<Family::Time, 8>(dir, db, id, dayAndMs);
 }
 
 int32_t zeb_AccessHeaderShort(int32_t dir, DrawingDatabase* db, int32_t id, int32_t* value) {
@@ -283,19 +279,6 @@ int32_t zeb_AccessHeaderByte(int32_t dir, DrawingDatabase* db, int32_t id, int8_
     return readDone(db);
   }
   if (p) std::memcpy(p, value, 1);
-  return kAccessDone;
-}
-
-int32_t zeb_AccessHeaderTimeRaw(int32_t dir, DrawingDatabase* db, int32_t id, int32_t* dayAndMs) {
-  if (dir == kRead && dayAndMs) dayAndMs[0] = dayAndMs[1] = 0;
-  const HeaderVarDef* row = nullptr;
-  if (int32_t status = gate(Family::Time, db, id, &row)) return status;
-  if (!dayAndMs) return kAccessUnknown;
-  if (dir == kRead) {
-    std::memcpy(dayAndMs, slot(db, id), 8);
-    return readDone(db);
-  }
-  std::memcpy(slot(db, id), dayAndMs, 8);
   return kAccessDone;
 }
 

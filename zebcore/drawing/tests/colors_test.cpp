@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include "colors.h"
 
 namespace {
@@ -10,6 +12,18 @@ struct Case {
   int16_t r, g, b;
 };
 
+using Conversion = void (*)(int32_t, int32_t, int16_t*, int16_t*, int16_t*);
+
+template <std::size_t N>
+void expectColours(Conversion convert, const Case (&cases)[N]) {
+  for (const Case& c : cases) {
+    int16_t r = -1, g = -1, b = -1;
+    convert(c.index, c.light, &r, &g, &b);
+    EXPECT_TRUE(r == c.r && g == c.g && b == c.b)
+        << c.index << (c.light ? " light" : "") << ": " << r << ", " << g << ", " << b;
+  }
+}
+
 TEST(Colors, FullPalette) {
   const Case cases[] = {
       {0, 0, 0, 0, 0},         {0, 1, 170, 170, 170},   {7, 0, 255, 255, 255},   {7, 1, 0, 0, 0},
@@ -19,13 +33,7 @@ TEST(Colors, FullPalette) {
       {249, 0, 38, 19, 19},    {250, 0, 95, 95, 95},    {251, 0, 127, 127, 127}, {255, 0, 255, 255, 255},
       {256, 0, 0, 0, 0},       {266, 1, 255, 0, 0},
   };
-  for (const Case& c : cases) {
-    int16_t r = -1, g = -1, b = -1;
-    zeb_ColorToRgb(c.index, c.light, &r, &g, &b);
-    EXPECT_EQ(r, c.r) << c.index << (c.light ? " light" : "");
-    EXPECT_EQ(g, c.g) << c.index << (c.light ? " light" : "");
-    EXPECT_EQ(b, c.b) << c.index << (c.light ? " light" : "");
-  }
+  expectColours(zeb_ColorToRgb, cases);
 }
 
 TEST(Colors, SixteenColours) {
@@ -36,13 +44,7 @@ TEST(Colors, SixteenColours) {
       {250, 0, 100, 100, 100}, {9, 0, 170, 0, 0},      {10, 1, 170, 100, 0},   {256, 0, 0, 0, 0},
       {-3, 0, 0, 0, 0},
   };
-  for (const Case& c : cases) {
-    int16_t r = -1, g = -1, b = -1;
-    zeb_ColorToRgb16(c.index, c.light, &r, &g, &b);
-    EXPECT_EQ(r, c.r) << c.index << (c.light ? " light" : "");
-    EXPECT_EQ(g, c.g) << c.index << (c.light ? " light" : "");
-    EXPECT_EQ(b, c.b) << c.index << (c.light ? " light" : "");
-  }
+  expectColours(zeb_ColorToRgb16, cases);
 }
 
 }  // namespace

@@ -186,16 +186,15 @@ TEST(HeaderDefaults, PointsMenuAndNamesOfANewDrawing) {
   char text[64];
   zeb_AccessHeaderString(kRead, db.get(), 119, text, sizeof text);
   EXPECT_STREQ(text, "acad");
-  zeb_AccessHeaderNameRef(kRead, db.get(), 111, text, sizeof text);
-  EXPECT_STREQ(text, "*UNNAMED");
-  zeb_AccessHeaderNameRef(kRead, db.get(), 83, text, sizeof text);
-  EXPECT_STREQ(text, "BYLAYER");
-  zeb_AccessHeaderNameRef(kRead, db.get(), 62, text, sizeof text);
-  EXPECT_STREQ(text, "0");
-  zeb_AccessHeaderNameRef(kRead, db.get(), 137, text, sizeof text);
-  EXPECT_STREQ(text, "STANDARD");
-  zeb_AccessHeaderNameRef(kRead, db.get(), 169, text, sizeof text);
-  EXPECT_STREQ(text, "ascii");
+  struct Name {
+    int32_t id;
+    const char* want;
+  };
+  const Name names[] = {{111, "*UNNAMED"}, {83, "BYLAYER"}, {62, "0"}, {137, "STANDARD"}, {169, "ascii"}, {92, ""}};
+  for (const Name& n : names) {
+    EXPECT_EQ(zeb_AccessHeaderNameRef(kRead, db.get(), n.id, text, sizeof text), kAccessDone) << n.id;
+    EXPECT_STREQ(text, n.want) << n.id;
+  }
   int8_t b = 0;
   zeb_AccessHeaderByte(kRead, db.get(), 1735, &b);
   EXPECT_EQ(b, 2);
