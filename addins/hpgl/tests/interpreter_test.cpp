@@ -102,6 +102,8 @@ const PlotCase kPlotCases[] = {
      "L2 0,0 10,0; L3 10,0 10,10"},
     {"PE seven-bit", "PE7" + Pe(100, true) + Pe(-3, true) + ";", "L0 0,0 100,-3"},
     {"PE fractional bits", "PE>" + Pe(1) + Pe(100) + Pe(8) + ";", "L0 0,0 12.5,1"},
+    {"PE fractional pen number", "PE>" + Pe(1) + ":" + Pe(100) + Pe(80) + Pe(0) + ";", "L12 0,0 10,0"},
+    {"PE stray separators passed over", "PE, " + Pe(10) + Pe(0) + ",;PU;", "L0 0,0 10,0"},
     {"PE format ends with its block", "PE7;PE" + Pe(100) + Pe(0) + ";", "L0 0,0 100,0"},
     {"PE keeps absolute PD", "PA;PE" + Pe(10) + Pe(0) + ";PU;PD50,50;PU;", "L0 0,0 10,0; L0 10,0 50,50"},
     {"PE keeps relative PD", "PR;PE" + Pe(10) + Pe(0) + ";PU;PD5,5;PU;", "L0 0,0 10,0; L0 10,0 15,5"},
@@ -254,6 +256,12 @@ TEST(Interpreter, ArcsAreScaledToDrawingUnits) {
   EXPECT_NEAR(p.c.arc.radius, 1, 1e-12);
   EXPECT_NEAR(p.c.pen.x, 1016, 1e-9);  // the pen stays in plotter units
   EXPECT_NEAR(p.c.pen.y, 1016, 1e-9);
+  // A wedge's three points are in drawing units too.
+  PlotFromText w("PU1016,1016;WG1016,0,90;");
+  w.c.xScale = w.c.yScale = 1 / 1016.0;
+  Recorder r;
+  EXPECT_EQ(ConvertPlot(w.c, r), kHpglEnd);
+  EXPECT_EQ(r.Joined(), "A0 1,1 1 0 90; P0 2,1 1,1 1,2");
 }
 
 }  // namespace

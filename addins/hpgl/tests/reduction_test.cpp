@@ -200,6 +200,8 @@ TEST(Reduction, ClippingToTheWindow) {
       // End segments outside are dropped, the kept end segments clipped at their outer end.
       {{{-300, 50}, {-200, 50}, {-100, 50}, {50, 50}, {50, 80}, {200, 80}, {300, 80}},
        "P0 0.5,50 50,50 50,80 99.5,80"},
+      // A long run is reduced with the extents of what is left inside.
+      {Straight({-100, 50}, {200, 50}, 151), "L0 0,50 100,50"},
   };
   for (const Case& k : cases) EXPECT_EQ(Reduce(k.run, 1, Window).out, k.expected);
 }
