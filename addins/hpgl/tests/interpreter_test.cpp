@@ -8,19 +8,6 @@
 
 namespace {
 
-// PE encoding of a whole number (sign in bit 0, base-64 or base-32 digits, least significant first).
-std::string Pe(long v, bool sevenBit = false) {
-  unsigned long value = (static_cast<unsigned long>(v < 0 ? -v : v) << 1) | (v < 0 ? 1 : 0);
-  const unsigned base = sevenBit ? 32 : 64;
-  std::string s;
-  while (value >= base) {
-    s += static_cast<char>(63 + value % base);
-    value /= base;
-  }
-  s += static_cast<char>((sevenBit ? 95 : 191) + value);
-  return s;
-}
-
 struct PlotCase {
   const char* name;
   std::string plot;
@@ -110,12 +97,7 @@ const PlotCase kPlotCases[] = {
     {"PE with line ends between points", "PE" + Pe(10) + Pe(0) + "\r\n " + Pe(0) + Pe(10) + ";", "P0 0,0 10,0 10,10"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Interpreter, PlotTest, testing::ValuesIn(kPlotCases), [](const auto& info) {
-  std::string n = info.param.name;
-  for (char& ch : n)
-    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return n;
-});
+INSTANTIATE_TEST_SUITE_P(Interpreter, PlotTest, testing::ValuesIn(kPlotCases), CaseName());
 
 TEST(Interpreter, ByteValuesOfPeNumbers) {
   // 71, 194 is +100; 193 is +1, 194 is -1; in seven-bit mode 71, 101 is +100.

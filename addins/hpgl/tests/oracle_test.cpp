@@ -97,18 +97,6 @@ std::string Describe(const std::vector<Segment>& list) {
   return s;
 }
 
-std::string Pe(long v, bool sevenBit = false) {
-  unsigned long value = (static_cast<unsigned long>(v < 0 ? -v : v) << 1) | (v < 0 ? 1 : 0);
-  const unsigned base = sevenBit ? 32 : 64;
-  std::string s;
-  while (value >= base) {
-    s += static_cast<char>(63 + value % base);
-    value /= base;
-  }
-  s += static_cast<char>((sevenBit ? 95 : 191) + value);
-  return s;
-}
-
 std::string Zigzag() {
   std::string s = "PU0,0;PD";
   for (int i = 1; i <= 1200; ++i) s += std::to_string(i * 3) + "," + std::to_string((i % 7) * 11) + (i < 1200 ? "," : ";");
@@ -148,8 +136,7 @@ const OracleCase kOracleCases[] = {
     {"LongRun", Zigzag()},
 };
 
-INSTANTIATE_TEST_SUITE_P(Oracle, OracleTest, testing::ValuesIn(kOracleCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Oracle, OracleTest, testing::ValuesIn(kOracleCases), CaseName());
 
 // Every sample file reads to its end (under the sanitizers, without a fault) in bounded time.
 TEST(Samples, EverySampleReadsToItsEnd) {

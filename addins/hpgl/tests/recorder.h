@@ -61,6 +61,30 @@ struct PlotFromText {
   }
 };
 
+// PE encoding of a whole number (sign in bit 0, base-64 or base-32 digits, least significant first).
+inline std::string Pe(long v, bool sevenBit = false) {
+  unsigned long value = (static_cast<unsigned long>(v < 0 ? -v : v) << 1) | (v < 0 ? 1 : 0);
+  const unsigned base = sevenBit ? 32 : 64;
+  std::string s;
+  while (value >= base) {
+    s += static_cast<char>(63 + value % base);
+    value /= base;
+  }
+  s += static_cast<char>((sevenBit ? 95 : 191) + value);
+  return s;
+}
+
+// Test names from the case names of a table.
+struct CaseName {
+  template <class Info>
+  std::string operator()(const Info& info) const {
+    std::string n = info.param.name;
+    for (char& ch : n)
+      if (!((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'))) ch = '_';
+    return n;
+  }
+};
+
 // Converts the whole plot and answers what reached the output.
 inline std::string Converted(const std::string& plot, int minimumVertices = 20, HpglEntityKind* last = nullptr) {
   PlotFromText p(plot, minimumVertices);

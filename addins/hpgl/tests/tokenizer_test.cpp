@@ -63,13 +63,7 @@ const ScanCase kScanCases[] = {
     {"only separators", ";;,, 12", ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Tokenizer, ScanTest, testing::ValuesIn(kScanCases),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           for (char& ch : n)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Tokenizer, ScanTest, testing::ValuesIn(kScanCases), CaseName());
 
 TEST(Tokenizer, InstructionCodesFollowTheLetters) {
   PlotFromText p("AA;PD;WU;SH;");
