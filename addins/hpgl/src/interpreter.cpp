@@ -148,7 +148,7 @@ int CHpglConverter::ReadValues(double* values, int count) {
   return count;
 }
 
-void CHpglConverter::AppendPoint(HpglPoint p, bool absolute) {
+void CHpglConverter::AddRunPoint(HpglPoint p, bool absolute) {
   if (runCount_ == 0) run_[runCount_++] = pen;
   pen = absolute ? p : HpglPoint{pen.x + p.x, pen.y + p.y};
   run_[runCount_++] = pen;
@@ -168,7 +168,7 @@ HpglEntityKind CHpglConverter::Plot(bool absolute, bool penDownFirst, bool& done
     if (st == kPointFailed) return Finish();
     if (st == kPointMissing) break;
     if (penDown) {
-      AppendPoint(p, abs);
+      AddRunPoint(p, abs);
     } else {
       pen = abs ? p : HpglPoint{pen.x + p.x, pen.y + p.y};
     }
@@ -177,6 +177,33 @@ HpglEntityKind CHpglConverter::Plot(bool absolute, bool penDownFirst, bool& done
   current_ = 0;
   done = false;
   return kHpglNothing;
+}
+
+HpglEntityKind CHpglConverter::PlotAbsolute(bool& done) {
+  if (peMode_) {  // "=" in PE data: the next point is absolute
+    peAbsolute_ = true;
+    current_ = 0;
+    done = false;
+    return kHpglNothing;
+  }
+  relativeMode = false;
+  return Plot(true, false, done);
+}
+
+HpglEntityKind CHpglConverter::PlotRelative(bool& done) {
+  if (!peMode_) relativeMode = true;  // PE data leaves the PA/PR mode alone
+  return Plot(false, false, done);
+}
+
+HpglEntityKind CHpglConverter::AppendPoint(bool& done) {
+  penDown = 1;
+  return Plot(!relativeMode, true, done);
+}
+
+void CHpglConverter::SetLinetype() {
+  double v[2];  // pattern and length; no entity uses them
+  if (ReadValues(v, 2) >= 0 && current_ != 0) SkipParameters();
+  current_ = 0;
 }
 
 HpglEntityKind CHpglConverter::PenUp(bool& done) {
@@ -210,7 +237,7 @@ HpglEntityKind CHpglConverter::ArcResult(HpglEntityKind kind) {
   return kind;
 }
 
-HpglEntityKind CHpglConverter::ArcAbsolute(bool relative) {
+HpglEntityKind CHpglConverter::ArcAroundCentre(bool relative) {
   HpglPoint c;
   bool abs = !relative;
   int st = ReadPoint(!relative, c, abs);
@@ -235,7 +262,7 @@ HpglEntityKind CHpglConverter::ArcAbsolute(bool relative) {
   return ArcResult(std::fabs(end - start - 360) < 0.01 ? kHpglCircle : kHpglArc);
 }
 
-HpglEntityKind CHpglConverter::ArcThreePoint(bool relative) {
+HpglEntityKind CHpglConverter::ArcThroughPoints(bool relative) {
   HpglPoint mid, last;
   bool abs1 = !relative, abs2 = !relative;
   int st = ReadPoint(!relative, mid, abs1);
@@ -392,18 +419,11 @@ HpglEntityKind CHpglConverter::Execute(bool& done) {
       fractionalBits_ = 0;
       return state(false);
     case Code("PA"):
-      if (peMode_) {
-        peAbsolute_ = true;
-        return state(false);
-      }
-      relativeMode = false;
-      return Plot(true, false, done);
+      return PlotAbsolute(done);
     case Code("PR"):
-      if (!peMode_) relativeMode = true;  // PE data leaves the PA/PR mode alone
-      return Plot(false, false, done);
+      return PlotRelative(done);
     case Code("PD"):
-      penDown = 1;
-      return Plot(!relativeMode, true, done);
+      return AppendPoint(done);
     case Code("PU"):
       return PenUp(done);
     case Code("SP"): {
@@ -599,13 +619,13 @@ HpglEntityKind CHpglConverter::Execute(bool& done) {
     case Code("VS"):
       return skipped(kHpglScaling);
     case Code("AA"):
-      return ArcAbsolute(false);
+      return ArcAbsolute();
     case Code("AR"):
-      return ArcAbsolute(true);
+      return ArcRelative();
     case Code("AT"):
-      return ArcThreePoint(false);
+      return ArcThreePoint();
     case Code("RT"):
-      return ArcThreePoint(true);
+      return ArcThreePointRelative();
     case Code("CI"):
       return CircleParameters();
     case Code("CR"):
@@ -619,6 +639,8 @@ HpglEntityKind CHpglConverter::Execute(bool& done) {
     case Code("RR"):
       return Rectangle(true);
     case Code("LT"):
+      SetLinetype();
+      return state(false);
     case Code("FT"):
       return state(true);
     default:

@@ -156,9 +156,16 @@ class CHpglConverter {
   HpglEntityKind DeliverRun();
   void StartInput();
   HpglEntityKind Plot(bool absolute, bool penDownFirst, bool& done);
+  HpglEntityKind PlotAbsolute(bool& done);   // PA
+  HpglEntityKind PlotRelative(bool& done);   // PR and PE points
+  HpglEntityKind AppendPoint(bool& done);    // PD
   HpglEntityKind PenUp(bool& done);
-  HpglEntityKind ArcAbsolute(bool relative);
-  HpglEntityKind ArcThreePoint(bool relative);
+  HpglEntityKind ArcAroundCentre(bool relative);
+  HpglEntityKind ArcAbsolute() { return ArcAroundCentre(false); }
+  HpglEntityKind ArcRelative() { return ArcAroundCentre(true); }
+  HpglEntityKind ArcThroughPoints(bool relative);
+  HpglEntityKind ArcThreePoint() { return ArcThroughPoints(false); }
+  HpglEntityKind ArcThreePointRelative() { return ArcThroughPoints(true); }
   HpglEntityKind CircleParameters();
   HpglEntityKind ArcRadiusAngles();
   HpglEntityKind WedgeParameters();
@@ -166,7 +173,8 @@ class CHpglConverter {
   HpglEntityKind Label();
   HpglEntityKind ArcResult(HpglEntityKind kind);
   int ReadValues(double* values, int count);
-  void AppendPoint(HpglPoint p, bool absolute);
+  void AddRunPoint(HpglPoint p, bool absolute);
+  void SetLinetype();
   void ScalePoints();
   HpglEntityKind ReduceAngles();
 
