@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <string_view>
 
 namespace pitchlet {
 namespace {
@@ -111,9 +111,8 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR commandTail, int) {
   forms::Form* form = forms::Form::Load(pitchlet::Form1(), pitchlet::Bindings(), pitchlet::Procedures());
   if (!form) return 1;
   // "--png FILE" draws the form into an image instead of waiting for a click.
-  constexpr char kPng[] = "--png";
-  if (commandTail && std::strncmp(commandTail, kPng, sizeof kPng - 1) == 0 &&
-      (commandTail[sizeof kPng - 1] == ' ' || commandTail[sizeof kPng - 1] == '\t')) {
+  std::string_view tail = commandTail ? commandTail : "";
+  if (tail.starts_with("--png") && (tail.size() == 5 || (tail[5] >= 1 && tail[5] <= ' '))) {
     const char* file = w32_CommandLineTail(commandTail);
     BOOL ok = *file && w32_SaveWindowImage(form->Window(), file);
     if (!ok) std::fprintf(stderr, "pitchlet: cannot write the image \"%s\"\n", file);

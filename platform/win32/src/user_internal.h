@@ -63,6 +63,7 @@ struct Window {
   HGDIOBJ image = nullptr;
   UINT imageType = 0;
   bool visible;
+  bool destroying = false;
   uint64_t thread;
 };
 

@@ -49,6 +49,19 @@ bool Matches(const MSG& m, HWND filter, UINT low, UINT high) {
   return (low == 0 && high == 0) || (m.message >= low && m.message <= high);
 }
 
+// The thread whose queue serves a window, or the caller's for no window; false for an unknown window.
+bool OwnerThread(HWND window, uint64_t* thread) {
+  *thread = ThreadId();
+  if (!window) return true;
+  Window* w = FindWindow(window);
+  if (!w) {
+    SetLastError(1400);  // ERROR_INVALID_WINDOW_HANDLE
+    return false;
+  }
+  *thread = w->thread;
+  return true;
+}
+
 void DeliverCloseRequest() {
   if (!gCloseRequested.exchange(false)) return;
   for (HWND w : TopLevelWindows(ThreadId())) PostMessageA(w, WM_CLOSE, 0, 0);
@@ -87,15 +100,8 @@ LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   std::lock_guard<std::recursive_mutex> guard(Lock());
-  uint64_t thread = ThreadId();
-  if (window) {
-    Window* w = FindWindow(window);
-    if (!w) {
-      SetLastError(1400);
-      return FALSE;
-    }
-    thread = w->thread;
-  }
+  uint64_t thread;
+  if (!OwnerThread(window, &thread)) return FALSE;
   Queues()[thread].posted.push_back(MSG{window, message, wParam, lParam, GetTickCount(), POINT{0, 0}});
   return TRUE;
 }
@@ -169,15 +175,8 @@ LRESULT WINAPI DispatchMessageA(const MSG* msg) {
 
 UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) {
   std::lock_guard<std::recursive_mutex> guard(Lock());
-  uint64_t thread = ThreadId();
-  if (window) {
-    Window* w = FindWindow(window);
-    if (!w) {
-      SetLastError(1400);
-      return 0;
-    }
-    thread = w->thread;
-  }
+  uint64_t thread;
+  if (!OwnerThread(window, &thread)) return 0;
   elapse = std::clamp(elapse, kTimerMinimum, kTimerMaximum);
   DWORD due = GetTickCount() + elapse;
   auto& timers = Timers();

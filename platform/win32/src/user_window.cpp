@@ -31,6 +31,7 @@ constexpr MetricRow kMetrics[] = {
 constexpr int kDefaultX = 0, kDefaultY = 0, kDefaultWidth = 640, kDefaultHeight = 480;
 
 int gFailCreateIn = 0;
+ATOM gNextAtom = 0xC000;
 
 std::vector<std::unique_ptr<WindowClass>>& Classes() {
   static std::vector<std::unique_ptr<WindowClass>> classes;
@@ -56,7 +57,7 @@ void RegisterSystemClasses() {
   for (const Row& row : {Row{"BUTTON", ButtonProc}, Row{"STATIC", StaticProc}}) {
     auto c = std::make_unique<WindowClass>();
     c->name = row.name;
-    c->atom = ATOM(0xC000 + Classes().size());
+    c->atom = gNextAtom++;
     c->wc = WNDCLASSA{};
     c->wc.lpfnWndProc = row.proc;
     c->wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
@@ -143,9 +144,11 @@ LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// A window already on its way out (a WM_DESTROY handler destroying it again) is left alone.
 void DestroyTree(HWND window, std::vector<HWND>* order) {
   Window* w = FindWindow(window);
-  if (!w) return;
+  if (!w || w->destroying) return;
+  w->destroying = true;
   order->push_back(window);
   for (HWND child : w->children) DestroyTree(child, order);
 }
@@ -210,7 +213,7 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* wc) {
   }
   auto c = std::make_unique<WindowClass>();
   c->name = wc->lpszClassName;
-  c->atom = ATOM(0xC000 + Classes().size());
+  c->atom = gNextAtom++;
   c->wc = *wc;
   c->wc.lpszClassName = nullptr;
   c->wc.lpszMenuName = nullptr;
@@ -229,9 +232,7 @@ BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE) {
   }
   for (auto& [token, w] : Windows())
     if (w->cls == c) return FALSE;  // still in use
-  // The record stays (windows keep pointers to classes) but can no longer be found.
-  c->name.clear();
-  c->atom = 0;
+  std::erase_if(Classes(), [&](const std::unique_ptr<WindowClass>& p) { return p.get() == c; });
   return TRUE;
 }
 
@@ -310,7 +311,8 @@ BOOL WINAPI DestroyWindow(HWND window) {
   std::vector<HWND> order;
   {
     std::lock_guard<std::recursive_mutex> guard(Lock());
-    if (!Checked(window)) return FALSE;
+    Window* w = Checked(window);
+    if (!w || w->destroying) return FALSE;
     DestroyTree(window, &order);
     for (HWND h : order) FindWindow(h)->visible = false;
   }

@@ -74,6 +74,9 @@ TEST(UserClasses, RegistrationKeepsTheClassAndRefusesItsNameTwiceInAnyCase) {
   DestroyWindow(w);
   EXPECT_TRUE(UnregisterClassA("Probe", nullptr));
   EXPECT_FALSE(GetClassInfoA(nullptr, "Probe", &wc));
+  EXPECT_EQ(CreateWindowExA(0, MAKEINTRESOURCEA(atom), "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+            nullptr);
+  EXPECT_NE(Register("Probe"), atom) << "registered again, under a new atom";
   EXPECT_TRUE(GetClassInfoA(nullptr, "button", &wc)) << "system classes exist from the start";
 }
 
@@ -169,6 +172,22 @@ TEST(UserWindows, DestroySendsWmDestroyToTheWindowThenItsChildrenAndFreesTheHand
   MSG m;
   EXPECT_EQ(GetMessageA(&m, nullptr, 0, 0), FALSE);
   EXPECT_EQ(m.wParam, WPARAM(5));
+}
+
+LRESULT CALLBACK DestroysAgain(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_DESTROY) {
+    EXPECT_FALSE(DestroyWindow(w)) << "already on its way out";
+  }
+  return Recorder(w, m, wp, lp);
+}
+
+TEST(UserWindows, DestroyingAWindowAgainFromItsWmDestroyIsRefused) {
+  Register("Again", DestroysAgain);
+  HWND w = Top("Again");
+  seen.clear();
+  EXPECT_TRUE(DestroyWindow(w));
+  EXPECT_EQ(MessagesTo(w), (std::vector<UINT>{WM_DESTROY}));
+  EXPECT_FALSE(IsWindow(w));
 }
 
 TEST(UserWindows, DefaultHandlingOfCloseDestroysTheWindow) {

@@ -257,10 +257,12 @@ TEST(Pitchlet, TheProgramWritesTheFormAsAPng) {
   std::string dir = Scratch();
   auto run = [](const std::string& file) {
     std::string exe = PITCHLET_EXE;
-    char* argv[] = {exe.data(), const_cast<char*>("--png"), const_cast<char*>(file.c_str()), nullptr};
+    std::vector<char*> argv = {exe.data(), const_cast<char*>("--png")};
+    if (!file.empty()) argv.push_back(const_cast<char*>(file.c_str()));
+    argv.push_back(nullptr);
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // fontconfig's own leak in the child
     pid_t pid;
-    if (posix_spawn(&pid, PITCHLET_EXE, nullptr, nullptr, argv, environ) != 0) return -1;
+    if (posix_spawn(&pid, PITCHLET_EXE, nullptr, nullptr, argv.data(), environ) != 0) return -1;
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -268,5 +270,6 @@ TEST(Pitchlet, TheProgramWritesTheFormAsAPng) {
   EXPECT_EQ(run(dir + "/form.png"), 0);
   EXPECT_GT(std::filesystem::file_size(dir + "/form.png"), 1000u);
   EXPECT_EQ(run(dir + "/no/such/dir/form.png"), 2);
+  EXPECT_EQ(run(""), 2) << "no file named";
   std::filesystem::remove_all(dir);
 }
