@@ -1,0 +1,2 @@
+#include "pool_check.h"
+#include "utx_base.h"
