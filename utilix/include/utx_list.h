@@ -61,13 +61,13 @@ class UTX_API TLIST {
   void* GetLast();
   void* GetNext();
   void* GetNext(void* item);
-  void* GetNext(LIST* node) const;
+  void* GetNext(LIST* node);
   void* GetPrevious();
   void* GetPrevious(void* item);
-  void* GetPrevious(LIST* node) const;
+  void* GetPrevious(LIST* node);
   void* GetNth(int n);
   void* GetCurrent();
-  void* GetCurrent(LIST* node) const;
+  void* GetCurrent(LIST* node);
   LIST* GetNextMarker(LIST* node) const;
 
   void* Replace(LIST* node, void* item);

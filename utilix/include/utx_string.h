@@ -190,14 +190,14 @@ class UTX_API P_STRINGLIST : public TLIST {
   P_STRING* GetFirst();
   P_STRING* GetNext();
   P_STRING* GetNext(P_STRING* s);
-  P_STRING* GetNext(LIST* node) const;
+  P_STRING* GetNext(LIST* node);
   P_STRING* GetPrevious();
   P_STRING* GetPrevious(P_STRING* s);
-  P_STRING* GetPrevious(LIST* node) const;
+  P_STRING* GetPrevious(LIST* node);
   P_STRING* GetLast();
   P_STRING* GetNth(int n);
   P_STRING* GetCurrent();
-  P_STRING* GetCurrent(LIST* node) const;
+  P_STRING* GetCurrent(LIST* node);
   int Reset();
   int Reset(LIST* node);
   int Merge(P_STRINGLIST* other);

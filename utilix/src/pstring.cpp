@@ -591,14 +591,14 @@ P_STRING* P_STRINGLIST::Replace(LIST* node, P_STRING* s) { return static_cast<P_
 P_STRING* P_STRINGLIST::GetFirst() { return static_cast<P_STRING*>(TLIST::GetFirst()); }
 P_STRING* P_STRINGLIST::GetNext() { return static_cast<P_STRING*>(TLIST::GetNext()); }
 P_STRING* P_STRINGLIST::GetNext(P_STRING* s) { return static_cast<P_STRING*>(TLIST::GetNext(static_cast<void*>(s))); }
-P_STRING* P_STRINGLIST::GetNext(LIST* node) const { return static_cast<P_STRING*>(TLIST::GetNext(node)); }
+P_STRING* P_STRINGLIST::GetNext(LIST* node) { return static_cast<P_STRING*>(TLIST::GetNext(node)); }
 P_STRING* P_STRINGLIST::GetPrevious() { return static_cast<P_STRING*>(TLIST::GetPrevious()); }
 P_STRING* P_STRINGLIST::GetPrevious(P_STRING* s) { return static_cast<P_STRING*>(TLIST::GetPrevious(static_cast<void*>(s))); }
-P_STRING* P_STRINGLIST::GetPrevious(LIST* node) const { return static_cast<P_STRING*>(TLIST::GetPrevious(node)); }
+P_STRING* P_STRINGLIST::GetPrevious(LIST* node) { return static_cast<P_STRING*>(TLIST::GetPrevious(node)); }
 P_STRING* P_STRINGLIST::GetLast() { return static_cast<P_STRING*>(TLIST::GetLast()); }
 P_STRING* P_STRINGLIST::GetNth(int n) { return static_cast<P_STRING*>(TLIST::GetNth(n)); }
 P_STRING* P_STRINGLIST::GetCurrent() { return static_cast<P_STRING*>(TLIST::GetCurrent()); }
-P_STRING* P_STRINGLIST::GetCurrent(LIST* node) const { return static_cast<P_STRING*>(TLIST::GetCurrent(node)); }
+P_STRING* P_STRINGLIST::GetCurrent(LIST* node) { return static_cast<P_STRING*>(TLIST::GetCurrent(node)); }
 int P_STRINGLIST::Reset() { return TLIST::Reset(); }
 int P_STRINGLIST::Reset(LIST* node) { return TLIST::Reset(node); }
 int P_STRINGLIST::Merge(P_STRINGLIST* other) { return TLIST::Merge(other); }

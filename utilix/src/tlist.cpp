@@ -209,7 +209,7 @@ void* TLIST::GetNext(void* item) {
   return GetNext();
 }
 
-void* TLIST::GetNext(LIST* node) const {
+void* TLIST::GetNext(LIST* node) {
   if (node == nullptr) return head_ != nullptr ? head_->item_ : nullptr;
   return node->next_ != nullptr ? node->next_->item_ : nullptr;
 }
@@ -229,7 +229,7 @@ void* TLIST::GetPrevious(void* item) {
   return prev->item_;
 }
 
-void* TLIST::GetPrevious(LIST* node) const {
+void* TLIST::GetPrevious(LIST* node) {
   LIST* prev = before(node);
   return prev != nullptr ? prev->item_ : nullptr;
 }
@@ -251,7 +251,7 @@ void* TLIST::GetCurrent() {
   return marker_ != nullptr ? marker_->item_ : nullptr;
 }
 
-void* TLIST::GetCurrent(LIST* node) const { return node != nullptr ? node->item_ : nullptr; }
+void* TLIST::GetCurrent(LIST* node) { return node != nullptr ? node->item_ : nullptr; }
 
 LIST* TLIST::GetNextMarker(LIST* node) const { return node != nullptr && head_ != nullptr ? node->next_ : head_; }
 
