@@ -139,7 +139,10 @@ void cFileRef::expandHome(const char* text, bool takeName) {
   path_.Dup(g_home.path_);
   const char* r = text + 1;
   if (*r == kDirSep) ++r;
-  cFileRef rest(P_STRING(r, P_REFERENCE));
+  // A directory text keeps its last level: it is split as a path, not as a file name.
+  P_STRING restText(r);
+  if (!takeName && restText.Length() > 0 && r[restText.Length() - 1] != kDirSep) restText.Concat("\\");
+  cFileRef rest(restText);
   rest.split();
   P_STRING dir;
   GetFullPath(dir);
