@@ -39,6 +39,7 @@ TEST_F(Pools, TempPoolIsMadeOnceUntilReplaced) {
   MEM_POOL b = cTempMemPool::GetPool();
   EXPECT_NE(b, a);
   EXPECT_NE(b, nullptr);
+  EXPECT_TRUE(MP_FreePool(a));  // the library keeps the replaced pool alive; its owner frees it
 }
 
 TEST_F(Pools, OwnPoolsAndFixedSizeBlocks) {
