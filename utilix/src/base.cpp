@@ -1,7 +1,7 @@
 // Diagnostics stub, exception records, argument lists and pointer probes.
 #include "internal.h"
 #include "utx_base.h"
-#include "win32_gap.h"
+#include <windows.h>
 
 #include <cstring>
 
@@ -136,5 +136,5 @@ void DestroyArgList(char** list) {
 int ValidReadPtr(void* p, unsigned n) { return p != nullptr && !IsBadReadPtr(p, n) ? 1 : 0; }
 int ValidWritePtr(void* p, unsigned n) { return p != nullptr && !IsBadWritePtr(p, n) ? 1 : 0; }
 int ValidFuncPtr(int (*fn)()) {
-  return fn != nullptr && !IsBadCodePtr(reinterpret_cast<intptr_t (*)()>(reinterpret_cast<void (*)()>(fn))) ? 1 : 0;
+  return fn != nullptr && !IsBadCodePtr(reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(fn))) ? 1 : 0;
 }

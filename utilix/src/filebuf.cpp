@@ -1,6 +1,6 @@
 #include "internal.h"
 #include "utx_filebuf.h"
-#include "win32_gap.h"
+#include <windows.h>
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "internal.h"
 #include "utx_fileref.h"
-#include "win32_gap.h"
+#include <windows.h>
 
 #include <errno.h>
 

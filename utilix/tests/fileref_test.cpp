@@ -144,6 +144,7 @@ TEST_F(FileRefs, ExistenceSizeAndAttributes) {
     EXPECT_EQ(c.file->PathExists(c.perm), c.path) << str(c.file->GetFullName()) << " " << c.perm;
   }
   cFileRef lost = fileRef(d.w("no\\such\\file.txt"));
+  EXPECT_EQ(fileRef("Q:\\unmapped\\f.txt").FileExists(eFile_Read), 0);
   EXPECT_EQ(lost.PathExists(eFile_Read), 0);
   EXPECT_EQ(errno, 0);
   EXPECT_EQ(f.FileSize(), 5u);
@@ -151,7 +152,8 @@ TEST_F(FileRefs, ExistenceSizeAndAttributes) {
   EXPECT_NE(f.FileHaveAttribute(eFile_Normal), 0);
   EXPECT_EQ(f.FileHaveAttribute(eFile_ReadOnlyAttr), 0);
   EXPECT_NE(ro.FileHaveAttribute(eFile_ReadOnlyAttr), 0);
-  cFileRef asDir = fileRef(d.win);
+  fs::create_directory(d.l("sub"));
+  cFileRef asDir = fileRef(d.w("sub"));
   EXPECT_NE(asDir.FileHaveAttribute(eFile_Directory), 0);
   EXPECT_EQ(asDir.FileHaveAttribute(eFile_Normal), 0);
   for (eFileAttribute a : {eFile_Hidden, eFile_System, eFile_Archive, eFile_Temporary, eFile_Compressed, eFile_Offline})

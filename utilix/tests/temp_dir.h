@@ -2,22 +2,25 @@
 #pragma once
 
 #include <stdlib.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <string>
 
+// The directory is drive T: for the library.
 struct TempDir {
   std::string linux;
-  std::string win;  // rooted Windows path: the stand-in maps "\x\y" onto the Linux "/x/y"
+  std::string win = "T:";
 
   TempDir() {
     char t[] = "/tmp/utxXXXXXX";
     if (mkdtemp(t) != nullptr) linux = t;
-    win = linux;
-    for (char& c : win)
-      if (c == '/') c = '\\';
+    w32_SetDrive('T', linux.c_str());
   }
-  ~TempDir() { std::filesystem::remove_all(linux); }
+  ~TempDir() {
+    w32_SetDrive('T', nullptr);
+    std::filesystem::remove_all(linux);
+  }
   std::string w(const std::string& rel) const { return win + "\\" + rel; }
   std::string l(const std::string& rel) const { return linux + "/" + rel; }
 };
