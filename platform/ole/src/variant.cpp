@@ -129,6 +129,7 @@ HRESULT TextOf(const VARIANT* s, USHORT flags, std::string* out) {
 }
 
 HRESULT Coerce(const VARIANT* s, USHORT flags, VARTYPE vt, VARIANT* out) {
+  if (s->vt == vt) return VariantCopy(out, s);  // no coercion: the value stays as it is
   switch (vt) {
     case VT_EMPTY: return S_OK;
     case VT_I2:
@@ -153,22 +154,19 @@ HRESULT Coerce(const VARIANT* s, USHORT flags, VARTYPE vt, VARIANT* out) {
       }
       break;
     }
-    case VT_BSTR:
-      if (s->vt == VT_BSTR) {
-        out->bstrVal = SysAllocStringLen(s->bstrVal, SysStringLen(s->bstrVal));
-      } else {
-        std::string text;
-        HRESULT hr = TextOf(s, flags, &text);
-        if (FAILED(hr)) return hr;
-        out->bstrVal = BstrFromText(text);
-      }
+    case VT_BSTR: {
+      std::string text;
+      HRESULT hr = TextOf(s, flags, &text);
+      if (FAILED(hr)) return hr;
+      out->bstrVal = BstrFromText(text);
       if (!out->bstrVal) return E_OUTOFMEMORY;
       break;
+    }
     case VT_DISPATCH:
     case VT_UNKNOWN:
       if (s->vt == VT_EMPTY) {
         out->punkVal = nullptr;
-      } else if (s->vt == vt || (s->vt == VT_DISPATCH && vt == VT_UNKNOWN)) {
+      } else if (s->vt == VT_DISPATCH && vt == VT_UNKNOWN) {
         out->punkVal = s->punkVal;
         if (out->punkVal) out->punkVal->AddRef();
       } else if (s->vt == VT_UNKNOWN && s->punkVal) {

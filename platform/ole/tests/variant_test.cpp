@@ -57,6 +57,7 @@ const Coercion kCoercions[] = {
     {"ZeroToBool", SRC(VT_I4, 0), VT_BOOL, 0, S_OK, 0, nullptr},
     {"BoolRawValueToI4", SRC(VT_BOOL, 3), VT_I4, 0, S_OK, 3, nullptr},
     {"BoolRawValueToI2", SRC(VT_BOOL, 17), VT_I2, 0, S_OK, 17, nullptr},
+    {"BoolToBoolKeepsTheRawValue", SRC(VT_BOOL, 3), VT_BOOL, 0, S_OK, 3, nullptr},
     {"BoolTrueToI4", SRC(VT_BOOL, -1), VT_I4, 0, S_OK, -1, nullptr},
     {"BoolOneToR8", SRC(VT_BOOL, 1), VT_R8, 0, S_OK, 1, nullptr},
     {"BoolToBstr", SRC(VT_BOOL, -1), VT_BSTR, 0, S_OK, 0, "-1"},

@@ -205,3 +205,74 @@ struct INTERFACEDATA {
 // Builds type information from a member description; the description is copied.
 STDAPI CreateDispTypeInfo(INTERFACEDATA* data, LCID lcid, ITypeInfo** info);
 STDAPI DispGetIDsOfNames(ITypeInfo* info, OLECHAR** names, UINT count, DISPID* ids);
+
+// ---- Type libraries ----
+enum SYSKIND { SYS_WIN16 = 0, SYS_WIN32 = 1, SYS_MAC = 2, SYS_WIN64 = 3 };
+
+struct TLIBATTR {
+  GUID guid;
+  LCID lcid;
+  SYSKIND syskind;
+  WORD wMajorVerNum;
+  WORD wMinorVerNum;
+  WORD wLibFlags;
+};
+
+#define TYPE_E_LIBNOTREGISTERED ((HRESULT)0x8002801Du)
+
+inline constexpr IID IID_ITypeLib = {0x00020402, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+// The part of a type library that loading by GUID and version and finding a type by its GUID need.
+struct ITypeLib : IUnknown {
+  virtual UINT STDMETHODCALLTYPE GetTypeInfoCount() = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, ITypeInfo** info) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetTypeInfoOfGuid(REFGUID guid, ITypeInfo** info) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetLibAttr(TLIBATTR** attr) = 0;
+  virtual void STDMETHODCALLTYPE ReleaseTLibAttr(TLIBATTR* attr) = 0;
+
+ protected:
+  ~ITypeLib() = default;
+};
+
+// A module describes its type library in code (there are no resource sections to load one from):
+// the library's GUID and version, and each type's GUID with its type information (referenced, not copied).
+STDAPI zole_CreateTypeLib(REFGUID libid, WORD major, WORD minor, UINT count, const GUID* typeGuids,
+                          ITypeInfo* const* infos, ITypeLib** out);
+
+// The registry keeps a reference on a registered library until it is unregistered. Loading finds the
+// library of that major version with the requested minor version or a higher one.
+STDAPI RegisterTypeLib(ITypeLib* lib, LPCOLESTR fullPath, LPCOLESTR helpDir);
+STDAPI LoadRegTypeLib(REFGUID libid, WORD major, WORD minor, LCID lcid, ITypeLib** out);
+STDAPI UnRegisterTypeLib(REFGUID libid, WORD major, WORD minor, LCID lcid, SYSKIND syskind);
+
+// ---- Connection points: how an object's events reach the sinks that containers connect ----
+#define CONNECT_E_NOCONNECTION ((HRESULT)0x80040200u)
+#define CONNECT_E_ADVISELIMIT ((HRESULT)0x80040201u)
+#define CONNECT_E_CANNOTCONNECT ((HRESULT)0x80040202u)
+
+struct IConnectionPoint;
+struct IEnumConnectionPoints;
+struct IEnumConnections;
+
+inline constexpr IID IID_IConnectionPointContainer = {0xB196B284, 0xBAB4, 0x101A,
+                                                       {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+inline constexpr IID IID_IConnectionPoint = {0xB196B286, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+
+struct IConnectionPointContainer : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE EnumConnectionPoints(IEnumConnectionPoints** e) = 0;
+  virtual HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID riid, IConnectionPoint** cp) = 0;
+
+ protected:
+  ~IConnectionPointContainer() = default;
+};
+
+struct IConnectionPoint : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE GetConnectionInterface(IID* iid) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetConnectionPointContainer(IConnectionPointContainer** cpc) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Advise(IUnknown* sink, DWORD* cookie) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Unadvise(DWORD cookie) = 0;
+  virtual HRESULT STDMETHODCALLTYPE EnumConnections(IEnumConnections** e) = 0;
+
+ protected:
+  ~IConnectionPoint() = default;
+};
