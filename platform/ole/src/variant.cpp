@@ -102,6 +102,7 @@ std::string FormatReal(double d) {
 HRESULT TextOf(const VARIANT* s, USHORT flags, std::string* out) {
   switch (s->vt) {
     case VT_EMPTY: out->clear(); return S_OK;
+    case VT_BSTR: *out = TextFromBstr(s->bstrVal); return S_OK;
     case VT_I2: *out = std::to_string(s->iVal); return S_OK;
     case VT_I4: *out = std::to_string(s->lVal); return S_OK;
     case VT_UI1: *out = std::to_string(s->bVal); return S_OK;

@@ -164,6 +164,13 @@ TEST(VariantObjects, ObjectTakesPartThroughItsValueProperty) {
   VariantClear(&out);
   EXPECT_EQ(VariantChangeType(&out, &obj, VARIANT_NOVALUEPROP, VT_I4), DISP_E_TYPEMISMATCH);
   VariantClear(&obj);
+
+  obj.vt = VT_DISPATCH;  // an object whose value is text
+  obj.pdispVal = new Recorder({{DISPID_VALUE, DISPATCH_PROPERTYGET, VT_BSTR, {}, u"Name"}});
+  ASSERT_EQ(VariantChangeType(&out, &obj, 0, VT_BSTR), S_OK);
+  EXPECT_EQ(TextFromBstr(out.bstrVal), "text");
+  VariantClear(&out);
+  VariantClear(&obj);
   EXPECT_EQ(Recorder::Live(), 0);
 }
 
