@@ -1,7 +1,6 @@
 // Type information built from a member description: name and DISPID lookup.
-#include "ole/automation.h"
+#include "refcounted.h"
 
-#include <atomic>
 #include <new>
 #include <string>
 #include <vector>
@@ -14,7 +13,7 @@ std::u16string Lower(const OLECHAR* s) {
   return out;
 }
 
-class DispTypeInfo final : public ITypeInfo {
+class DispTypeInfo final : public RefCounted<ITypeInfo, IID_ITypeInfo> {
  public:
   struct Member {
     DISPID id;
@@ -22,23 +21,6 @@ class DispTypeInfo final : public ITypeInfo {
     std::vector<std::u16string> params;
   };
   std::vector<Member> members;
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_ITypeInfo) {
-      *ppv = static_cast<ITypeInfo*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG n = --refs_;
-    if (n == 0) delete this;
-    return n;
-  }
 
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(LPOLESTR* names, UINT count, MEMBERID* ids) override {
     if (!names || !ids || count == 0) return E_INVALIDARG;
@@ -75,10 +57,6 @@ class DispTypeInfo final : public ITypeInfo {
     }
     return TYPE_E_ELEMENTNOTFOUND;
   }
-
- private:
-  ~DispTypeInfo() = default;
-  std::atomic<ULONG> refs_{1};
 };
 
 }  // namespace

@@ -1,15 +1,14 @@
 // Type libraries described in code, and their registration by GUID and version.
-#include "ole/automation.h"
+#include "refcounted.h"
 
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 #include <new>
 #include <vector>
 
 namespace {
 
-class CodeTypeLib final : public ITypeLib {
+class CodeTypeLib final : public RefCounted<ITypeLib, IID_ITypeLib> {
  public:
   CodeTypeLib(REFGUID libid, WORD major, WORD minor) : attr_{libid, 0, SYS_WIN32, major, minor, 0} {}
 
@@ -18,23 +17,6 @@ class CodeTypeLib final : public ITypeLib {
     ITypeInfo* info;
   };
   std::vector<Entry> entries;
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_ITypeLib) {
-      *ppv = static_cast<ITypeLib*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG n = --refs_;
-    if (n == 0) delete this;
-    return n;
-  }
 
   UINT STDMETHODCALLTYPE GetTypeInfoCount() override { return UINT(entries.size()); }
   HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, ITypeInfo** info) override {
@@ -64,11 +46,10 @@ class CodeTypeLib final : public ITypeLib {
   void STDMETHODCALLTYPE ReleaseTLibAttr(TLIBATTR* attr) override { delete attr; }
 
  private:
-  ~CodeTypeLib() {
+  ~CodeTypeLib() override {
     for (Entry& e : entries) e.info->Release();
   }
   TLIBATTR attr_;
-  std::atomic<ULONG> refs_{1};
 };
 
 struct Registered {
