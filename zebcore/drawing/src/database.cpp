@@ -234,6 +234,24 @@ int32_t zeb_ReopenDrawingStream(DrawingDatabase* db) {
   return 0;
 }
 
+void zeb_LoadDrawingExtents(DrawingDatabase* db) {
+  double low[3], high[3];
+  if (!db || zeb_AccessHeaderPoint3(kRead, db, 2, low) > kAccessCrcWarning ||
+      zeb_AccessHeaderPoint3(kRead, db, 3, high) > kAccessCrcWarning)
+    return;
+  for (int32_t axis = 0; axis < 3; ++axis) {
+    db->extMin[axis] = std::min(low[axis], high[axis]);
+    db->extMax[axis] = std::max(low[axis], high[axis]);
+  }
+}
+
+void zeb_FindSpecialLayers(DrawingDatabase* db) {
+  if (!db) return;
+  const TableKindDef* layer = zeb_TableKind(kLayerTable);
+  db->layer0 = zeb_FindTableName(db, "0", layer->countId, layer->nameField);
+  db->layerDefpoints = zeb_FindTableName(db, "DEFPOINTS", layer->countId, layer->nameField);
+}
+
 void zeb_AdoptDrawingSettings(DrawingDatabase* db, EngineSettings* record) {
   if (db && !db->settings) db->settings = zeb_RetainSettings(record);
 }
@@ -379,6 +397,7 @@ int32_t zeb_AppendTableRecords(DrawingDatabase* db, int32_t tableId, int32_t n) 
   if (table->state == kTableWindowed) return -2;
   if (count <= 0 || !table->records) return zeb_InitTable(db, tableId, n);
   count = std::min(count, table->windowCount);
+  if (n > INT32_MAX - count) return -2;
   unsigned char* records = allocRecords(tableId, count + n);
   if (!records) return -2;
   if (resizeExtras(db, tableId, count + n, count) != 0) {

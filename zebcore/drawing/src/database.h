@@ -154,6 +154,10 @@ void zeb_CloseDrawingDatabase(DrawingDatabase* db);
 void zeb_DiscardDrawingDatabase(DrawingDatabase* db);
 void zeb_CloseDrawingStream(DrawingDatabase* db);
 int32_t zeb_ReopenDrawingStream(DrawingDatabase* db);
+// Steps both readers take after an open: the extents from $EXTMIN and $EXTMAX, each axis put in
+// ascending order; the LAYER indexes of "0" and "DEFPOINTS" (-1 when absent).
+void zeb_LoadDrawingExtents(DrawingDatabase* db);
+void zeb_FindSpecialLayers(DrawingDatabase* db);
 // Adopts a settings record for a drawing that holds none (holding it); a drawing that has one keeps it.
 void zeb_AdoptDrawingSettings(DrawingDatabase* db, EngineSettings* record);
 

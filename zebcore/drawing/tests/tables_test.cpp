@@ -108,6 +108,7 @@ TEST(TableStore, AppendingKeepsEntriesAndNamesNewOnesByIndex) {
 TEST(TableStore, AppendErrorsLeaveTheTableAsItWas) {
   NewDrawing db(11);
   EXPECT_EQ(zeb_AppendTableRecords(db.get(), kLayerTable, 0), -3);
+  EXPECT_EQ(zeb_AppendTableRecords(db.get(), kLayerTable, INT32_MAX), -2);
   EXPECT_EQ(zeb_AppendTableRecords(db.get(), 11, 1), -1);
   setName(db.get(), kLayerTable, 0, "KEEP");
   MemTestFailAfter(1, 0);
@@ -154,6 +155,27 @@ TEST(TableStore, DefaultEntriesOfEveryTable) {
   zeb_AccessTableLong(kRead, db.get(), 1903, 0, &l);
   EXPECT_EQ(l, -1);
   EXPECT_EQ(entryName(db.get(), kVpentTable, 0), "");
+}
+
+TEST(TableStore, OpenedDrawingsTakeTheirExtentsAndSpecialLayersFromHeaderAndTable) {
+  NewDrawing db(11);
+  double low[3] = {5, -1, 3}, high[3] = {1, 2, 0};
+  zeb_AccessHeaderPoint3(kWrite, db.get(), 2, low);
+  zeb_AccessHeaderPoint3(kWrite, db.get(), 3, high);
+  zeb_LoadDrawingExtents(db.get());
+  EXPECT_EQ(db->extMin[0], 1.0);
+  EXPECT_EQ(db->extMin[1], -1.0);
+  EXPECT_EQ(db->extMin[2], 0.0);
+  EXPECT_EQ(db->extMax[0], 5.0);
+  EXPECT_EQ(db->extMax[1], 2.0);
+  EXPECT_EQ(db->extMax[2], 3.0);
+  zeb_AppendTableRecords(db.get(), kLayerTable, 2);
+  setName(db.get(), kLayerTable, 0, "WALLS");
+  setName(db.get(), kLayerTable, 2, "0");
+  db->layer0 = db->layerDefpoints = 7;
+  zeb_FindSpecialLayers(db.get());
+  EXPECT_EQ(db->layer0, 2);
+  EXPECT_EQ(db->layerDefpoints, -1);
 }
 
 TEST(TableStore, CopyMakesAResidentByteCopyWithFreshSideArrays) {
