@@ -236,8 +236,8 @@ int32_t zeb_ReopenDrawingStream(DrawingDatabase* db) {
 
 void zeb_LoadDrawingExtents(DrawingDatabase* db) {
   double low[3], high[3];
-  if (!db || zeb_AccessHeaderPoint3(kRead, db, 2, low) > kAccessCrcWarning ||
-      zeb_AccessHeaderPoint3(kRead, db, 3, high) > kAccessCrcWarning)
+  if (!db || !zeb_Delivered(zeb_AccessHeaderPoint3(kRead, db, 2, low)) ||
+      !zeb_Delivered(zeb_AccessHeaderPoint3(kRead, db, 3, high)))
     return;
   for (int32_t axis = 0; axis < 3; ++axis) {
     db->extMin[axis] = std::min(low[axis], high[axis]);

@@ -293,7 +293,7 @@ int32_t zeb_AccessHeaderTime(int32_t dir, DrawingDatabase* db, int32_t id, DateT
   int32_t raw[2] = {0, 0};
   if (dir == kRead) {
     const int32_t status = zeb_AccessHeaderTimeRaw(kRead, db, id, raw);
-    if (status != kAccessDone && status != kAccessCrcWarning) return status;
+    if (!zeb_Delivered(status)) return status;
     if (calendar) zeb_JulianToDate(raw[0], &record->month, &record->day, &record->year);
     else record->day = raw[0];
     zeb_MillisecondsToTime(raw[1], &record->hours, &record->minutes, &record->seconds);
@@ -317,7 +317,7 @@ constexpr int32_t kCodePageCount = static_cast<int32_t>(std::size(kCodePages));
 void entryName(DrawingDatabase* db, int32_t tableId, int32_t index, char* text, int32_t size) {
   const TableKindDef* table = zeb_TableKind(tableId);
   const int32_t status = zeb_AccessTableString(kRead, db, table->nameField, index, text, size);
-  if (status != kAccessDone && status != kAccessCrcWarning && size > 0) text[0] = '\0';
+  if (!zeb_Delivered(status) && size > 0) text[0] = '\0';
 }
 
 void deliver(char* text, int32_t size, const char* value) {
@@ -338,7 +338,7 @@ int32_t zeb_AccessHeaderNameRef(int32_t dir, DrawingDatabase* db, int32_t id, ch
   if (dir == kRead) {
     int32_t index = 0;
     const int32_t status = zeb_AccessHeaderShort(kRead, db, id, &index);
-    if (status != kAccessDone && status != kAccessCrcWarning) return status;
+    if (!zeb_Delivered(status)) return status;
     if (id == 169) {
       zeb_CodePageName(index, text, size);
     } else if (id == 83 && (index == 32766 || index == 32767)) {

@@ -294,9 +294,9 @@ int32_t zeb_AccessTableNameRef(int32_t dir, DrawingDatabase* db, int32_t fieldId
   if (dir == kRead) {
     int32_t linetype = 0;
     const int32_t status = zeb_AccessTableShort(kRead, db, fieldId, index, &linetype);
-    if (status != kAccessDone && status != kAccessCrcWarning) return status;
+    if (!zeb_Delivered(status)) return status;
     const int32_t named = zeb_AccessTableString(kRead, db, ltype->nameField, linetype, text, size);
-    if (named != kAccessDone && named != kAccessCrcWarning && size > 0) text[0] = '\0';
+    if (!zeb_Delivered(named) && size > 0) text[0] = '\0';
     return status;
   }
   int32_t linetype = zeb_FindTableName(db, text, ltype->countId, ltype->nameField);
@@ -311,14 +311,15 @@ int32_t zeb_FindTableName(DrawingDatabase* db, const char* name, int32_t countId
   if (!row || !knows(Family::String, row->kind)) return -1;
   int32_t count = 0;
   const int32_t status = zeb_AccessHeaderLong(kRead, db, countId, &count);
-  if ((status != kAccessDone && status != kAccessCrcWarning) || count < 1) return -1;
+  if (!zeb_Delivered(status) || count < 1) return -1;
   // Compare in the form a write of the name would store.
   char wanted[72];
   zeb_StoreText(wanted, row->capacity, row->kind, name);
   char held[72];
   for (int32_t i = 0; i < count; ++i) {
     const int32_t read = zeb_AccessTableString(kRead, db, nameField, i, held, sizeof held);
-    if (read != kAccessDone && read != kAccessCrcWarning) continue;
+    if (read == kAccessNoEntry) break;  // a count from a file may claim more entries than it holds
+    if (!zeb_Delivered(read)) continue;
     if (strcasecmp(held, wanted) == 0) return i;
   }
   return -1;
@@ -353,7 +354,8 @@ void zeb_RenumberAnonymousBlocks(DrawingDatabase* db) {
   char name[40];
   for (int32_t i = 0; i < count; ++i) {
     const int32_t status = zeb_AccessTableString(kRead, db, block->nameField, i, name, capacity + 1);
-    if ((status != kAccessDone && status != kAccessCrcWarning) || name[0] != '*') continue;
+    if (status == kAccessNoEntry) break;
+    if (!zeb_Delivered(status) || name[0] != '*') continue;
     zeb_AnonymousBlockNumber(name);
     if (zeb_RenumberAnonymousBlock(name, capacity + 1, i))
       zeb_AccessTableString(kWrite, db, block->nameField, i, name, capacity + 1);
@@ -382,7 +384,7 @@ int32_t zeb_GetEntityRange(DrawingDatabase* db, int32_t* start, int32_t* end, in
   if (blockIndex >= zeb_TableCount(db, kBlockTable)) return 0;
   int32_t address = 0;
   int32_t status = zeb_AccessTableLong(kRead, db, 1303, blockIndex, &address);
-  if ((status != kAccessDone && status != kAccessCrcWarning) || address < 0) return 0;
+  if (!zeb_Delivered(status) || address < 0) return 0;
   db->dxfLine = ~blockIndex;
   // DWG: the block section runs from its start to the extra section.
   const int32_t sectionStart = dwg ? zeb_ImageLong(db->fileHeader, 28) : db->dxfBlocksStart;
@@ -393,10 +395,10 @@ int32_t zeb_GetEntityRange(DrawingDatabase* db, int32_t* start, int32_t* end, in
   for (int32_t next = blockIndex + 1; next < count; ++next) {
     int8_t flags = 0;
     status = zeb_AccessTableByte(kRead, db, 1302, next, &flags);
-    if (status != kAccessDone && status != kAccessCrcWarning) return 0;
+    if (!zeb_Delivered(status)) return 0;
     if (static_cast<uint8_t>(flags) & 0x84) continue;  // purged or external reference
     status = zeb_AccessTableLong(kRead, db, 1303, next, &address);
-    if (status != kAccessDone && status != kAccessCrcWarning) return 0;
+    if (!zeb_Delivered(status)) return 0;
     const int32_t at = sectionStart + zeb_MaskRecordAddress(address);
     if (at > *start) {
       *end = at;

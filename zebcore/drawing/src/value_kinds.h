@@ -39,6 +39,9 @@ enum AccessStatus : int32_t {
   kAccessCorrected = 5,
 };
 
+// A read that delivered its value (status 0, or 4 with the CRC warning).
+constexpr bool zeb_Delivered(int32_t status) { return status == kAccessDone || status == kAccessCrcWarning; }
+
 enum AccessDirection : int32_t { kRead = 1, kWrite = 2 };
 
 // Bytes a stored value of the kind takes; texts keep room for their terminator.

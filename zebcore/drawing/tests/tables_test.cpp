@@ -356,6 +356,11 @@ TEST(TableNames, SearchComparesTheStoredForm) {
   for (const Case& c : cases)
     EXPECT_EQ(zeb_FindTableName(db.get(), c.name.c_str(), 141, 1105), c.want) << c.name;
   EXPECT_EQ(zeb_FindTableName(db.get(), nullptr, 141, 1105), -1);
+  zeb_SetTableCount(db.get(), kLtypeTable, INT32_MAX);  // as a hostile file may claim
+  EXPECT_EQ(zeb_FindTableName(db.get(), "DASHED", 141, 1105), 1);
+  EXPECT_EQ(zeb_FindTableName(db.get(), "NOSUCH", 141, 1105), -1);
+  double length = 0;
+  EXPECT_EQ(zeb_AccessTableReal(kRead, db.get(), 1100, 5, &length), kAccessNoEntry);
   EXPECT_EQ(zeb_FindTableName(db.get(), "X", 139, 1301), -1);  // empty BLOCK table
   NewDrawing old(9);
   EXPECT_EQ(zeb_FindTableName(old.get(), "X", 143, 1604), -1);  // no UCS in release 9
