@@ -60,8 +60,7 @@ struct Window {
   LONG_PTR userData = 0;
   HFONT font = nullptr;
   HICON iconBig = nullptr, iconSmall = nullptr;
-  HGDIOBJ image = nullptr;
-  UINT imageType = 0;
+  HGDIOBJ image = nullptr;  // what a "STATIC" of style SS_BITMAP or SS_ICON shows
   bool visible;
   bool destroying = false;
   uint64_t thread;

@@ -115,10 +115,8 @@ LRESULT StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = FindWindow(window);
     if (!w) return 0;
     LRESULT previous = reinterpret_cast<LRESULT>(w->image);
-    if (message == STM_SETIMAGE || message == STM_SETICON) {
-      w->imageType = message == STM_SETICON ? IMAGE_ICON : UINT(wParam);
-      w->image = reinterpret_cast<HGDIOBJ>(message == STM_SETICON ? wParam : WPARAM(lParam));
-    }
+    if (message == STM_SETICON) w->image = reinterpret_cast<HGDIOBJ>(wParam);
+    if (message == STM_SETIMAGE) w->image = reinterpret_cast<HGDIOBJ>(lParam);
     return previous;
   }
   return DefWindowProcA(window, message, wParam, lParam);
