@@ -6,7 +6,7 @@ namespace {
 
 #define ZEB_FIELD_ROW(B, name, kind, def, bit, presence, dxf, dxfCodec, slot, dwgCodec, from, aux)       \
   EntityField{#name, FieldKind::kind, static_cast<uint16_t>(offsetof(B, name)), def, bit,              \
-              Presence::presence, dxf, DxfCodec::dxfCodec, slot, DwgCodec::dwgCodec, from, aux},
+              PresenceRule::presence, dxf, DxfFieldCodec::dxfCodec, slot, DwgFieldCodec::dwgCodec, from, aux},
 #define ZEB_FIELD_TABLE(family, body, fields) constexpr EntityField k##family##Fields[] = {fields(ZEB_FIELD_ROW, body)};
 ZEB_ENTITY_FAMILIES(ZEB_FIELD_TABLE)
 #undef ZEB_FIELD_TABLE
@@ -18,11 +18,11 @@ constexpr bool rowsAreSound(const EntityField (&rows)[N]) {
   bool slotSeen[N] = {};
   int stored = 0;
   for (const EntityField& f : rows) {
-    if ((f.bit == 0) != (f.presence == Presence::None)) return false;  // a bit needs a rule, a rule a bit
+    if ((f.bit == 0) != (f.presence == PresenceRule::None)) return false;  // a bit needs a rule, a rule a bit
     if ((f.bit & (f.bit - 1)) != 0) return false;                    // one bit per field
-    if ((f.dwgSlot < 0) != (f.dwgCodec == DwgCodec::None)) return false;
-    if ((f.dxfGroup < 0) != (f.dxfCodec == DxfCodec::None)) return false;
-    if ((f.kind == FieldKind::Text) != (f.aux > 0 && f.dwgCodec >= DwgCodec::String)) return false;
+    if ((f.dwgSlot < 0) != (f.dwgCodec == DwgFieldCodec::None)) return false;
+    if ((f.dxfGroup < 0) != (f.dxfCodec == DxfFieldCodec::None)) return false;
+    if ((f.kind == FieldKind::Text) != (f.aux > 0 && f.dwgCodec >= DwgFieldCodec::String)) return false;
     if (f.fromRelease < 7 || f.fromRelease > 11) return false;
     if (f.dwgSlot >= 0) {
       if (f.dwgSlot >= static_cast<int>(N) || slotSeen[f.dwgSlot]) return false;

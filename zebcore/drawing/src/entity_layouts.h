@@ -9,11 +9,11 @@
 //   kind        C type and meaning of the value (FieldKind)
 //   default     value of a new record (points: 0,0,0; Normal: 0,0,1; ElevPoint: 0,0,Elevation)
 //   bit         the field's bit in OptionalBits (0: none)
-//   presence    how the presence rules derive that bit (Presence)
+//   presence    how the presence rules derive that bit (PresenceRule)
 //   dxf group   group code (points: the x code, y and z follow at +10 and +20); -1 not in DXF
-//   dxf codec   how the group's value becomes the field (DxfCodec)
+//   dxf codec   how the group's value becomes the field (DxfFieldCodec)
 //   dwg slot    position in the type's DWG record body; -1 not stored there
-//   dwg codec   how the DWG body stores it (DwgCodec); optional fields are present when their bit is set
+//   dwg codec   how the DWG body stores it (DwgFieldCodec); optional fields are present when their bit is set
 //   from        first release in which the field is stored in DWG and its bit may be set
 //   aux         text fields: longest text kept; XYFlatZ/FaceZ: the bit that gives z below release 10;
 //               XYOptZ: the bit that gives z; XYUnlessBit: the bit that drops the point
@@ -37,7 +37,7 @@ enum class FieldKind : uint8_t {
   Text,       // owned zero-terminated text or null
 };
 
-enum class Presence : uint8_t {
+enum class PresenceRule : uint8_t {
   None,               // no bit
   NotZero,            // bit := value != 0
   NotOne,             // bit := value != 1
@@ -51,7 +51,7 @@ enum class Presence : uint8_t {
   Custom,             // derived by the type's own rule in the presence code
 };
 
-enum class DxfCodec : uint8_t {
+enum class DxfFieldCodec : uint8_t {
   Value,
   Degrees,         // degrees in the file: x 0.01745329251988889
   TangentDegrees,  // VERTEX tangent: x 0.017453292519888888
@@ -62,7 +62,7 @@ enum class DxfCodec : uint8_t {
   None,
 };
 
-enum class DwgCodec : uint8_t {
+enum class DwgFieldCodec : uint8_t {
   None,          // not in the DWG body (derived or held only in memory)
   XY,            // two doubles, z = Elevation
   XYZ,           // three doubles
@@ -297,11 +297,11 @@ struct EntityField {
   uint16_t offset;  // within the body
   double defaultValue;
   uint16_t bit;
-  Presence presence;
+  PresenceRule presence;
   int16_t dxfGroup;
-  DxfCodec dxfCodec;
+  DxfFieldCodec dxfCodec;
   int8_t dwgSlot;
-  DwgCodec dwgCodec;
+  DwgFieldCodec dwgCodec;
   int8_t fromRelease;
   uint16_t aux;
 };

@@ -55,21 +55,21 @@ void applyRowRules(const EntityLayout* layout, EntityRecord* r, int release) {
       setFlag(r->OptionalBits, f.bit, false);  // the field does not exist in this release
       continue;
     }
-    if (f.presence == Presence::Keep || f.presence == Presence::Custom) continue;
+    if (f.presence == PresenceRule::Keep || f.presence == PresenceRule::Custom) continue;
     bool on = false;
     {
       switch (f.presence) {
-        case Presence::NotZero: on = scalar(r, f) != 0; break;
-        case Presence::NotOne: on = scalar(r, f) != 1; break;
-        case Presence::Normal: on = normalSet(at<Vec3>(r, f), release); break;
-        case Presence::TextNotEmpty: on = at<char*>(r, f) != nullptr && at<char*>(r, f)[0] != '\0'; break;
-        case Presence::XYNotZero: on = at<Vec3>(r, f).x != 0 || at<Vec3>(r, f).y != 0; break;
-        case Presence::LengthNotZero: {
+        case PresenceRule::NotZero: on = scalar(r, f) != 0; break;
+        case PresenceRule::NotOne: on = scalar(r, f) != 1; break;
+        case PresenceRule::Normal: on = normalSet(at<Vec3>(r, f), release); break;
+        case PresenceRule::TextNotEmpty: on = at<char*>(r, f) != nullptr && at<char*>(r, f)[0] != '\0'; break;
+        case PresenceRule::XYNotZero: on = at<Vec3>(r, f).x != 0 || at<Vec3>(r, f).y != 0; break;
+        case PresenceRule::LengthNotZero: {
           const Vec3& p = at<Vec3>(r, f);
           on = p.x != 0 || p.y != 0 || p.z != 0;
           break;
         }
-        case Presence::NotMinusOneFrom10: on = release >= 10 && scalar(r, f) != -1; break;
+        case PresenceRule::NotMinusOneFrom10: on = release >= 10 && scalar(r, f) != -1; break;
         default: on = false; break;  // Clear
       }
     }
