@@ -50,8 +50,6 @@ void installReleases() {
   installed = true;
 }
 
-DrawingDatabase* databaseOf(DrawingObject* drawing) { return drawing ? &drawing->db : nullptr; }
-
 void freeIterator(EntityIterator* it) {
   if (it == nullptr) return;
   it->state = kIteratorFinished;
