@@ -230,7 +230,9 @@ TEST(GripRelease, AnyOrderLeavesNoDanglingUseAndCountsBackToBaseline) {
           break;
         case kEntity:
           EXPECT_STREQ(zeb_TextRecord(entity)->body.Text.String, "kept");
-          if (drawingGone) EXPECT_EQ(ZEB_GetEntityDrawing(entity), nullptr);
+          if (drawingGone) {
+            EXPECT_EQ(ZEB_GetEntityDrawing(entity), nullptr);
+          }
           ZEB_ReleaseGrip(entity);
           break;
       }
