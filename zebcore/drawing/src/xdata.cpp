@@ -5,6 +5,7 @@
 #include "entity_drawing.h"
 #include "errors.h"
 #include "memory.h"
+#include "stream.h"
 
 namespace {
 
@@ -304,6 +305,20 @@ int zeb_RemoveXdataItem(XdataBuffer* buffer) {
   removeBytes(buffer, n);
   settleCursor(buffer);
   return 1;
+}
+
+int zeb_ReadXdataFromStream(XdataBuffer* buffer, BinaryStream* stream, int n) {
+  if (buffer == nullptr || stream == nullptr || n < 0 || n > buffer->capacity || n > kXdataLimit) return 0;
+  int32_t got = n > 0 ? zeb_ReadStream(stream, buffer->data, n) : 0;
+  buffer->used = static_cast<int16_t>(got == n ? n : 0);
+  buffer->cursor = buffer->next = buffer->itemNumber = 0;
+  return got == n ? 1 : 0;
+}
+
+int zeb_WriteXdataToStream(const XdataBuffer* buffer, BinaryStream* stream) {
+  if (buffer == nullptr || buffer->used == 0) return 0;
+  int32_t written = zeb_WriteStream(stream, buffer->data, buffer->used);
+  return written > 0 ? written : 0;
 }
 
 int zeb_PutXdataString(XdataBuffer* buffer, const char* text, int group, int mode, DrawingDatabase* database) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+struct BinaryStream;
 struct DrawingDatabase;
 
 constexpr int kXdataLimit = 16384;     // most bytes one entity may carry
@@ -64,6 +65,11 @@ int zeb_GetXdataGroup(const XdataBuffer* buffer);
 int zeb_XdataDecodeItem(XdataBuffer* buffer, XdataItem* item);
 int zeb_XdataPut(XdataBuffer* buffer, const XdataItem* item, int mode);
 int zeb_RemoveXdataItem(XdataBuffer* buffer);
+
+// The DWG form: n bytes straight into a buffer made to hold them (1 only when all n came), and the
+// used bytes as they stand (answers the bytes written).
+int zeb_ReadXdataFromStream(XdataBuffer* buffer, BinaryStream* stream, int n);
+int zeb_WriteXdataToStream(const XdataBuffer* buffer, BinaryStream* stream);
 
 // Typed puts. Texts and binary chunks longer than 255 are cut to 255 and error 22 is raised.
 // Group 1001 stores the APPID index of the name; a name not yet in the table is added to it.

@@ -9,6 +9,8 @@
 
 #include "errors.h"
 #include "smartheap.h"
+#include "stream.h"
+#include "test_files.h"
 
 namespace {
 
@@ -364,6 +366,37 @@ TEST(XdataClone, CopiesTheUsedBytesRewound) {
   EXPECT_EQ(zeb_GetXdataGroup(clone), 1000);
   EXPECT_NE(clone->data, buf.b->data);
   zeb_FreeXdataBuffer(clone);
+}
+
+TEST(XdataStream, BytesTravelAsTheyStandAndShortInputIsRefused) {
+  zebtest::TempDir dir;
+  FileName* name = dir.name(dir.path("xdata.bin"));
+  Buffer buf;
+  fillThree(buf);
+  zeb_PutXdataReal(buf.b, 1.5, 1040, kXdataAppend);
+  const Bytes written = buf.bytes();
+  BinaryStream* out = zeb_OpenStream(name, 0x55);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(zeb_WriteXdataToStream(buf.b, out), static_cast<int>(written.size()));
+  ASSERT_EQ(zeb_CloseStream(out), 1);
+
+  BinaryStream* in = zeb_OpenStream(name, 0x42);
+  ASSERT_NE(in, nullptr);
+  XdataBuffer* exact = zeb_NewXdataBuffer(static_cast<int>(written.size()));
+  EXPECT_EQ(zeb_ReadXdataFromStream(exact, in, static_cast<int>(written.size())), 1);
+  zeb_RewindXdata(exact);
+  EXPECT_EQ(Bytes(exact->data, exact->data + exact->used), written);
+  EXPECT_EQ(zeb_GetXdataGroup(exact), 1000);
+  EXPECT_EQ(zeb_ReadXdataFromStream(exact, in, static_cast<int>(written.size()) + 1), 0);  // beyond capacity
+  zeb_FreeXdataBuffer(exact);
+
+  zeb_SeekStream(in, 0);
+  XdataBuffer* big = zeb_NewXdataBuffer(100);
+  EXPECT_EQ(zeb_ReadXdataFromStream(big, in, 100), 0);  // the file ends first
+  EXPECT_EQ(zeb_GetXdataSize(big), 0);
+  EXPECT_EQ(zeb_IsXdataEnd(big), 1);
+  zeb_FreeXdataBuffer(big);
+  zeb_CloseStream(in);
 }
 
 }  // namespace
