@@ -16,7 +16,9 @@
 #include "header_vars.h"
 #include "memory.h"
 #include "smartheap.h"
+#include "stream.h"
 #include "table_fields.h"
+#include "test_files.h"
 #include "xdata.h"
 
 namespace {
@@ -207,9 +209,13 @@ TEST(GripRelease, AnyOrderLeavesNoDanglingUseAndCountsBackToBaseline) {
       {kDrawing, kIterator, kEntity}, {kDrawing, kEntity, kIterator}, {kIterator, kDrawing, kEntity},
       {kIterator, kEntity, kDrawing}, {kEntity, kDrawing, kIterator}, {kEntity, kIterator, kDrawing},
   };
+  zebtest::TempDir dir;
+  const std::string file = dir.write("drawing.dxf", std::string(64, ' '));
   for (const auto& order : orders) {
     const int32_t baseline = ZEB_GetGripCount();
     auto* d = new Drawing;
+    d->db()->stream = zeb_OpenStream(dir.name(file), 0x42);  // the cursor reads through clones of it
+    ASSERT_NE(d->db()->stream, nullptr);
     script({{kStepEntity, kEntityText, "kept"}, {kStepEntity, kEntityText, "next"}});
     Grip* it = ZEB_OpenEntitySection(d->grip);
     Grip* entity = ZEB_GetNextEntity(it);
@@ -445,6 +451,24 @@ TEST(EntityCursor, BlockBufferFollowsTheBlockSectionSize) {
     db.dxfEntityStart = 100 + size;
     EXPECT_EQ(zeb_BlockStreamBufferSize(&db), buffer);
   }
+}
+
+TEST(EntityCursor, ProgressIsThePartOfTheRangeRead) {
+  zebtest::TempDir dir;
+  Drawing d;
+  d.db()->stream = zeb_OpenStream(dir.name(dir.write("d.bin", std::string(2000, 'x'))), 0x42);
+  EntityCursor* c = zeb_NewCursor();
+  ASSERT_EQ(zeb_StartCursor(c, d.db(), 100, 1100), 1);
+  ASSERT_NE(c->current, nullptr);
+  EXPECT_EQ(zeb_TellStream(c->current), 100);
+  EXPECT_EQ(zeb_ProgressPercent(c), 0);
+  zeb_SeekStream(c->current, 350);
+  EXPECT_EQ(zeb_ProgressPercent(c), 25);
+  zeb_SeekStream(c->current, 1100);
+  EXPECT_EQ(zeb_ProgressPercent(c), 100);
+  ASSERT_EQ(zeb_StartCursor(c, d.db(), 5, 5), 1);  // restarted on an empty range
+  EXPECT_EQ(zeb_ProgressPercent(c), 0);
+  zeb_FreeCursor(c);
 }
 
 TEST(EntityCursor, ACloneHasAStackOfItsOwnOneEntryLarger) {
