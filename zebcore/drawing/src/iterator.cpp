@@ -143,8 +143,9 @@ Grip* zeb_OpenIterator(Grip* given, int32_t kind, int32_t blockIndex) {
 }
 
 EntityIterator* zeb_IteratorOfGrip(Grip* grip) {
-  if (!zeb_IsIteratorGrip(grip)) {
-    if (zeb_FindGrip(grip)) zeb_SetError(grip, kErrWrongKind);
+  int32_t kind = ZEB_GetGripType(grip);  // an invalid grip has raised error 3 here
+  if (kind != kGripEntityIterator && kind != kGripBlockIterator) {
+    if (kind > 0) zeb_SetError(grip, kErrWrongKind);
     return nullptr;
   }
   if (grip->object == nullptr) {
@@ -299,8 +300,9 @@ ZEB_API Grip* ZEB_GetEntityDrawing(Grip* grip) { return zeb_DrawingGripOf(grip);
 ZEB_API Grip* ZEB_DuplicateEntity(Grip* entity, Grip* drawing) {
   EntityWrapper* w = zeb_EntityOfGrip(entity);
   if (w == nullptr) return nullptr;
-  if (!zeb_IsDrawingGrip(drawing)) {
-    if (zeb_FindGrip(drawing)) zeb_SetError(drawing, kErrWrongKind);
+  int32_t kind = ZEB_GetGripType(drawing);
+  if (zeb_ClassOfKind(kind) != GripClass::Drawing) {
+    if (kind > 0) zeb_SetError(drawing, kErrWrongKind);
     return nullptr;
   }
   DrawingObject* object = zeb_DrawingOfGrip(drawing);
