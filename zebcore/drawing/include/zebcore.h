@@ -13,30 +13,6 @@
 #define ZEB_EXTERN_C extern "C"
 #else
 #define ZEB_EXTERN_C
-/* ---- Iterators, entities and tables ---- */
-/* A new iterator grip over the drawing's entity section; release it with ZEB_ReleaseGrip. */
-ZEB_API Grip* ZEB_OpenEntitySection(Grip* drawing);
-/* A new iterator grip over one block definition (BLOCK index); none with error 16 for a purged or absent block. */
-ZEB_API Grip* ZEB_OpenBlock(Grip* drawing, int32_t blockIndex);
-/* A new entity grip holding a copy of the next entity, which stays valid after the iterator moves on or
- * is released; none at the end (twice without error, then with error 7) or on a read failure (error 7). */
-ZEB_API Grip* ZEB_GetNextEntity(Grip* iterator);
-/* The entity's type (0..24), or -1. */
-ZEB_API int32_t ZEB_GetEntityType(Grip* entity);
-/* The drawing grip the grip belongs to (itself for a drawing), or none with error 1. */
-ZEB_API Grip* ZEB_GetEntityDrawing(Grip* grip);
-/* A new entity grip of the drawing holding a copy of the entity with a new handle of that drawing. */
-ZEB_API Grip* ZEB_DuplicateEntity(Grip* entity, Grip* drawing);
-/* A new table grip of the drawing for a table kind 6..16 (any other kind: a grip every call refuses
- * with error 3); it owns nothing and is released with ZEB_ReleaseGrip. */
-ZEB_API Grip* ZEB_GetTable(Grip* grip, int32_t kind);
-/* Index of the named entry (ignoring case) in the table of kind 7..15, or -1. */
-ZEB_API int32_t ZEB_GetTableNumber(Grip* grip, int32_t kind, const char* name);
-/* Appends count default entries to the table; 1, or 0 on failure. */
-ZEB_API int32_t ZEB_AddToTable(Grip* table, int32_t count);
-/* Index of the named entry, appended when absent; -1 on failure. */
-ZEB_API int32_t ZEB_AddTableEntry(Grip* table, const char* name);
-
 #endif
 #define ZEB_API ZEB_EXTERN_C __attribute__((visibility("default")))
 
