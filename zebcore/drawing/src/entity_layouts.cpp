@@ -4,9 +4,10 @@
 
 namespace {
 
-#define ZEB_FIELD_ROW(B, name, kind, def, bit, presence, dxf, dxfCodec, slot, dwgCodec, from, aux)       \
-  EntityField{#name, FieldKind::kind, static_cast<uint16_t>(offsetof(B, name)), def, bit,              \
-              PresenceRule::presence, dxf, DxfFieldCodec::dxfCodec, slot, DwgFieldCodec::dwgCodec, from, aux},
+#define ZEB_FIELD_ROW(B, name, kind, def, bit, presence, dxf, dxfCodec, slot, dwgCodec, from, aux, traits) \
+  EntityField{#name, FieldKind::kind, static_cast<uint16_t>(offsetof(B, name)), def, bit,                  \
+              PresenceRule::presence, dxf, DxfFieldCodec::dxfCodec, slot, DwgFieldCodec::dwgCodec, from, aux, \
+              FieldTraits::traits},
 #define ZEB_FIELD_TABLE(family, body, fields) constexpr EntityField k##family##Fields[] = {fields(ZEB_FIELD_ROW, body)};
 ZEB_ENTITY_FAMILIES(ZEB_FIELD_TABLE)
 #undef ZEB_FIELD_TABLE
@@ -24,6 +25,7 @@ constexpr bool rowsAreSound(const EntityField (&rows)[N]) {
     if ((f.dxfGroup < 0) != (f.dxfCodec == DxfFieldCodec::None)) return false;
     if ((f.kind == FieldKind::Text) != (f.aux > 0 && f.dwgCodec >= DwgFieldCodec::String)) return false;
     if (f.fromRelease < 7 || f.fromRelease > 11) return false;
+    if (f.traits != FieldTraits::None && f.kind != FieldKind::Point) return false;
     if (f.dwgSlot >= 0) {
       if (f.dwgSlot >= static_cast<int>(N) || slotSeen[f.dwgSlot]) return false;
       slotSeen[f.dwgSlot] = true;

@@ -5,9 +5,9 @@
 // the accessors walk, and the field index constants are all expanded from these lists.
 //
 // A row: F(Body, name, kind, default, bit, presence, dxf group, dxf codec, dwg slot, dwg codec,
-//          from release, aux)
+//          from release, aux, traits)
 //   kind        C type and meaning of the value (FieldKind)
-//   default     value of a new record (points: 0,0,0; Normal: 0,0,1; ElevPoint: 0,0,Elevation)
+//   default     value of a new record (points: 0,0,0, or 0,0,Elevation with DefaultZ; Normal: 0,0,1)
 //   bit         the field's bit in OptionalBits (0: none)
 //   presence    how the presence rules derive that bit (PresenceRule)
 //   dxf group   group code (points: the x code, y and z follow at +10 and +20); -1 not in DXF
@@ -17,6 +17,8 @@
 //   from        first release in which the field is stored in DWG and its bit may be set
 //   aux         text fields: longest text kept; XYFlatZ/FaceZ: the bit that gives z below release 10;
 //               XYOptZ: the bit that gives z; XYUnlessBit: the bit that drops the point
+//   traits      LevelZ: the point's z is the header Elevation (readers fill it from there, setters
+//               copy it there); DefaultZ: a new record's z is the Elevation
 #pragma once
 
 #include <cstddef>
@@ -28,7 +30,6 @@ struct Vec3 {
 
 enum class FieldKind : uint8_t {
   Point,      // three doubles
-  ElevPoint,  // three doubles whose default z is the record's Elevation
   Normal,     // extrusion vector, default (0, 0, 1); its z equal to 1.0 counts as default
   Real,
   Angle,      // double, radians
@@ -36,6 +37,8 @@ enum class FieldKind : uint8_t {
   UShort,     // uint16_t
   Text,       // owned zero-terminated text or null
 };
+
+enum class FieldTraits : uint8_t { None = 0, LevelZ = 1, DefaultZ = 2 };
 
 enum class PresenceRule : uint8_t {
   None,               // no bit
@@ -81,171 +84,171 @@ enum class DwgFieldCodec : uint8_t {
 
 // clang-format off
 #define ZEB_FIELDS_LINE(F, B) \
-  F(B, First,  Point,  0, 0,      None,   10,  Value, 0, XYFlatZ, 7,  0x0001) \
-  F(B, Second, Point,  0, 0,      None,   11,  Value, 1, XYFlatZ, 7,  0x0002) \
-  F(B, Normal, Normal, 0, 0x0001, Normal, 210, Value, 2, Vector,  10, 0)
+  F(B, First,  Point,  0, 0,      None,   10,  Value, 0, XYFlatZ, 7,  0x0001, None) \
+  F(B, Second, Point,  0, 0,      None,   11,  Value, 1, XYFlatZ, 7,  0x0002, None) \
+  F(B, Normal, Normal, 0, 0x0001, Normal, 210, Value, 2, Vector,  10, 0, None)
 
 #define ZEB_FIELDS_POINT(F, B) \
-  F(B, Point,    Point,  0, 0,      None,    10,  Value,   0, XYFlatZ, 7,  0) \
-  F(B, Normal,   Normal, 0, 0x0001, Normal,  210, Value,   1, Vector,  7,  0) \
-  F(B, Rotation, Angle,  0, 0x0002, NotZero, 50,  Degrees, 2, Real,    10, 0)
+  F(B, Point,    Point,  0, 0,      None,    10,  Value,   0, XYFlatZ, 7,  0, None) \
+  F(B, Normal,   Normal, 0, 0x0001, Normal,  210, Value,   1, Vector,  7,  0, None) \
+  F(B, Rotation, Angle,  0, 0x0002, NotZero, 50,  Degrees, 2, Real,    10, 0, None)
 
 #define ZEB_FIELDS_CIRCLE(F, B) \
-  F(B, Center, Point,  0,   0,      None,   10,  Value, 0, XY,     7, 0) \
-  F(B, Radius, Real,   1.0, 0,      None,   40,  Value, 1, Real,   7, 0) \
-  F(B, Normal, Normal, 0,   0x0001, Normal, 210, Value, 2, Vector, 7, 0)
+  F(B, Center, Point,  0,   0,      None,   10,  Value, 0, XY,     7, 0, LevelZ) \
+  F(B, Radius, Real,   1.0, 0,      None,   40,  Value, 1, Real,   7, 0, None) \
+  F(B, Normal, Normal, 0,   0x0001, Normal, 210, Value, 2, Vector, 7, 0, None)
 
 #define ZEB_FIELDS_SHAPE(F, B) \
-  F(B, InsertPoint,  Point,  0,   0,      None,    10,  Value,     0, XY,     7, 0) \
-  F(B, Size,         Real,   0,   0,      None,    40,  Value,     1, Real,   7, 0) \
-  F(B, Number,       Short,  -1,  0,      None,    2,   ShapeName, 2, Byte,   7, 0) \
-  F(B, Rotation,     Angle,  0,   0x0001, NotZero, 50,  Degrees,   3, Real,   7, 0) \
-  F(B, Style,        Short,  -1,  0x0002, NotZero, 2,   ShapeName, 4, Byte,   7, 0) \
-  F(B, XScale,       Real,   1.0, 0x0004, NotOne,  41,  Value,     5, Real,   7, 0) \
-  F(B, ObliqueAngle, Angle,  0,   0x0008, NotZero, 51,  Degrees,   6, Real,   7, 0) \
-  F(B, Normal,       Normal, 0,   0x0010, Normal,  210, Value,     7, Vector, 7, 0)
+  F(B, InsertPoint,  Point,  0,   0,      None,    10,  Value,     0, XY,     7, 0, LevelZ) \
+  F(B, Size,         Real,   0,   0,      None,    40,  Value,     1, Real,   7, 0, None) \
+  F(B, Number,       Short,  -1,  0,      None,    2,   ShapeName, 2, Byte,   7, 0, None) \
+  F(B, Rotation,     Angle,  0,   0x0001, NotZero, 50,  Degrees,   3, Real,   7, 0, None) \
+  F(B, Style,        Short,  -1,  0x0002, NotZero, 2,   ShapeName, 4, Byte,   7, 0, None) \
+  F(B, XScale,       Real,   1.0, 0x0004, NotOne,  41,  Value,     5, Real,   7, 0, None) \
+  F(B, ObliqueAngle, Angle,  0,   0x0008, NotZero, 51,  Degrees,   6, Real,   7, 0, None) \
+  F(B, Normal,       Normal, 0,   0x0010, Normal,  210, Value,     7, Vector, 7, 0, None)
 
 #define ZEB_FIELDS_TEXT(F, B) \
-  F(B, Start,           Point,  0,    0,      None,    10,  Value,     0,  XY,     7, 0) \
-  F(B, Height,          Real,   0.18, 0,      None,    40,  Value,     1,  Real,   7, 0) \
-  F(B, Rotation,        Angle,  0,    0x0001, NotZero, 50,  Degrees,   3,  Real,   7, 0) \
-  F(B, String,          Text,   0,    0,      None,    1,   Value,     2,  String, 7, 256) \
-  F(B, XScale,          Real,   1.0,  0x0002, NotOne,  41,  Value,     4,  Real,   7, 0) \
-  F(B, ObliqueAngle,    Angle,  0,    0x0004, NotZero, 51,  Degrees,   5,  Real,   7, 0) \
-  F(B, Style,           Short,  0,    0x0008, NotZero, 7,   StyleName, 6,  Byte,   7, 0) \
-  F(B, GenerationFlags, Short,  0,    0x0010, NotZero, 71,  Value,     7,  Byte,   7, 0) \
-  F(B, HorzJust,        Short,  0,    0x0020, NotZero, 72,  Value,     8,  Byte,   7, 0) \
-  F(B, AlignPoint,      Point,  0,    0x0040, Keep,    11,  Value,     9,  XY,     7, 0) \
-  F(B, Normal,          Normal, 0,    0x0080, Normal,  210, Value,     10, Vector, 7, 0) \
-  F(B, VertJust,        Short,  0,    0x0100, NotZero, 73,  Value,     11, Byte,   7, 0)
+  F(B, Start,           Point,  0,    0,      None,    10,  Value,     0,  XY,     7, 0, LevelZ) \
+  F(B, Height,          Real,   0.18, 0,      None,    40,  Value,     1,  Real,   7, 0, None) \
+  F(B, Rotation,        Angle,  0,    0x0001, NotZero, 50,  Degrees,   3,  Real,   7, 0, None) \
+  F(B, String,          Text,   0,    0,      None,    1,   Value,     2,  String, 7, 256, None) \
+  F(B, XScale,          Real,   1.0,  0x0002, NotOne,  41,  Value,     4,  Real,   7, 0, None) \
+  F(B, ObliqueAngle,    Angle,  0,    0x0004, NotZero, 51,  Degrees,   5,  Real,   7, 0, None) \
+  F(B, Style,           Short,  0,    0x0008, NotZero, 7,   StyleName, 6,  Byte,   7, 0, None) \
+  F(B, GenerationFlags, Short,  0,    0x0010, NotZero, 71,  Value,     7,  Byte,   7, 0, None) \
+  F(B, HorzJust,        Short,  0,    0x0020, NotZero, 72,  Value,     8,  Byte,   7, 0, None) \
+  F(B, AlignPoint,      Point,  0,    0x0040, Keep,    11,  Value,     9,  XY,     7, 0, None) \
+  F(B, Normal,          Normal, 0,    0x0080, Normal,  210, Value,     10, Vector, 7, 0, None) \
+  F(B, VertJust,        Short,  0,    0x0100, NotZero, 73,  Value,     11, Byte,   7, 0, None)
 
 #define ZEB_FIELDS_ARC(F, B) \
-  F(B, Center,     Point,  0,   0,      None,   10,  Value,   0, XY,     7, 0) \
-  F(B, Radius,     Real,   1.0, 0,      None,   40,  Value,   1, Real,   7, 0) \
-  F(B, Normal,     Normal, 0,   0x0001, Normal, 210, Value,   4, Vector, 7, 0) \
-  F(B, StartAngle, Angle,  0,   0,      None,   50,  Degrees, 2, Real,   7, 0) \
-  F(B, EndAngle,   Angle,  0,   0,      None,   51,  Degrees, 3, Real,   7, 0)
+  F(B, Center,     Point,  0,   0,      None,   10,  Value,   0, XY,     7, 0, LevelZ) \
+  F(B, Radius,     Real,   1.0, 0,      None,   40,  Value,   1, Real,   7, 0, None) \
+  F(B, Normal,     Normal, 0,   0x0001, Normal, 210, Value,   4, Vector, 7, 0, None) \
+  F(B, StartAngle, Angle,  0,   0,      None,   50,  Degrees, 2, Real,   7, 0, None) \
+  F(B, EndAngle,   Angle,  0,   0,      None,   51,  Degrees, 3, Real,   7, 0, None)
 
 // TRACE and SOLID.
 #define ZEB_FIELDS_TRACE(F, B) \
-  F(B, Point1, Point,  0, 0,      None,   10,  Value, 0, XY,     7, 0) \
-  F(B, Point2, Point,  0, 0,      None,   11,  Value, 1, XY,     7, 0) \
-  F(B, Point3, Point,  0, 0,      None,   12,  Value, 2, XY,     7, 0) \
-  F(B, Point4, Point,  0, 0,      None,   13,  Value, 3, XY,     7, 0) \
-  F(B, Normal, Normal, 0, 0x0001, Normal, 210, Value, 4, Vector, 7, 0)
+  F(B, Point1, Point,  0, 0,      None,   10,  Value, 0, XY,     7, 0, LevelZ) \
+  F(B, Point2, Point,  0, 0,      None,   11,  Value, 1, XY,     7, 0, LevelZ) \
+  F(B, Point3, Point,  0, 0,      None,   12,  Value, 2, XY,     7, 0, LevelZ) \
+  F(B, Point4, Point,  0, 0,      None,   13,  Value, 3, XY,     7, 0, LevelZ) \
+  F(B, Normal, Normal, 0, 0x0001, Normal, 210, Value, 4, Vector, 7, 0, None)
 
 // The block's name lives in its BLOCK table entry, not here.
 #define ZEB_FIELDS_BLOCK(F, B) \
-  F(B, BasePoint, Point, 0, 0x0001, Clear, 10, Value, 0, XYOptZ, 7,  0x0001) \
-  F(B, XrefPath,  Text,  0, 0x0002, Keep,  1,  Value, 1, String, 11, 74) \
-  F(B, XrefName,  Text,  0, 0x0004, Keep,  3,  Value, 2, String, 11, 74)
+  F(B, BasePoint, Point, 0, 0x0001, Clear, 10, Value, 0, XYOptZ, 7,  0x0001, LevelZ) \
+  F(B, XrefPath,  Text,  0, 0x0002, Keep,  1,  Value, 1, String, 11, 74, None) \
+  F(B, XrefName,  Text,  0, 0x0004, Keep,  3,  Value, 2, String, 11, 74, None)
 
 // EntityFlags b7 on an INSERT: attributes follow.
 #define ZEB_FIELDS_INSERT(F, B) \
-  F(B, BlockNumber, Short,  0,   0,      None,    2,   BlockName, 0,  Short,  7, 0) \
-  F(B, Point,       Point,  0,   0,      None,    10,  Value,     1,  XY,     7, 0) \
-  F(B, ScaleX,      Real,   1.0, 0x0001, NotOne,  41,  Value,     2,  Real,   7, 0) \
-  F(B, ScaleY,      Real,   1.0, 0x0002, NotOne,  42,  Value,     3,  Real,   7, 0) \
-  F(B, ScaleZ,      Real,   1.0, 0x0008, NotOne,  43,  Value,     5,  Real,   7, 0) \
-  F(B, Rotation,    Angle,  0,   0x0004, NotZero, 50,  Degrees,   4,  Real,   7, 0) \
-  F(B, Normal,      Normal, 0,   0x0100, Normal,  210, Value,     10, Vector, 7, 0) \
-  F(B, Columns,     Short,  1,   0x0010, NotOne,  70,  Value,     6,  Short,  7, 0) \
-  F(B, Rows,        Short,  1,   0x0020, NotOne,  71,  Value,     7,  Short,  7, 0) \
-  F(B, ColumnSpace, Real,   0,   0x0040, NotZero, 44,  Value,     8,  Real,   7, 0) \
-  F(B, RowSpace,    Real,   0,   0x0080, NotZero, 45,  Value,     9,  Real,   7, 0)
+  F(B, BlockNumber, Short,  0,   0,      None,    2,   BlockName, 0,  Short,  7, 0, None) \
+  F(B, Point,       Point,  0,   0,      None,    10,  Value,     1,  XY,     7, 0, LevelZ) \
+  F(B, ScaleX,      Real,   1.0, 0x0001, NotOne,  41,  Value,     2,  Real,   7, 0, None) \
+  F(B, ScaleY,      Real,   1.0, 0x0002, NotOne,  42,  Value,     3,  Real,   7, 0, None) \
+  F(B, ScaleZ,      Real,   1.0, 0x0008, NotOne,  43,  Value,     5,  Real,   7, 0, None) \
+  F(B, Rotation,    Angle,  0,   0x0004, NotZero, 50,  Degrees,   4,  Real,   7, 0, None) \
+  F(B, Normal,      Normal, 0,   0x0100, Normal,  210, Value,     10, Vector, 7, 0, None) \
+  F(B, Columns,     Short,  1,   0x0010, NotOne,  70,  Value,     6,  Short,  7, 0, None) \
+  F(B, Rows,        Short,  1,   0x0020, NotOne,  71,  Value,     7,  Short,  7, 0, None) \
+  F(B, ColumnSpace, Real,   0,   0x0040, NotZero, 44,  Value,     8,  Real,   7, 0, None) \
+  F(B, RowSpace,    Real,   0,   0x0080, NotZero, 45,  Value,     9,  Real,   7, 0, None)
 
 // ATTDEF and ATTRIB (an ATTRIB has no Prompt). VertJust is DWG only: DXF group 74 is not read.
 #define ZEB_FIELDS_ATTDEF(F, B) \
-  F(B, Start,           Point,  0,   0,      None,    10,  Value,     0,  XY,           7, 0) \
-  F(B, Height,          Real,   1.0, 0,      None,    40,  Value,     1,  Real,         7, 0) \
-  F(B, Rotation,        Angle,  0,   0x0002, NotZero, 50,  Degrees,   7,  Real,         7, 0) \
-  F(B, String,          Text,   0,   0,      None,    1,   Value,     2,  String,       7, 256) \
-  F(B, XScale,          Real,   1.0, 0x0004, NotOne,  41,  Value,     8,  Real,         7, 0) \
-  F(B, ObliqueAngle,    Angle,  0,   0x0008, NotZero, 51,  Degrees,   9,  Real,         7, 0) \
-  F(B, Style,           Short,  0,   0x0010, NotZero, 7,   StyleName, 10, Byte,         7, 0) \
-  F(B, GenerationFlags, Short,  0,   0x0020, NotZero, 71,  Value,     11, Byte,         7, 0) \
-  F(B, HorzJust,        Short,  0,   0x0040, NotZero, 72,  Value,     12, Byte,         7, 0) \
-  F(B, VertJust,        Short,  0,   0x0200, NotZero, -1,  None,      15, Byte,         7, 0) \
-  F(B, AlignPoint,      Point,  0,   0x0080, Keep,    11,  Value,     13, XY,           7, 0) \
-  F(B, Normal,          Normal, 0,   0x0100, Normal,  210, Value,     14, Vector,       7, 0) \
-  F(B, Prompt,          Text,   0,   0,      None,    3,   Value,     3,  AttdefString, 7, 256) \
-  F(B, Tag,             Text,   0,   0,      None,    2,   Value,     4,  String,       7, 256) \
-  F(B, AttributeFlags,  Short,  0,   0,      None,    70,  Value,     5,  Byte,         7, 0) \
-  F(B, FieldLength,     Short,  0,   0x0001, NotZero, 73,  Value,     6,  Byte,         7, 0)
+  F(B, Start,           Point,  0,   0,      None,    10,  Value,     0,  XY,           7, 0, LevelZ) \
+  F(B, Height,          Real,   1.0, 0,      None,    40,  Value,     1,  Real,         7, 0, None) \
+  F(B, Rotation,        Angle,  0,   0x0002, NotZero, 50,  Degrees,   7,  Real,         7, 0, None) \
+  F(B, String,          Text,   0,   0,      None,    1,   Value,     2,  String,       7, 256, None) \
+  F(B, XScale,          Real,   1.0, 0x0004, NotOne,  41,  Value,     8,  Real,         7, 0, None) \
+  F(B, ObliqueAngle,    Angle,  0,   0x0008, NotZero, 51,  Degrees,   9,  Real,         7, 0, None) \
+  F(B, Style,           Short,  0,   0x0010, NotZero, 7,   StyleName, 10, Byte,         7, 0, None) \
+  F(B, GenerationFlags, Short,  0,   0x0020, NotZero, 71,  Value,     11, Byte,         7, 0, None) \
+  F(B, HorzJust,        Short,  0,   0x0040, NotZero, 72,  Value,     12, Byte,         7, 0, None) \
+  F(B, VertJust,        Short,  0,   0x0200, NotZero, -1,  None,      15, Byte,         7, 0, None) \
+  F(B, AlignPoint,      Point,  0,   0x0080, Keep,    11,  Value,     13, XY,           7, 0, None) \
+  F(B, Normal,          Normal, 0,   0x0100, Normal,  210, Value,     14, Vector,       7, 0, None) \
+  F(B, Prompt,          Text,   0,   0,      None,    3,   Value,     3,  AttdefString, 7, 256, None) \
+  F(B, Tag,             Text,   0,   0,      None,    2,   Value,     4,  String,       7, 256, None) \
+  F(B, AttributeFlags,  Short,  0,   0,      None,    70,  Value,     5,  Byte,         7, 0, None) \
+  F(B, FieldLength,     Short,  0,   0x0001, NotZero, 73,  Value,     6,  Byte,         7, 0, None)
 
 // EntityFlags b7 on a POLYLINE: vertices follow. Start is (0, 0, Elevation) and not in the DWG body.
 #define ZEB_FIELDS_POLYLINE(F, B) \
-  F(B, Start,         Point,  0, 0,      None,    10,  Value, -1, None,   7, 0) \
-  F(B, PolylineFlags, UShort, 0, 0x0001, NotZero, 70,  Value, 0,  Byte,   7, 0) \
-  F(B, StartWidth,    Real,   0, 0x0002, NotZero, 40,  Value, 1,  Real,   7, 0) \
-  F(B, EndWidth,      Real,   0, 0x0004, NotZero, 41,  Value, 2,  Real,   7, 0) \
-  F(B, Normal,        Normal, 0, 0x0008, Normal,  210, Value, 3,  Vector, 7, 0) \
-  F(B, RowCount,      Short,  0, 0x0020, Keep,    72,  Value, 5,  Short,  7, 0) \
-  F(B, ColumnCount,   Short,  0, 0x0010, Keep,    71,  Value, 4,  Short,  7, 0) \
-  F(B, RowDensity,    Short,  0, 0x0080, Keep,    74,  Value, 7,  Short,  7, 0) \
-  F(B, ColumnDensity, Short,  0, 0x0040, Keep,    73,  Value, 6,  Short,  7, 0) \
-  F(B, SmoothType,    Short,  0, 0x0100, NotZero, 75,  Value, 8,  Short,  7, 0)
+  F(B, Start,         Point,  0, 0,      None,    10,  Value, -1, None,   7, 0, LevelZ) \
+  F(B, PolylineFlags, UShort, 0, 0x0001, NotZero, 70,  Value, 0,  Byte,   7, 0, None) \
+  F(B, StartWidth,    Real,   0, 0x0002, NotZero, 40,  Value, 1,  Real,   7, 0, None) \
+  F(B, EndWidth,      Real,   0, 0x0004, NotZero, 41,  Value, 2,  Real,   7, 0, None) \
+  F(B, Normal,        Normal, 0, 0x0008, Normal,  210, Value, 3,  Vector, 7, 0, None) \
+  F(B, RowCount,      Short,  0, 0x0020, Keep,    72,  Value, 5,  Short,  7, 0, None) \
+  F(B, ColumnCount,   Short,  0, 0x0010, Keep,    71,  Value, 4,  Short,  7, 0, None) \
+  F(B, RowDensity,    Short,  0, 0x0080, Keep,    74,  Value, 7,  Short,  7, 0, None) \
+  F(B, ColumnDensity, Short,  0, 0x0040, Keep,    73,  Value, 6,  Short,  7, 0, None) \
+  F(B, SmoothType,    Short,  0, 0x0100, NotZero, 75,  Value, 8,  Short,  7, 0, None)
 
 // Bit 0x4000 marks a polyface face record without a location. A DWG EndWidth that is absent equals
 // StartWidth. Normal is the owning POLYLINE's, copied by the reader.
 #define ZEB_FIELDS_VERTEX(F, B) \
-  F(B, Point,       Point,  0, 0,      None,    10, Value,          0,  XYUnlessBit, 7, 0x4000) \
-  F(B, Bulge,       Real,   0, 0x0004, NotZero, 42, Value,          3,  Real,        7, 0) \
-  F(B, VertexFlags, UShort, 0, 0x0008, NotZero, 70, Value,          4,  Byte,        7, 0) \
-  F(B, Tangent,     Angle,  0, 0x0010, Custom,  50, TangentDegrees, 5,  Real,        7, 0) \
-  F(B, StartWidth,  Real,   0, 0x0001, Keep,    40, Value,          1,  Real,        7, 0) \
-  F(B, EndWidth,    Real,   0, 0x0002, Keep,    41, Value,          2,  Real,        7, 0) \
-  F(B, Normal,      Normal, 0, 0,      None,    -1, None,           -1, None,        7, 0) \
-  F(B, Corner1,     Short,  0, 0x0020, NotZero, 71, Value,          6,  Short,       7, 0) \
-  F(B, Corner2,     Short,  0, 0x0040, NotZero, 72, Value,          7,  Short,       7, 0) \
-  F(B, Corner3,     Short,  0, 0x0080, NotZero, 73, Value,          8,  Short,       7, 0) \
-  F(B, Corner4,     Short,  0, 0x0100, NotZero, 74, Value,          9,  Short,       7, 0)
+  F(B, Point,       Point,  0, 0,      None,    10, Value,          0,  XYUnlessBit, 7, 0x4000, LevelZ) \
+  F(B, Bulge,       Real,   0, 0x0004, NotZero, 42, Value,          3,  Real,        7, 0, None) \
+  F(B, VertexFlags, UShort, 0, 0x0008, NotZero, 70, Value,          4,  Byte,        7, 0, None) \
+  F(B, Tangent,     Angle,  0, 0x0010, Custom,  50, TangentDegrees, 5,  Real,        7, 0, None) \
+  F(B, StartWidth,  Real,   0, 0x0001, Keep,    40, Value,          1,  Real,        7, 0, None) \
+  F(B, EndWidth,    Real,   0, 0x0002, Keep,    41, Value,          2,  Real,        7, 0, None) \
+  F(B, Normal,      Normal, 0, 0,      None,    -1, None,           -1, None,        7, 0, None) \
+  F(B, Corner1,     Short,  0, 0x0020, NotZero, 71, Value,          6,  Short,       7, 0, None) \
+  F(B, Corner2,     Short,  0, 0x0040, NotZero, 72, Value,          7,  Short,       7, 0, None) \
+  F(B, Corner3,     Short,  0, 0x0080, NotZero, 73, Value,          8,  Short,       7, 0, None) \
+  F(B, Corner4,     Short,  0, 0x0100, NotZero, 74, Value,          9,  Short,       7, 0, None)
 
 // Normal is always (0, 0, 1) and stored in neither format.
 #define ZEB_FIELDS_FACE3D(F, B) \
-  F(B, Point1,         Point,  0, 0,      None,   10, Value, 0,  FaceZ, 7,  0x0001) \
-  F(B, Point2,         Point,  0, 0,      None,   11, Value, 1,  FaceZ, 7,  0x0002) \
-  F(B, Point3,         Point,  0, 0,      None,   12, Value, 2,  FaceZ, 7,  0x0004) \
-  F(B, Point4,         Point,  0, 0,      None,   13, Value, 3,  FaceZ, 7,  0x0008) \
-  F(B, Normal,         Normal, 0, 0,      None,   -1, None,  -1, None,  7,  0) \
-  F(B, InvisibleEdges, UShort, 0, 0x0001, Custom, 70, Value, 4,  Short, 10, 0)
+  F(B, Point1,         Point,  0, 0,      None,   10, Value, 0,  FaceZ, 7,  0x0001, None) \
+  F(B, Point2,         Point,  0, 0,      None,   11, Value, 1,  FaceZ, 7,  0x0002, None) \
+  F(B, Point3,         Point,  0, 0,      None,   12, Value, 2,  FaceZ, 7,  0x0004, None) \
+  F(B, Point4,         Point,  0, 0,      None,   13, Value, 3,  FaceZ, 7,  0x0008, None) \
+  F(B, Normal,         Normal, 0, 0,      None,   -1, None,  -1, None,  7,  0, None) \
+  F(B, InvisibleEdges, UShort, 0, 0x0001, Custom, 70, Value, 4,  Short, 10, 0, None)
 
 // Bit 0x0800 is never used. Scale and RotationAngle describe the dimension's picture and are held
 // only in memory.
 #define ZEB_FIELDS_DIMENSION(F, B) \
-  F(B, DimensionType,   Short,     0,  0x0002, NotZero,           70,  Value,        4,  Byte,      7, 0) \
-  F(B, BlockNumber,     Short,     0,  0,      None,              2,   BlockName,    0,  Short,     7, 0) \
-  F(B, First,           ElevPoint, 0,  0,      None,              10,  Value,        1,  XYZFrom10, 7, 0) \
-  F(B, Second,          ElevPoint, 0,  0,      None,              11,  Value,        2,  XY,        7, 0) \
-  F(B, Text,            Text,      0,  0x0004, TextNotEmpty,      1,   Value,        5,  String,    7, 256) \
-  F(B, Group12,         ElevPoint, 0,  0x0001, XYNotZero,         12,  Value,        3,  XY,        7, 0) \
-  F(B, Group13,         Point,     0,  0x0008, LengthNotZero,     13,  Value,        6,  XYZFrom10, 7, 0) \
-  F(B, Group14,         Point,     0,  0x0010, LengthNotZero,     14,  Value,        7,  XYZFrom10, 7, 0) \
-  F(B, Group15,         Point,     0,  0x0020, LengthNotZero,     15,  Value,        8,  XYZFrom10, 7, 0) \
-  F(B, Group16,         Point,     0,  0x0040, LengthNotZero,     16,  Value,        9,  XY,        7, 0) \
-  F(B, LeaderLength,    Real,      0,  0x0080, NotZero,           40,  Value,        10, Real,      7, 0) \
-  F(B, Angle,           Angle,     0,  0x0100, NotZero,           50,  Degrees,      11, Real,      7, 0) \
-  F(B, ObliqueAngle,    Angle,     0,  0x0200, NotZero,           52,  Degrees,      12, Real,      7, 0) \
-  F(B, TextAngle,       Angle,     0,  0x0400, NotZero,           53,  Degrees,      13, Real,      7, 0) \
-  F(B, Group54,         Angle,     0,  0x1000, NotZero,           54,  Degrees,      14, Real,      7, 0) \
-  F(B, HorizontalAngle, Angle,     0,  0x2000, NotZero,           51,  Degrees,      15, Real,      7, 0) \
-  F(B, Normal,          Normal,    0,  0x4000, Normal,            210, Value,        16, Vector,    7, 0) \
-  F(B, Style,           Short,     -1, 0x8000, NotMinusOneFrom10, 3,   DimstyleName, 17, Short,     7, 0) \
-  F(B, ScaleX,          Real,      1,  0,      None,              -1,  None,         -1, None,      7, 0) \
-  F(B, ScaleY,          Real,      1,  0,      None,              -1,  None,         -1, None,      7, 0) \
-  F(B, ScaleZ,          Real,      1,  0,      None,              -1,  None,         -1, None,      7, 0) \
-  F(B, RotationAngle,   Angle,     0,  0,      None,              -1,  None,         -1, None,      7, 0)
+  F(B, DimensionType,   Short,     0,  0x0002, NotZero,           70,  Value,        4,  Byte,      7, 0, None) \
+  F(B, BlockNumber,     Short,     0,  0,      None,              2,   BlockName,    0,  Short,     7, 0, None) \
+  F(B, First,           Point,     0,  0,      None,              10,  Value,        1,  XYZFrom10, 7, 0, DefaultZ) \
+  F(B, Second,          Point,     0,  0,      None,              11,  Value,        2,  XY,        7, 0, DefaultZ) \
+  F(B, Text,            Text,      0,  0x0004, TextNotEmpty,      1,   Value,        5,  String,    7, 256, None) \
+  F(B, Group12,         Point,     0,  0x0001, XYNotZero,         12,  Value,        3,  XY,        7, 0, DefaultZ) \
+  F(B, Group13,         Point,     0,  0x0008, LengthNotZero,     13,  Value,        6,  XYZFrom10, 7, 0, None) \
+  F(B, Group14,         Point,     0,  0x0010, LengthNotZero,     14,  Value,        7,  XYZFrom10, 7, 0, None) \
+  F(B, Group15,         Point,     0,  0x0020, LengthNotZero,     15,  Value,        8,  XYZFrom10, 7, 0, None) \
+  F(B, Group16,         Point,     0,  0x0040, LengthNotZero,     16,  Value,        9,  XY,        7, 0, None) \
+  F(B, LeaderLength,    Real,      0,  0x0080, NotZero,           40,  Value,        10, Real,      7, 0, None) \
+  F(B, Angle,           Angle,     0,  0x0100, NotZero,           50,  Degrees,      11, Real,      7, 0, None) \
+  F(B, ObliqueAngle,    Angle,     0,  0x0200, NotZero,           52,  Degrees,      12, Real,      7, 0, None) \
+  F(B, TextAngle,       Angle,     0,  0x0400, NotZero,           53,  Degrees,      13, Real,      7, 0, None) \
+  F(B, Group54,         Angle,     0,  0x1000, NotZero,           54,  Degrees,      14, Real,      7, 0, None) \
+  F(B, HorizontalAngle, Angle,     0,  0x2000, NotZero,           51,  Degrees,      15, Real,      7, 0, None) \
+  F(B, Normal,          Normal,    0,  0x4000, Normal,            210, Value,        16, Vector,    7, 0, None) \
+  F(B, Style,           Short,     -1, 0x8000, NotMinusOneFrom10, 3,   DimstyleName, 17, Short,     7, 0, None) \
+  F(B, ScaleX,          Real,      1,  0,      None,              -1,  None,         -1, None,      7, 0, None) \
+  F(B, ScaleY,          Real,      1,  0,      None,              -1,  None,         -1, None,      7, 0, None) \
+  F(B, ScaleZ,          Real,      1,  0,      None,              -1,  None,         -1, None,      7, 0, None) \
+  F(B, RotationAngle,   Angle,     0,  0,      None,              -1,  None,         -1, None,      7, 0, None)
 
 // Status and VpentFlags come from the viewport's VPENT entry in DWG; the other view parameters
 // travel as extended data of the application "ACAD".
 #define ZEB_FIELDS_VIEWPORT(F, B) \
-  F(B, Center,     Point,  0, 0,      None,   10,  Value, 0,  XYZ,    7, 0) \
-  F(B, Width,      Real,   0, 0,      None,   40,  Value, 1,  Real,   7, 0) \
-  F(B, Height,     Real,   0, 0,      None,   41,  Value, 2,  Real,   7, 0) \
-  F(B, Number,     Short,  0, 0,      None,   69,  Value, 3,  Short,  7, 0) \
-  F(B, Status,     Short,  0, 0,      None,   68,  Value, -1, None,   7, 0) \
-  F(B, Normal,     Normal, 0, 0x0001, Normal, 210, Value, 4,  Vector, 7, 0) \
-  F(B, VpentFlags, Short,  1, 0,      None,   -1,  None,  -1, None,   7, 0)
+  F(B, Center,     Point,  0, 0,      None,   10,  Value, 0,  XYZ,    7, 0, None) \
+  F(B, Width,      Real,   0, 0,      None,   40,  Value, 1,  Real,   7, 0, None) \
+  F(B, Height,     Real,   0, 0,      None,   41,  Value, 2,  Real,   7, 0, None) \
+  F(B, Number,     Short,  0, 0,      None,   69,  Value, 3,  Short,  7, 0, None) \
+  F(B, Status,     Short,  0, 0,      None,   68,  Value, -1, None,   7, 0, None) \
+  F(B, Normal,     Normal, 0, 0x0001, Normal, 210, Value, 4,  Vector, 7, 0, None) \
+  F(B, VpentFlags, Short,  1, 0,      None,   -1,  None,  -1, None,   7, 0, None)
 
 // Family, body struct, field list.
 #define ZEB_ENTITY_FAMILIES(X) \
@@ -268,7 +271,6 @@ enum class DwgFieldCodec : uint8_t {
 
 template <FieldKind K> struct FieldCType;
 template <> struct FieldCType<FieldKind::Point> { using type = Vec3; };
-template <> struct FieldCType<FieldKind::ElevPoint> { using type = Vec3; };
 template <> struct FieldCType<FieldKind::Normal> { using type = Vec3; };
 template <> struct FieldCType<FieldKind::Real> { using type = double; };
 template <> struct FieldCType<FieldKind::Angle> { using type = double; };
@@ -304,6 +306,7 @@ struct EntityField {
   DwgFieldCodec dwgCodec;
   int8_t fromRelease;
   uint16_t aux;
+  FieldTraits traits;
 };
 
 enum class EntityFamily : uint8_t {

@@ -138,8 +138,9 @@ void zeb_EntityDefaults(int type, EntityRecord* record) {
   for (int i = 0; i < layout->fieldCount; ++i) {
     const EntityField& f = layout->fields[i];
     switch (f.kind) {
-      case FieldKind::Point: break;
-      case FieldKind::ElevPoint: at<Vec3>(record, f).z = record->Elevation; break;
+      case FieldKind::Point:
+        if (f.traits == FieldTraits::DefaultZ) at<Vec3>(record, f).z = record->Elevation;
+        break;
       case FieldKind::Normal: at<Vec3>(record, f) = Vec3{0, 0, 1}; break;
       case FieldKind::Real: case FieldKind::Angle: at<double>(record, f) = f.defaultValue; break;
       case FieldKind::Short: at<int16_t>(record, f) = static_cast<int16_t>(f.defaultValue); break;
