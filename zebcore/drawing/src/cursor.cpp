@@ -46,6 +46,8 @@ void zeb_SetEntityStep(int32_t format, EntityStep step) {
 }
 
 EntityCursor* zeb_NewCursor() {
+  // A drawing that holds a cursor of its own frees it through this module.
+  zeb_SetDrawingObjectReleases(zeb_FreeCursor, nullptr);
   auto* c = static_cast<EntityCursor*>(zeb_Calloc(sizeof(EntityCursor)));
   if (c == nullptr) return nullptr;
   c->depth = -1;

@@ -6,6 +6,7 @@
 #include "memory.h"
 #include "errors.h"
 #include "filename.h"
+#include "iterator.h"
 #include "stream.h"
 #include "settings.h"
 #include "table_fields.h"
@@ -153,6 +154,7 @@ DrawingObject* zeb_NewDrawingObject() {
 
 void zeb_FreeDrawingObject(DrawingObject* object) {
   if (!object) return;
+  zeb_ForgetDrawing(object);  // its iterators and entities may outlive it
   if (object->cursor && g_freeCursor) g_freeCursor(object->cursor);
   zeb_CloseDrawingDatabase(&object->db);
   if (object->spool && g_freeSpool) g_freeSpool(object->spool);

@@ -64,7 +64,6 @@ struct Drawing {
   ~Drawing() { release(); }
   void release() {
     if (object == nullptr) return;
-    zeb_ForgetDrawing(object);
     zeb_FreeDrawingObject(object);
     object = nullptr;
     zeb_FreeGrip(grip);
@@ -469,6 +468,23 @@ TEST(EntityCursor, ProgressIsThePartOfTheRangeRead) {
   ASSERT_EQ(zeb_StartCursor(c, d.db(), 5, 5), 1);  // restarted on an empty range
   EXPECT_EQ(zeb_ProgressPercent(c), 0);
   zeb_FreeCursor(c);
+}
+
+TEST(EntityCursor, ADrawingFreesTheCursorItHolds) {
+  zeb_FreeGrip(zeb_NewGrip());  // the grip arena is made once and kept
+  const long before = MemTestLiveBlocks();
+  {
+    Drawing d;
+    d.object->cursor = zeb_NewCursor();
+    script({{kStepEntity, kEntityText, "held"}});
+    ASSERT_EQ(zeb_StartCursorOnEntities(d.object->cursor, d.db()), 1);
+    EXPECT_EQ(zeb_ReadNextEntity(d.object->cursor), kStepEntity);
+  }
+  zeb_ReleaseCursorRecord(nullptr);
+  EntityCursor probe{};
+  probe.record = zeb_ScratchRecord();
+  zeb_ReleaseCursorRecord(&probe);  // the scratch record's text goes with the next release
+  EXPECT_EQ(MemTestLiveBlocks(), before);
 }
 
 TEST(EntityCursor, ACloneHasAStackOfItsOwnOneEntryLarger) {
