@@ -476,8 +476,9 @@ HpglEntityKind CHpglConverter::Execute(bool& done) {
         p2y = std::max(v[1], v[3]);
         xSpan = p2x - p1x;
         ySpan = p2y - p1y;
-        charWidth = xSpan * 0.0075;
-        charHeight = ySpan * 0.015;
+        // Character sizes are kept in inches, as SI gives them; the spans are plotter units.
+        charWidth = xSpan * 0.0075 / unitsPerInch;
+        charHeight = ySpan * 0.015 / unitsPerInch;
         scalingPointsSet = true;
       } else {
         p1x = p1y = p2x = p2y = -1;
@@ -539,8 +540,8 @@ HpglEntityKind CHpglConverter::Execute(bool& done) {
       n = ReadValues(v, 2);
       if (n < 0) return Finish();
       if (n < 2) v[0] = 0.75, v[1] = 1.5;
-      charWidth = xSpan * v[0] * 0.01;
-      charHeight = ySpan * v[1] * 0.01;
+      charWidth = xSpan * v[0] * 0.01 / unitsPerInch;  // inches, as for SI
+      charHeight = ySpan * v[1] * 0.01 / unitsPerInch;
       return state(true);
     case Code("DI"):
       n = ReadValues(v, 2);

@@ -94,6 +94,32 @@ TEST(Reduction, OpenArcs) {
   for (const Case& k : cases) EXPECT_EQ(Reduce(OnCircle(0, 0, 1000, k.from, k.to, 40)).out, k.expected) << k.from;
 }
 
+// The bounds: lines within T of the diagonal; closed circles within max(T, 5 % of r); open arcs also
+// within U * T (20.32 units with the default T).
+TEST(Reduction, Tolerances) {
+  struct Case {
+    const char* name;
+    std::vector<HpglPoint> run;
+    int moved;  // index of the point pushed off
+    double dx, dy;
+    HpglEntityKind kind;
+  };
+  const Case cases[] = {
+      {"line, 0.01 off", Straight({0, 0}, {100, 0}, 30), 15, 0, 0.01, kHpglLine},
+      {"line, 0.03 off", Straight({0, 0}, {100, 0}, 30), 15, 0, 0.03, kHpglPolyline},
+      {"circle, 40 inside", OnCircle(0, 0, 1000, 0, 360, 37), 5, -25.7, -30.6, kHpglCircle},
+      {"circle, 60 inside", OnCircle(0, 0, 1000, 0, 360, 37), 5, -38.6, -46.0, kHpglPolyline},
+      {"arc, 15 off", OnCircle(0, 0, 1000, 0, 90, 40), 10, 10.6, 10.6, kHpglArc},
+      {"arc, 25 off", OnCircle(0, 0, 1000, 0, 90, 40), 10, 17.7, 17.7, kHpglPolyline},
+  };
+  for (const Case& k : cases) {
+    std::vector<HpglPoint> run = k.run;
+    run[k.moved].x += k.dx;
+    run[k.moved].y += k.dy;
+    EXPECT_EQ(Reduce(run).kind, k.kind) << k.name;
+  }
+}
+
 TEST(Reduction, NearlyClosedArcBecomesAChord) {
   // First and last directions 2 degrees apart: the angle test takes it as a line from first to last.
   std::vector<HpglPoint> run = OnCircle(0, 0, 1000, 1, 359, 60);
