@@ -487,6 +487,38 @@ TEST(EntityCursor, ADrawingFreesTheCursorItHolds) {
   EXPECT_EQ(MemTestLiveBlocks(), before);
 }
 
+TEST(EntityCursor, PresenceBitsUseTheCursorsModeAndTheDrawingsHandling) {
+  struct Case {
+    int16_t mode;
+    int32_t handling;
+    int16_t space;
+    bool handle;
+  };
+  for (Case c : {Case{kCursorEntities, 1, 1, true}, Case{kCursorBlock, 1, 0, true},
+                 Case{-kCursorBlock, 0, 0, false}}) {
+    SCOPED_TRACE(c.mode);
+    Drawing d(12);
+    d.setShort(104, c.handling);
+    Grip* viewport = zeb_NewEntityGrip(d.grip, kEntityViewport, nullptr);
+    EntityRecord* r = zeb_ViewportRecord(viewport);
+    r->EntityFlags |= kFlagHandle;  // kept only while the drawing has handles
+    r->Layer = 4;
+    r->body.Viewport.Normal = {0, 1, 0};
+    EntityCursor* cursor = zeb_NewCursor();
+    zeb_StartCursorOnEntities(cursor, d.db());
+    cursor->mode = c.mode;
+    zeb_LoadCursorEntity(cursor, viewport);
+    EXPECT_EQ(zeb_ApplyCursorFlags(cursor, 12), 1);
+    EXPECT_EQ(r->Space, c.space);
+    EXPECT_EQ((r->EntityFlags & kFlagHandle) != 0, c.handle);
+    EXPECT_EQ(cursor->flags, r->EntityFlags);
+    EXPECT_EQ(cursor->optionalBits, 0x0001);
+    EXPECT_EQ(cursor->layer, 4);
+    zeb_FreeCursor(cursor);
+    ZEB_ReleaseGrip(viewport);
+  }
+}
+
 TEST(EntityCursor, ACloneHasAStackOfItsOwnOneEntryLarger) {
   EntityCursor* c = zeb_NewCursor();
   ASSERT_NE(c, nullptr);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ struct Buffer {
     ASSERT_LE(raw.size(), static_cast<size_t>(b->capacity > 0 ? b->capacity : 0) + 1024);
     zeb_FreeXdataBuffer(b);
     b = zeb_NewXdataBuffer(static_cast<int>(raw.size()));
-    std::memcpy(b->data, raw.data(), raw.size());
+    if (!raw.empty()) std::memcpy(b->data, raw.data(), raw.size());
     b->used = static_cast<int16_t>(raw.size());
     zeb_RewindXdata(b);
   }
@@ -397,6 +398,37 @@ TEST(XdataStream, BytesTravelAsTheyStandAndShortInputIsRefused) {
   EXPECT_EQ(zeb_IsXdataEnd(big), 1);
   zeb_FreeXdataBuffer(big);
   zeb_CloseStream(in);
+}
+
+// Whatever bytes a file hands over, walking and editing them stays inside the buffer.
+TEST(XdataInput, ArbitraryBytesAreWalkedAndEditedSafely) {
+  std::mt19937 random(1234);
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    Bytes raw(random() % 80);
+    for (uint8_t& b : raw) b = static_cast<uint8_t>(random() % 4 == 0 ? random() % 72 : random());
+    Buffer buf;
+    buf.load(raw);
+    for (int step = 0; step < 40; ++step) {
+      switch (random() % 6) {
+        case 0: zeb_NextXdata(buf.b); break;
+        case 1: zeb_RemoveXdataItem(buf.b); break;
+        case 2: zeb_PutXdataShort(buf.b, 7, 1070, static_cast<int>(random() % 3)); break;
+        case 3: zeb_PutXdataString(buf.b, "abc", 1000, static_cast<int>(random() % 3), nullptr); break;
+        case 4: zeb_RewindXdata(buf.b); break;
+        default: {
+          double p[3];
+          buf.text();
+          zeb_GetXdataPoint(buf.b, p);
+          zeb_GetXdataRawDataLength(buf.b);
+        }
+      }
+      ASSERT_GE(buf.b->cursor, 0);
+      ASSERT_LE(buf.b->cursor, buf.b->used);
+      ASSERT_LE(buf.b->used, buf.b->capacity);
+      ASSERT_LE(buf.b->used, kXdataLimit);
+    }
+  }
 }
 
 }  // namespace
