@@ -37,16 +37,13 @@ void unlink(T*& head, T* node) {
   node->prev = node->next = nullptr;
 }
 
-void releaseIterator(Grip* grip) { zeb_ReleaseIteratorGrip(grip); }
-void releaseEntity(Grip* grip) { zeb_ReleaseEntityGrip(grip); }
-
 // The engine frees nothing of its own at load time, so the release operations are installed by the
 // first grip of their class.
 void installReleases() {
   static bool installed = false;
   if (installed) return;
-  zeb_SetGripRelease(GripClass::Iterator, releaseIterator);
-  zeb_SetGripRelease(GripClass::Entity, releaseEntity);
+  zeb_SetGripRelease(GripClass::Iterator, zeb_ReleaseIteratorGrip);
+  zeb_SetGripRelease(GripClass::Entity, zeb_ReleaseEntityGrip);
   installed = true;
 }
 
@@ -63,6 +60,12 @@ void freeWrapper(EntityWrapper* w) {
   zeb_FreeEntityRecord(w->type, w->record);
   unlink(g_entities, w);
   zeb_Free(w);
+}
+
+bool isPurgedBlock(DrawingDatabase* db, int32_t index) {
+  int8_t flags = 0;
+  int32_t status = zeb_AccessTableByte(1, db, kBlockFlagsField, index, &flags);
+  return (status == 0 || status == 4) && (static_cast<uint8_t>(flags) & kPurgedFlag) != 0;
 }
 
 // Table kinds that name a table with a name field: LAYER .. APPID.
@@ -104,14 +107,8 @@ Grip* zeb_OpenIterator(Grip* given, int32_t kind, int32_t blockIndex) {
   if (kind == kGripEntityIterator) {
     zeb_GetEntityRange(db, &start, &end, -1);
   } else if (!zeb_IsOutputDrawingGrip(zeb_DrawingGripOf(given))) {
-    if (blockIndex < 0) {  // below 0 the range lookup would answer the entity section
-      zeb_SetError(given, kErrNoSuchEntry);
-      return nullptr;
-    }
-    int8_t flags = 0;
-    int32_t status = zeb_AccessTableByte(1, db, kBlockFlagsField, blockIndex, &flags);
-    bool purged = (status == 0 || status == 4) && (static_cast<uint8_t>(flags) & kPurgedFlag) != 0;
-    if (purged || !zeb_GetEntityRange(db, &start, &end, blockIndex)) {
+    // Below 0 the range lookup would answer the entity section, so no block has such an index.
+    if (blockIndex < 0 || isPurgedBlock(db, blockIndex) || !zeb_GetEntityRange(db, &start, &end, blockIndex)) {
       zeb_SetError(given, kErrNoSuchEntry);
       return nullptr;
     }

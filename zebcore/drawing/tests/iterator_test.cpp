@@ -188,6 +188,35 @@ TEST(EntityIterator, AWarningReachesTheEntityGrip) {
   for (Grip* g : {warned, clean, it}) ZEB_ReleaseGrip(g);
 }
 
+TEST(EntityIterator, RunningOutOfMemoryLeavesNoHalfMadeGrip) {
+  Drawing d;
+  const int32_t baseline = ZEB_GetGripCount();
+  const long blocks = MemTestLiveBlocks();
+  bool succeeded = false;
+  for (unsigned long n = 1; n <= 20; ++n) {
+    SCOPED_TRACE(n);
+    script({{kStepEntity, kEntityText, "t"}});
+    zeb_SetGlobalError(0);
+    MemTestFailAfter(n, 0);
+    Grip* it = ZEB_OpenEntitySection(d.grip);
+    Grip* entity = it ? ZEB_GetNextEntity(it) : nullptr;
+    MemTestFailAfter(0, 0);
+    if (it == nullptr || entity == nullptr) {
+      EXPECT_EQ(ZEB_GetError(nullptr), kErrNoMemory);
+    }
+    succeeded = succeeded || entity != nullptr;
+    ZEB_ReleaseGrip(entity);
+    ZEB_ReleaseGrip(it);
+    zeb_ReleaseCursorRecord(nullptr);
+    EntityCursor probe{};
+    probe.record = zeb_ScratchRecord();
+    zeb_ReleaseCursorRecord(&probe);
+    EXPECT_EQ(ZEB_GetGripCount(), baseline);
+    EXPECT_EQ(MemTestLiveBlocks(), blocks);
+  }
+  EXPECT_TRUE(succeeded);
+}
+
 TEST(EntityIterator, WrongGripsAreRefused) {
   Drawing d;
   Grip* table = ZEB_GetTable(d.grip, kGripLayerTable);
