@@ -1,5 +1,5 @@
 // The process-wide class registry and object creation.
-#include "ole/automation.h"
+#include "shared.h"
 
 #include <dlfcn.h>
 
@@ -117,7 +117,7 @@ STDAPI CLSIDFromString(LPCOLESTR text, LPCLSID clsid) {
 }
 
 STDAPI zole_RegisterClass(REFCLSID clsid, const char* progId, const char* serverPath) {
-  try {
+  return NoThrow([&] {
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> g(r.lock);
     std::string pid = progId ? progId : "";
@@ -126,9 +126,7 @@ STDAPI zole_RegisterClass(REFCLSID clsid, const char* progId, const char* server
     });
     r.classes.push_back({clsid, pid, serverPath ? serverPath : ""});
     return S_OK;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
+  });
 }
 
 STDAPI zole_UnregisterClass(REFCLSID clsid) {
@@ -153,7 +151,9 @@ STDAPI zole_GetServerPath(REFCLSID clsid, char* out, size_t outSize) {
   return REGDB_E_CLASSNOTREG;
 }
 
-STDAPI CLSIDFromProgID(LPCOLESTR progId, LPCLSID clsid) {
+namespace {
+
+HRESULT FindProgId(LPCOLESTR progId, LPCLSID clsid) {
   if (!progId || !clsid) return E_INVALIDARG;
   std::string name;
   for (const OLECHAR* p = progId; *p; ++p) name.push_back(*p < 128 ? char(*p) : '?');
@@ -165,6 +165,12 @@ STDAPI CLSIDFromProgID(LPCOLESTR progId, LPCLSID clsid) {
       return S_OK;
     }
   return CO_E_CLASSSTRING;
+}
+
+}  // namespace
+
+STDAPI CLSIDFromProgID(LPCOLESTR progId, LPCLSID clsid) {
+  return NoThrow([&] { return FindProgId(progId, clsid); });
 }
 
 STDAPI CoRegisterClassObject(REFCLSID clsid, LPUNKNOWN classObject, DWORD, DWORD, LPDWORD cookie) {
@@ -195,7 +201,9 @@ STDAPI CoRevokeClassObject(DWORD cookie) {
   return S_OK;
 }
 
-STDAPI CoGetClassObject(REFCLSID clsid, DWORD clsctx, LPVOID, REFIID riid, LPVOID* ppv) {
+namespace {
+
+HRESULT FindClassObject(REFCLSID clsid, DWORD clsctx, REFIID riid, LPVOID* ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
   std::string path;
@@ -221,6 +229,12 @@ STDAPI CoGetClassObject(REFCLSID clsid, DWORD clsctx, LPVOID, REFIID riid, LPVOI
   HRESULT hr = ServerEntry(path, &entry);
   if (FAILED(hr)) return hr;
   return entry(clsid, riid, ppv);
+}
+
+}  // namespace
+
+STDAPI CoGetClassObject(REFCLSID clsid, DWORD clsctx, LPVOID, REFIID riid, LPVOID* ppv) {
+  return NoThrow([&] { return FindClassObject(clsid, clsctx, riid, ppv); });
 }
 
 STDAPI CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD clsctx, REFIID riid, LPVOID* ppv) {

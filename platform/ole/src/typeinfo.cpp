@@ -1,5 +1,5 @@
 // Type information built from a member description: name and DISPID lookup.
-#include "refcounted.h"
+#include "shared.h"
 
 #include <new>
 #include <string>
@@ -23,6 +23,14 @@ class DispTypeInfo final : public RefCounted<ITypeInfo, IID_ITypeInfo> {
   std::vector<Member> members;
 
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(LPOLESTR* names, UINT count, MEMBERID* ids) override {
+    return NoThrow([&] { return LookUp(names, count, ids); });
+  }
+  HRESULT STDMETHODCALLTYPE GetNames(MEMBERID id, BSTR* names, UINT maxNames, UINT* count) override {
+    return NoThrow([&] { return NamesOf(id, names, maxNames, count); });
+  }
+
+ private:
+  HRESULT LookUp(LPOLESTR* names, UINT count, MEMBERID* ids) {
     if (!names || !ids || count == 0) return E_INVALIDARG;
     for (UINT i = 0; i < count; ++i) ids[i] = MEMBERID_NIL;
     std::u16string wanted = Lower(names[0]);
@@ -41,7 +49,7 @@ class DispTypeInfo final : public RefCounted<ITypeInfo, IID_ITypeInfo> {
     return hr;
   }
 
-  HRESULT STDMETHODCALLTYPE GetNames(MEMBERID id, BSTR* names, UINT maxNames, UINT* count) override {
+  HRESULT NamesOf(MEMBERID id, BSTR* names, UINT maxNames, UINT* count) {
     if (!count || (maxNames && !names)) return E_INVALIDARG;
     *count = 0;
     for (const Member& m : members) {

@@ -1,5 +1,5 @@
 // Type libraries described in code, and their registration by GUID and version.
-#include "refcounted.h"
+#include "shared.h"
 
 #include <algorithm>
 #include <mutex>

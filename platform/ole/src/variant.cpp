@@ -1,5 +1,5 @@
 // VARIANT lifetime and the standard coercions.
-#include "ole/automation.h"
+#include "shared.h"
 
 #include <charconv>
 #include <cmath>
@@ -227,13 +227,11 @@ STDAPI VariantChangeType(VARIANTARG* dest, const VARIANTARG* src, USHORT flags, 
   }
   VARIANT out;
   VariantInit(&out);
-  HRESULT hr;
-  try {
-    hr = Coerce(s, flags, vt, &out);
-  } catch (const std::bad_alloc&) {
-    hr = E_OUTOFMEMORY;
+  HRESULT hr = NoThrow([&] { return Coerce(s, flags, vt, &out); });
+  if (FAILED(hr)) {
+    VariantClear(&out);
+    return hr;
   }
-  if (FAILED(hr)) return hr;
   VariantClear(dest);
   *dest = out;
   return S_OK;
