@@ -70,6 +70,7 @@ class UTX_API cFileRef {
   void rebuild();
   void setFull(const char* text);
   void expandHome(const char* text, bool takeName);
+  bool expandedAtHome(const P_STRING& value, P_STRING& text, bool takeName);
 
   P_STRING full_;
   P_STRING name_;

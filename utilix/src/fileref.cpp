@@ -63,11 +63,19 @@ void cFileRef::setFull(const char* text) {
   split_ = 0;
 }
 
+// Puts the 8-bit text of `value` into `text`; a value starting with "~" is home-expanded instead
+// (true: nothing left to do).
+bool cFileRef::expandedAtHome(const P_STRING& value, P_STRING& text, bool takeName) {
+  copy8(text, value);
+  const char* t = utx::text8(text);
+  if (t == nullptr || t[0] != kHome) return false;
+  expandHome(t, takeName);
+  return true;
+}
+
 void cFileRef::SetFullName(const P_STRING& name) {
-  P_STRING tmp(name);
-  const char* t = tmp.GetASCII();
-  if (t != nullptr && t[0] == kHome) expandHome(t, true);
-  else setFull(t);
+  P_STRING t;
+  if (!expandedAtHome(name, t, true)) setFull(utx::text8(t));
 }
 
 void cFileRef::SetFullName(const cFileRef& other) {
@@ -188,12 +196,8 @@ void cFileRef::SetJustExtension(const P_STRING& ext) {
 void cFileRef::SetJustExtension(cFileRef& other) { SetJustExtension(other.GetJustExtension()); }
 
 void cFileRef::SetJustPath(const P_STRING& path) {
-  P_STRING tmp(path);
-  const char* t = tmp.GetASCII();
-  if (t != nullptr && t[0] == kHome) {
-    expandHome(t, false);
-    return;
-  }
+  P_STRING t;
+  if (expandedAtHome(path, t, false)) return;
   split();
   path_.Dup(t);
   if (path_.Equal(".")) path_.Dup(static_cast<const char*>(nullptr));
@@ -202,12 +206,8 @@ void cFileRef::SetJustPath(const P_STRING& path) {
 void cFileRef::SetJustPath(cFileRef& other) { SetJustPath(other.GetJustPath()); }
 
 void cFileRef::SetJustDrive(const P_STRING& drive) {
-  P_STRING tmp(drive);
-  const char* t = tmp.GetASCII();
-  if (t != nullptr && t[0] == kHome) {
-    expandHome(t, false);
-    return;
-  }
+  P_STRING t;
+  if (expandedAtHome(drive, t, false)) return;
   split();
   drive_.Dup(t);
   rebuild();
@@ -215,14 +215,10 @@ void cFileRef::SetJustDrive(const P_STRING& drive) {
 void cFileRef::SetJustDrive(cFileRef& other) { SetJustDrive(other.GetJustDrive()); }
 
 void cFileRef::SetFullPath(const P_STRING& dir) {
-  P_STRING text(dir);
-  const char* t = text.GetASCII();
-  if (t != nullptr && t[0] == kHome) {
-    expandHome(t, false);
-    return;
-  }
+  P_STRING text;
+  if (expandedAtHome(dir, text, false)) return;
   split();
-  if (text.Length() == 0 || t[text.Length() - 1] != kDirSep) text.Concat("\\");
+  if (text.Length() == 0 || utx::text8(text)[text.Length() - 1] != kDirSep) text.Concat("\\");
   cFileRef parts(text);
   parts.split();
   drive_.Dup(parts.drive_);

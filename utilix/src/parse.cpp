@@ -40,15 +40,10 @@ P_STRING* cParseString::GetNextWord(P_STRING* starts, P_STRING* terminators, P_S
   if (terminators != nullptr) {
     e = t.NextPosInSet(*terminators, s + 1);
     position_ = e + 1;
-    if (escapes != nullptr) {
-      P_STRING* before = nullptr;
-      while (e < length_ && e > 0 && (before = t(e - 1, 1)) != nullptr && before->NextPosInSet(*escapes, 0) == 0) {
-        delete before;
-        before = nullptr;
-        e = t.NextPosInSet(*terminators, e + 1);
-        position_ = e + 1;
-      }
-      delete before;
+    // a terminator right after an escape character does not end the word
+    while (escapes != nullptr && e < length_ && e > 0 && t.NextPosInSet(*escapes, e - 1) == e - 1) {
+      e = t.NextPosInSet(*terminators, e + 1);
+      position_ = e + 1;
     }
   } else {
     e = t.NextPosInSet(kWhite, s);
@@ -57,28 +52,24 @@ P_STRING* cParseString::GetNextWord(P_STRING* starts, P_STRING* terminators, P_S
   return word(begin, e);
 }
 
-int cParseString::GetNextInt(int* out) {
-  P_STRING* w = GetNextWord(nullptr, nullptr, nullptr);
+namespace {
+
+// The next white-space-delimited word read as a number: 1, or 0 at the end.
+template <class T, class Read>
+int nextNumber(cParseString& p, T* out, Read read) {
+  P_STRING* w = p.GetNextWord(nullptr, nullptr, nullptr);
   if (w == nullptr) return 0;
-  if (out != nullptr) *out = w->GetInt();
+  if (out != nullptr) *out = static_cast<T>(read(*w));
   delete w;
   return 1;
 }
 
-int cParseString::GetNextLong(long* out) {
-  P_STRING* w = GetNextWord(nullptr, nullptr, nullptr);
-  if (w == nullptr) return 0;
-  if (out != nullptr) *out = w->GetInt();
-  delete w;
-  return 1;
-}
+}  // namespace
 
+int cParseString::GetNextInt(int* out) { return nextNumber(*this, out, [](P_STRING& w) { return w.GetInt(); }); }
+int cParseString::GetNextLong(long* out) { return nextNumber(*this, out, [](P_STRING& w) { return w.GetInt(); }); }
 int cParseString::GetNextDouble(double* out) {
-  P_STRING* w = GetNextWord(nullptr, nullptr, nullptr);
-  if (w == nullptr) return 0;
-  if (out != nullptr) *out = w->GetDouble();
-  delete w;
-  return 1;
+  return nextNumber(*this, out, [](P_STRING& w) { return w.GetDouble(); });
 }
 
 int cParseString::GetNextVector(P_STRING** a, P_STRING** b, P_STRING** c, P_STRING** d) {

@@ -52,20 +52,12 @@ class MemBuf : public cGenBuf {
   }
 };
 
-// Crc over bytes written through a stream that keeps no file.
+// A memory stream that runs the file stream's CRC over what passes its hook.
 class CrcMem : public MemBuf {
  public:
-  uint16_t crc = 0;
-  int16_t calculate_CRC(const char* bytes, uint16_t n) override {
-    for (uint16_t i = 0; i < n; ++i) {
-      unsigned a = static_cast<unsigned char>(bytes[i]) ^ crc;
-      for (int k = 0; k < 8; ++k) {
-        crc = static_cast<uint16_t>((a >> 1) ^ ((a & 1) ? 0xA001u : 0u));
-        a = crc;
-      }
-    }
-    return static_cast<int16_t>(crc);
-  }
+  cFileBufCRC crcOf;
+  uint16_t crc() const { return crcOf.GetCRC(); }
+  int16_t calculate_CRC(const char* bytes, uint16_t n) override { return crcOf.calculate_CRC(bytes, n); }
 };
 
 std::string slurp(const std::string& path) {
@@ -116,7 +108,7 @@ TEST_F(Streams, CrcCoversWritesOfAnySize) {
   ASSERT_EQ(pieces.open(cGenBuf::kWrite, 1024), 1);
   EXPECT_EQ(whole.PutString(big.data(), static_cast<int>(big.size())), 70000);
   for (std::size_t at = 0; at < big.size(); at += 1000) pieces.PutString(big.data() + at, 1000);
-  EXPECT_EQ(whole.crc, pieces.crc);
+  EXPECT_EQ(whole.crc(), pieces.crc());
   whole.Close();
   EXPECT_EQ(whole.data, big);
 }
@@ -173,7 +165,7 @@ TEST_F(Streams, TextLinesAreWrittenWithTheModesLineEnd) {
     EXPECT_EQ(m.data, c.stored);
     CrcMem ref;  // the CRC is that of the stored bytes
     ref.calculate_CRC(c.stored.data(), static_cast<uint16_t>(c.stored.size()));
-    EXPECT_EQ(m.crc, ref.crc) << c.text;
+    EXPECT_EQ(m.crc(), ref.crc()) << c.text;
   }
 }
 
@@ -289,4 +281,49 @@ TEST_F(Streams, FilesOpenCreateAndCopy) {
   EXPECT_EQ(std::string(buf, 3), "ail");
   EXPECT_EQ(r.Read(buf, 9), -1);
   EXPECT_EQ(r.GetErrorCode(), cGenBuf::kRefillFailed);
+}
+
+// One save-and-load scenario with the n-th allocation or file operation failing, n = 1, 2, ... until
+// nothing fails: every run either reports a failure or stores and reads back the whole text, and leaves
+// no block and no descriptor behind.
+TEST_F(Streams, FailuresAreReportedAndLeaveNothingBehind) {
+  TempDir d;
+  const std::string lines[] = {"first line", std::string(300, 'x'), "last"};
+  auto scenario = [&](bool& reported) {
+    cFileRef name = fileRef(d.w("out\\f.txt"));
+    cFileBufCRC w;
+    if (!w.Open(&name, cGenBuf::kWrite | cGenBuf::kCreate, 64, nullptr)) return (void)(reported = true);
+    for (const std::string& l : lines)
+      if (w.PutTextLine(l.c_str()) < 0) reported = true;
+    if (!w.Close()) reported = true;
+    cFileBuf r;
+    if (!r.Open(&name, cGenBuf::kRead, 64, nullptr)) return (void)(reported = true);
+    char buf[512];
+    for (const std::string& l : lines) {
+      if (r.GetTextLine(buf, sizeof buf) < 0 || l != buf) reported = true;
+    }
+  };
+  const long blocks = MemTestLiveBlocks();
+  const int files = w32_OpenFileCount();
+  for (int kind = -1; kind <= W32_FILE_CLOSE; ++kind) {  // -1: allocations
+    for (int n = 1;; ++n) {
+      w32_ResetFileFaults();
+      if (kind < 0) MemTestFailAfter(static_cast<unsigned long>(n), 0);
+      else w32_FailFileOp(kind, n, 0);
+      const unsigned long callsBefore = MemTestAllocCalls();
+      bool reported = false;
+      scenario(reported);
+      const bool fired = kind < 0 ? MemTestAllocCalls() - callsBefore >= static_cast<unsigned long>(n)
+                                  : w32_FileFaultsFired() > 0;
+      MemTestFailAfter(0, 0);
+      w32_ResetFileFaults();
+      EXPECT_EQ(MemTestLiveBlocks(), blocks) << kind << " " << n;
+      EXPECT_EQ(w32_OpenFileCount(), files) << kind << " " << n;
+      if (!fired) {
+        EXPECT_FALSE(reported) << kind << " " << n;
+        break;
+      }
+      ASSERT_LT(n, 200);
+    }
+  }
 }
