@@ -16,6 +16,8 @@ namespace {
 constexpr int32_t kEntityBuffer = 1024;
 constexpr int32_t kAuxBuffer = 100;
 constexpr int32_t kInitialStack = 2;
+// File-header image offsets of the block section's start and of the section after it.
+constexpr int32_t kBlockSectionStart = 28, kExtraSectionStart = 36;
 
 EntityStep g_steps[4] = {};
 
@@ -69,8 +71,9 @@ EntityCursor* zeb_NewCursor() {
 int32_t zeb_BlockStreamBufferSize(DrawingDatabase* db) {
   if (db == nullptr) return kEntityBuffer;
   int64_t s = 0;
-  if (db->format == 1) {
-    if (db->fileHeader != nullptr) s = int64_t{zeb_ImageLong(db->fileHeader, 36)} - zeb_ImageLong(db->fileHeader, 28);
+  if (db->format == kDwgFormat) {
+    if (db->fileHeader != nullptr)
+      s = int64_t{zeb_ImageLong(db->fileHeader, kExtraSectionStart)} - zeb_ImageLong(db->fileHeader, kBlockSectionStart);
   } else {
     s = int64_t{db->dxfEntityStart} - db->dxfBlocksStart;
   }
