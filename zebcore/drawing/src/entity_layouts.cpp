@@ -13,6 +13,18 @@ ZEB_ENTITY_FAMILIES(ZEB_FIELD_TABLE)
 #undef ZEB_FIELD_TABLE
 #undef ZEB_FIELD_ROW
 
+// Whether two rows read the same DXF group (a point reads its code, +10 and +20).
+constexpr bool groupsOverlap(const EntityField& a, const EntityField& b) {
+  if (a.dxfGroup < 0 || b.dxfGroup < 0) return false;
+  auto spread = [](const EntityField& f) { return f.kind == FieldKind::Point || f.kind == FieldKind::Normal ? 3 : 1; };
+  for (int i = 0; i < spread(a); ++i) {
+    for (int j = 0; j < spread(b); ++j) {
+      if (a.dxfGroup + 10 * i == b.dxfGroup + 10 * j) return true;
+    }
+  }
+  return false;
+}
+
 // Checks that hold for every row, so that a slip in a list fails the build.
 template <std::size_t N>
 constexpr bool rowsAreSound(const EntityField (&rows)[N]) {
@@ -38,6 +50,7 @@ constexpr bool rowsAreSound(const EntityField (&rows)[N]) {
   for (std::size_t i = 0; i < N; ++i) {
     for (std::size_t j = i + 1; j < N; ++j) {
       if (rows[i].bit != 0 && rows[i].bit == rows[j].bit) return false;
+      if (groupsOverlap(rows[i], rows[j]) && rows[i].dxfCodec != DxfFieldCodec::ShapeName) return false;
     }
   }
   return true;
