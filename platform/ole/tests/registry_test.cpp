@@ -25,18 +25,42 @@ HRESULT CreateByProgId(const char* progId, IDispatch** out) {
 
 constexpr CLSID kOther = {0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}};
 
+LONG ValueOf(IDispatch* d) {
+  DISPPARAMS none = {nullptr, nullptr, 0, 0};
+  VARIANT r;
+  VariantInit(&r);
+  EXPECT_EQ(d->Invoke(1, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &r, nullptr, nullptr), S_OK);
+  return r.lVal;
+}
+
 TEST(Registry, CreatesAnInProcessServerObjectByProgId) {
   oletest::RegisterTestServer(OLE_TEST_SERVER);
   IDispatch* d = nullptr;
   ASSERT_EQ(CreateByProgId("zeb.testrecorder.1", &d), S_OK) << "ProgIDs match without regard to case";
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(oletest::ServerCanUnload(OLE_TEST_SERVER), S_FALSE);
-  DISPPARAMS none = {nullptr, nullptr, 0, 0};
-  VARIANT r;
-  VariantInit(&r);
-  EXPECT_EQ(d->Invoke(1, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &r, nullptr, nullptr), S_OK);
-  EXPECT_EQ(r.lVal, 34);
+  EXPECT_EQ(ValueOf(d), 34);
   d->Release();
+  EXPECT_EQ(oletest::ServerCanUnload(OLE_TEST_SERVER), S_OK);
+}
+
+TEST(Registry, EachClassIsServedByItsOwnLibrary) {
+  oletest::RegisterTestServer(OLE_TEST_SERVER);
+  ASSERT_EQ(zole_RegisterClass(oletest::CLSID_SecondRecorder, "Zeb.SecondRecorder", OLE_TEST_SERVER2), S_OK);
+  IDispatch* first = nullptr;
+  IDispatch* second = nullptr;
+  IDispatch* again = nullptr;
+  ASSERT_EQ(CreateByProgId(oletest::kRecorderProgId, &first), S_OK);
+  ASSERT_EQ(CreateByProgId("Zeb.SecondRecorder", &second), S_OK);
+  ASSERT_EQ(CreateByProgId(oletest::kRecorderProgId, &again), S_OK);
+  EXPECT_EQ(ValueOf(first), 34);
+  EXPECT_EQ(ValueOf(second), 56);
+  EXPECT_EQ(ValueOf(again), 34);
+  second->Release();
+  EXPECT_EQ(oletest::ServerCanUnload(OLE_TEST_SERVER2), S_OK);
+  EXPECT_EQ(oletest::ServerCanUnload(OLE_TEST_SERVER), S_FALSE) << "each library counts its own objects";
+  first->Release();
+  again->Release();
   EXPECT_EQ(oletest::ServerCanUnload(OLE_TEST_SERVER), S_OK);
 }
 

@@ -22,7 +22,20 @@ std::vector<RecMember> Members() {
   };
 }
 
+#ifdef OLE_TEST_SECOND_SERVER
+constexpr const CLSID& kServedClass = oletest::CLSID_SecondRecorder;
+constexpr LONG kValue = 56;
+#else
+constexpr const CLSID& kServedClass = oletest::CLSID_TestRecorder;
+constexpr LONG kValue = 34;
+#endif
+
 HRESULT Answer(const RecCall& call, VARIANT* result, EXCEPINFO* excep) {
+  if (call.id == 1 && call.kind == DISPATCH_PROPERTYGET) {
+    result->vt = VT_I4;
+    result->lVal = kValue;
+    return S_OK;
+  }
   if (call.id == 3) {
     result->vt = VT_I4;
     result->lVal = LONG(call.args[0].number + call.args[1].number);
@@ -68,7 +81,7 @@ Factory g_factory;
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid,
                                                                             LPVOID* ppv) {
-  if (clsid != oletest::CLSID_TestRecorder) {
+  if (clsid != kServedClass) {
     *ppv = nullptr;
     return CLASS_E_CLASSNOTAVAILABLE;
   }

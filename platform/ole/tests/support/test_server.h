@@ -10,6 +10,8 @@ namespace oletest {
 // {8C1D2E3F-4A5B-4C6D-8E7F-901A2B3C4D5E}, as served by the test server.
 inline constexpr CLSID CLSID_TestRecorder = {0x8C1D2E3F, 0x4A5B, 0x4C6D, {0x8E, 0x7F, 0x90, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}};
 inline constexpr const char* kRecorderProgId = "Zeb.TestRecorder.1";
+// The class of the second test server, whose recorders answer Value as 56.
+inline constexpr CLSID CLSID_SecondRecorder = {0x8C1D2E40, 0x4A5B, 0x4C6D, {0x8E, 0x7F, 0x90, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}};
 
 inline void RegisterTestServer(const char* path) { zole_RegisterClass(CLSID_TestRecorder, kRecorderProgId, path); }
 
