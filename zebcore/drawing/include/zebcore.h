@@ -13,6 +13,8 @@
 #define ZEB_EXTERN_C extern "C"
 #else
 #define ZEB_EXTERN_C
+#include "zebcore_accessors.h"
+
 #endif
 #define ZEB_API ZEB_EXTERN_C __attribute__((visibility("default")))
 
@@ -60,5 +62,7 @@ ZEB_API int32_t ZEB_GetTableNumber(Grip* grip, int32_t kind, const char* name);
 ZEB_API int32_t ZEB_AddToTable(Grip* table, int32_t count);
 /* Index of the named entry, appended when absent; -1 on failure. */
 ZEB_API int32_t ZEB_AddTableEntry(Grip* table, const char* name);
+
+#include "zebcore_accessors.h"
 
 #endif

@@ -1,0 +1,62 @@
+// The value kinds of the header and table accessor exports, and the bodies that the generated
+// exports expand to: `helper` is zeb_Header or zeb_Table, `args` the parenthesised grip and id (and index).
+#pragma once
+
+#include <cstdint>
+
+#include "value_kinds.h"
+#include "zebcore.h"
+
+enum class AccKind : uint8_t { Point3, Point2, Real, Short, Long, Byte, String, NameRef, Date };
+
+// Whether an export of kind `k` reaches a stored value of the row's kind (`aux`: the kind that an inert
+// row answers to).
+constexpr bool zeb_AccessorTakes(AccKind k, ValueKind v, int32_t aux) {
+  using V = ValueKind;
+  if (v == V::Inert) v = static_cast<V>(aux);
+  switch (k) {
+    case AccKind::Point3: return v == V::Point3;
+    case AccKind::Point2: return v == V::Point2;
+    case AccKind::Real: return v == V::Real;
+    case AccKind::Short:
+      return v == V::Short || v == V::TableIndex || v == V::CodePage || v == V::Length || v == V::Release;
+    case AccKind::Long: return v == V::Long;
+    case AccKind::Byte: return v == V::Byte;
+    case AccKind::String:
+      return v == V::String || v == V::Word || v == V::Name || v == V::Handle || v == V::Menu;
+    case AccKind::NameRef: return v == V::TableIndex;
+    case AccKind::Date: return v == V::DateTime;
+  }
+  return false;
+}
+
+#define ZEB_UNPAREN(...) __VA_ARGS__
+
+#define ZEB_ACCESSOR_GET_Point3(helper, args) return helper##Point3(kRead, ZEB_UNPAREN args, value);
+#define ZEB_ACCESSOR_GET_Point2(helper, args) return helper##Point2(kRead, ZEB_UNPAREN args, value);
+#define ZEB_ACCESSOR_GET_String(helper, args) return helper##String(kRead, ZEB_UNPAREN args, value);
+#define ZEB_ACCESSOR_GET_NameRef(helper, args) return helper##NameRef(kRead, ZEB_UNPAREN args, value);
+#define ZEB_ACCESSOR_GET_Date(helper, args) return helper##Date(kRead, ZEB_UNPAREN args, value);
+#define ZEB_ACCESSOR_GET_VALUE(helper, args, type, name) \
+  type v = 0;                                           \
+  return helper##name(kRead, ZEB_UNPAREN args, &v) ? v : type{0};
+#define ZEB_ACCESSOR_GET_Real(helper, args) ZEB_ACCESSOR_GET_VALUE(helper, args, double, Real)
+#define ZEB_ACCESSOR_GET_Short(helper, args) ZEB_ACCESSOR_GET_VALUE(helper, args, int32_t, Short)
+#define ZEB_ACCESSOR_GET_Long(helper, args) ZEB_ACCESSOR_GET_VALUE(helper, args, int32_t, Long)
+#define ZEB_ACCESSOR_GET_Byte(helper, args) ZEB_ACCESSOR_GET_VALUE(helper, args, int8_t, Byte)
+
+// Setters answer whether the value was written, whatever an earlier call left on the grip. The
+// accessors only read from the buffer when writing.
+#define ZEB_ACCESSOR_SET_Point3(helper, args) \
+  return helper##Point3(kWrite, ZEB_UNPAREN args, const_cast<double*>(value));
+#define ZEB_ACCESSOR_SET_Point2(helper, args) \
+  return helper##Point2(kWrite, ZEB_UNPAREN args, const_cast<double*>(value));
+#define ZEB_ACCESSOR_SET_String(helper, args) \
+  return helper##String(kWrite, ZEB_UNPAREN args, const_cast<char*>(value));
+#define ZEB_ACCESSOR_SET_NameRef(helper, args) \
+  return helper##NameRef(kWrite, ZEB_UNPAREN args, const_cast<char*>(value));
+#define ZEB_ACCESSOR_SET_Date(helper, args) \
+  return helper##Date(kWrite, ZEB_UNPAREN args, const_cast<int32_t*>(value));
+#define ZEB_ACCESSOR_SET_Real(helper, args) return helper##Real(kWrite, ZEB_UNPAREN args, &value);
+#define ZEB_ACCESSOR_SET_Short(helper, args) return helper##Short(kWrite, ZEB_UNPAREN args, &value);
+#define ZEB_ACCESSOR_SET_Byte(helper, args) return helper##Byte(kWrite, ZEB_UNPAREN args, &value);
