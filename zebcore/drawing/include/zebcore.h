@@ -63,6 +63,18 @@ ZEB_API int32_t ZEB_AddToTable(Grip* table, int32_t count);
 /* Index of the named entry, appended when absent; -1 on failure. */
 ZEB_API int32_t ZEB_AddTableEntry(Grip* table, const char* name);
 
+/* ---- Opening and closing drawings ---- */
+/* Opens a DWG or DXF (ASCII or binary) drawing: a drawing grip of kind 1, 2 or 21, or null with the
+ * cause in the process-wide last error (ZEB_GetError(NULL)). Closed by ZEB_CloseDrawing. */
+ZEB_API Grip* ZEB_OpenDrawing(const char* path);
+/* Finishes a drawing being written, then frees the drawing with its grip. */
+ZEB_API void ZEB_CloseDrawing(Grip* grip);
+/* Raises the release of the grip's drawing (never lowers it); 1 when the drawing was found. */
+ZEB_API int32_t zeb_ChangeDrawingRelease(Grip* grip, int32_t release);
+/* Closes the file behind an open drawing, and opens it again; the grip stays valid in between. */
+ZEB_API void zeb_CloseDrawingsFileHandle(Grip* grip);
+ZEB_API void zeb_OpenDrawingsFileHandle(Grip* grip);
+
 #include "zebcore_accessors.h"
 
 #endif

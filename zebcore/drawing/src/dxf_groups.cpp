@@ -1,0 +1,312 @@
+#include "dxf_groups.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "errors.h"
+#include "stream.h"
+
+namespace {
+
+bool isFatal(const DxfGroups* g) { return g->fatal && *g->fatal; }
+
+void countLine(DxfGroups* g) {
+  if (g->line && *g->line >= 0 && *g->line < std::numeric_limits<int32_t>::max()) ++*g->line;
+}
+
+// Reads one text line (ended by LF, CR, CR LF or NUL) straight from the stream's buffer. At most
+// `capacity` - 1 characters are kept; the rest of a longer line is consumed, so that a long value
+// never makes its tail be taken for the next group's code. A last line without an end is a line.
+// Answers the characters kept, -1 when the file has ended before the line began.
+int32_t readLine(BinaryStream* s, char* out, int32_t capacity) {
+  int32_t kept = 0;
+  bool any = false;
+  for (;;) {
+    if (s->position >= s->fill && !zeb_FillStream(s)) {
+      out[kept] = '\0';
+      return any ? kept : -1;
+    }
+    any = true;
+    const uint8_t* p = s->buffer + s->position;
+    const uint8_t* end = s->buffer + s->fill;
+    const uint8_t* q = p;
+    while (q < end && *q != '\n' && *q != '\r' && *q != '\0') ++q;
+    int32_t take = static_cast<int32_t>(q - p);
+    if (take > capacity - 1 - kept) take = capacity - 1 - kept;
+    std::memcpy(out + kept, p, static_cast<std::size_t>(take));
+    kept += take;
+    s->position += static_cast<int32_t>(q - p);
+    if (q == end) continue;
+    const uint8_t terminator = *q;
+    ++s->position;
+    if (terminator == '\r' && (s->position < s->fill || zeb_FillStream(s)) && s->buffer[s->position] == '\n')
+      ++s->position;
+    out[kept] = '\0';
+    return kept;
+  }
+}
+
+const char* skipBlanks(const char* p) {
+  while (*p == ' ' || *p == '\t') ++p;
+  return p;
+}
+
+// Decimal integer text; false when there is no digit. The value wraps like the stored width does.
+bool parseInteger(const char* text, int64_t* value) {
+  const char* p = skipBlanks(text);
+  bool negative = false;
+  if (*p == '-' || *p == '+') negative = *p++ == '-';
+  if (*p < '0' || *p > '9') return false;
+  uint64_t v = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) v = v * 10 + static_cast<uint64_t>(*p - '0');  // wraps, never traps
+  *value = static_cast<int64_t>(negative ? 0 - v : v);
+  return true;
+}
+
+double parseReal(const char* text) {
+  const char* p = skipBlanks(text);
+  if (*p == '+') ++p;
+  double value = 0;
+  auto result = std::from_chars(p, p + std::strlen(p), value);
+  if (result.ec != std::errc()) return 0;
+  return value;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return 0;
+}
+
+// A binary zero-terminated string: 299 characters kept, the rest up to the zero byte passed over.
+bool readBinaryString(DxfGroups* g) {
+  BinaryStream* s = g->stream;
+  int32_t kept = 0;
+  for (;;) {
+    if (s->position >= s->fill && !zeb_FillStream(s)) return false;
+    const uint8_t* p = s->buffer + s->position;
+    const uint8_t* end = s->buffer + s->fill;
+    const auto* zero = static_cast<const uint8_t*>(std::memchr(p, 0, static_cast<std::size_t>(end - p)));
+    const uint8_t* stop = zero ? zero : end;
+    int32_t take = static_cast<int32_t>(stop - p);
+    if (take > kDxfValueBuffer - 1 - kept) take = kDxfValueBuffer - 1 - kept;
+    std::memcpy(g->text + kept, p, static_cast<std::size_t>(take));
+    kept += take;
+    s->position += static_cast<int32_t>(stop - p);
+    if (zero) {
+      ++s->position;
+      g->text[kept] = '\0';
+      g->length = kept;
+      return true;
+    }
+  }
+}
+
+template <typename T>
+bool readBinary(BinaryStream* s, T* value) {
+  if (s->fill - s->position >= static_cast<int32_t>(sizeof(T))) {
+    std::memcpy(value, s->buffer + s->position, sizeof(T));
+    s->position += static_cast<int32_t>(sizeof(T));
+    return true;
+  }
+  return zeb_ReadStream(s, value, sizeof(T)) == static_cast<int32_t>(sizeof(T));
+}
+
+bool readBinaryValue(DxfGroups* g) {
+  BinaryStream* s = g->stream;
+  g->text[0] = '\0';
+  g->length = 0;
+  switch (zeb_DxfValueType(g->code)) {
+    case DxfValueType::String: return readBinaryString(g);
+    case DxfValueType::Real: {
+      if (!readBinary(s, &g->real)) return false;
+      // Out-of-range and NaN reals would make later integer conversions undefined.
+      if (!std::isfinite(g->real)) g->real = 0;
+      g->integer = std::fabs(g->real) < 2147483647.0 ? static_cast<int32_t>(g->real) : 0;
+      return true;
+    }
+    case DxfValueType::Int16: {
+      int16_t v = 0;
+      if (!readBinary(s, &v)) return false;
+      g->integer = v;
+      g->real = v;
+      return true;
+    }
+    case DxfValueType::Int32: {
+      int32_t v = 0;
+      if (!readBinary(s, &v)) return false;
+      g->integer = v;
+      g->real = v;
+      return true;
+    }
+    case DxfValueType::Chunk: {
+      uint8_t n = 0;
+      if (!readBinary(s, &n)) return false;
+      if (n > 0 && zeb_ReadStream(s, g->chunk, n) != n) return false;
+      g->length = n;
+      return true;
+    }
+    case DxfValueType::None: return true;
+  }
+  return true;
+}
+
+int32_t readCodeOnce(DxfGroups* g) {
+  if (g->binary) {
+    int32_t code = 0;
+    if (g->wideCodes) {
+      int16_t wide = 0;
+      if (!readBinary(g->stream, &wide)) return -2;
+      code = static_cast<uint16_t>(wide);
+    } else {
+      uint8_t byte = 0;
+      if (!readBinary(g->stream, &byte)) return -2;
+      code = byte;
+      if (byte == 255) {
+        int16_t wide = 0;
+        if (!readBinary(g->stream, &wide)) return -2;
+        code = wide;
+      }
+    }
+    return code;
+  }
+  char line[kDxfValueBuffer];
+  if (readLine(g->stream, line, kDxfValueBuffer) < 0) return -2;
+  int64_t value = 0;
+  if (!parseInteger(line, &value) || value < 0 || value > kDxfLastCode) return -3;
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+DxfValueType zeb_DxfValueType(int32_t code) {
+  struct Range {
+    int32_t last;
+    DxfValueType type;
+  };
+  static constexpr Range kRanges[] = {
+      {9, DxfValueType::String},     {59, DxfValueType::Real},    {79, DxfValueType::Int16},
+      {99, DxfValueType::Int32},     {105, DxfValueType::String}, {159, DxfValueType::Real},
+      {179, DxfValueType::Int16},    {239, DxfValueType::Real},   {289, DxfValueType::Int16},
+      {1003, DxfValueType::String},  {1004, DxfValueType::Chunk}, {1009, DxfValueType::String},
+      {1059, DxfValueType::Real},    {1070, DxfValueType::Int16}, {1071, DxfValueType::Int32},
+      {kDxfLastCode, DxfValueType::None},
+  };
+  if (code < 0) return DxfValueType::None;
+  for (const Range& r : kRanges)
+    if (code <= r.last) return r.type;
+  return DxfValueType::None;
+}
+
+void zeb_DxfStartGroups(DxfGroups* g, BinaryStream* stream, bool binary, bool wideCodes, int32_t* line,
+                        int16_t* fatal) {
+  g->stream = stream;
+  g->binary = binary;
+  g->wideCodes = wideCodes;
+  g->line = line;
+  g->fatal = fatal;
+  g->code = kDxfEndOfData;
+  g->valueRead = true;
+  g->pushedBack = false;
+  g->length = 0;
+  g->real = 0;
+  g->integer = 0;
+  g->text[0] = '\0';
+}
+
+void zeb_DxfError(DxfGroups* g, int32_t code, bool fatal) {
+  zeb_SetDxfErrorLine(g->line ? *g->line : 0);
+  if (fatal && g->fatal) *g->fatal = 1;
+  zeb_SetGlobalError(code);
+}
+
+int32_t zeb_DxfNextCode(DxfGroups* g) {
+  if (isFatal(g) || !g->stream) return kDxfEndOfData;
+  if (g->pushedBack) {
+    g->pushedBack = false;
+    return g->code;
+  }
+  for (;;) {
+    const int32_t code = readCodeOnce(g);
+    if (code < 0 || code > kDxfLastCode) {
+      g->code = kDxfEndOfData;
+      zeb_DxfError(g, code == -2 ? kErrTruncated : kErrDxfStructure, true);
+      return kDxfEndOfData;
+    }
+    g->code = code;
+    g->valueRead = false;
+    if (code != kDxfCommentCode) {
+      countLine(g);
+      return code;
+    }
+    // A comment: its value is passed over and neither of its lines is counted.
+    int32_t* line = g->line;
+    g->line = nullptr;
+    const int32_t ok = zeb_DxfReadValue(g);
+    g->line = line;
+    if (!ok) return kDxfEndOfData;
+  }
+}
+
+int32_t zeb_DxfReadValue(DxfGroups* g) {
+  if (isFatal(g) || !g->stream) return 0;
+  if (g->valueRead) return 1;
+  g->valueRead = true;
+  bool ok;
+  if (g->binary) {
+    ok = readBinaryValue(g);
+  } else {
+    g->length = readLine(g->stream, g->text, kDxfValueBuffer);
+    ok = g->length >= 0;
+    if (ok) countLine(g);
+  }
+  if (!ok) {
+    g->length = 0;
+    g->text[0] = '\0';
+    zeb_DxfError(g, kErrTruncated, true);
+    return 0;
+  }
+  return 1;
+}
+
+int32_t zeb_DxfReadGroup(DxfGroups* g) {
+  const int32_t code = zeb_DxfNextCode(g);
+  if (code == kDxfEndOfData || !zeb_DxfReadValue(g)) return kDxfEndOfData;
+  return code;
+}
+
+void zeb_DxfPushBack(DxfGroups* g) {
+  if (g->code != kDxfEndOfData) g->pushedBack = true;
+}
+
+double zeb_DxfReal(const DxfGroups* g) {
+  if (g->binary) return zeb_DxfValueType(g->code) == DxfValueType::String ? parseReal(g->text) : g->real;
+  return parseReal(g->text);
+}
+
+int32_t zeb_DxfInteger(const DxfGroups* g) {
+  if (g->binary && zeb_DxfValueType(g->code) != DxfValueType::String) return g->integer;
+  int64_t value = 0;
+  return parseInteger(g->text, &value) ? static_cast<int32_t>(static_cast<uint64_t>(value) & 0xFFFFFFFFu) : 0;
+}
+
+int32_t zeb_DxfHexBytes(const char* text, int32_t length, uint8_t* out, int32_t size) {
+  int32_t n = 0;
+  int32_t i = 0;
+  if (length % 2 == 1 && n < size) out[n++] = static_cast<uint8_t>(hexDigit(text[i++]));
+  for (; i + 1 < length && n < size; i += 2)
+    out[n++] = static_cast<uint8_t>(hexDigit(text[i]) << 4 | hexDigit(text[i + 1]));
+  return n;
+}
+
+int32_t zeb_DxfBytes(const DxfGroups* g, uint8_t* out, int32_t size) {
+  if (g->binary && zeb_DxfValueType(g->code) == DxfValueType::Chunk) {
+    const int32_t n = g->length < size ? g->length : size;
+    std::memcpy(out, g->chunk, static_cast<std::size_t>(n));
+    return n;
+  }
+  return zeb_DxfHexBytes(g->text, g->length, out, size);
+}

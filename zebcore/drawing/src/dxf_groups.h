@@ -1,0 +1,71 @@
+// DXF groups: a group code and its value, read from an ASCII or a binary DXF file through the
+// binary stream. This layer knows nothing of sections or entities; it delivers one group at a time,
+// counts text lines, and turns every malformed code or missing value into the fatal flag.
+#pragma once
+
+#include <cstdint>
+
+struct BinaryStream;
+
+inline constexpr int32_t kDxfValueBuffer = 300;  // a value keeps at most 299 characters
+inline constexpr int32_t kDxfLastCode = 1099;
+inline constexpr int32_t kDxfEndOfData = -1;     // what every read answers once the fatal flag is set
+inline constexpr int32_t kDxfCommentCode = 999;
+
+// The first bytes of a binary DXF file: the text, CR, LF, 0x1A and a zero byte.
+inline constexpr char kDxfBinarySentinel[] = "AutoCAD Binary DXF\r\n\x1a";
+inline constexpr int32_t kDxfSentinelLength = 22;
+inline constexpr int32_t kDxfSentinelTextLength = 18;
+
+// How a code's value is stored in a binary file.
+enum class DxfValueType : uint8_t { String, Real, Int16, Int32, Chunk, None };
+DxfValueType zeb_DxfValueType(int32_t code);
+
+struct DxfGroups {
+  BinaryStream* stream;
+  bool binary;
+  bool wideCodes;     // binary release 13 and later: every code is a 16-bit integer
+  int32_t* line;      // text lines consumed; counted only while it is 0 or more (may be null)
+  int16_t* fatal;     // set by the first unrecoverable error; every later read answers kDxfEndOfData
+  int32_t code;       // code of the current group
+  bool valueRead;     // the current group's value has been read
+  bool pushedBack;    // the current group is delivered again by the next zeb_DxfNextCode
+  int32_t length;     // characters in text (a binary chunk: bytes in chunk)
+  double real;        // binary numbers
+  int32_t integer;
+  char text[kDxfValueBuffer];
+  uint8_t chunk[256];
+};
+
+// Starts reading `stream` at its position. `line` and `fatal` usually belong to a drawing database.
+void zeb_DxfStartGroups(DxfGroups* g, BinaryStream* stream, bool binary, bool wideCodes, int32_t* line,
+                        int16_t* fatal);
+
+// Reads the next group code, passing over 999 comments (whose two lines are not counted). Answers the
+// code, or kDxfEndOfData with the fatal flag set: error 8 when the file ends, 35 for a code outside
+// 0..1099 or a code line that is no number.
+int32_t zeb_DxfNextCode(DxfGroups* g);
+// Reads the value of the code just read (nothing when it has been read). 1, or 0 with the fatal flag
+// set (error 8) when the file ends first.
+int32_t zeb_DxfReadValue(DxfGroups* g);
+// Both; answers the code or kDxfEndOfData.
+int32_t zeb_DxfReadGroup(DxfGroups* g);
+// Delivers the current group, value included, once more from the next zeb_DxfNextCode.
+void zeb_DxfPushBack(DxfGroups* g);
+
+// The current value as a number: ASCII text is parsed in the "C" manner (leading blanks ignored,
+// nothing taken from text that is no number); binary values are converted. Integers keep 32 bits.
+double zeb_DxfReal(const DxfGroups* g);
+int32_t zeb_DxfInteger(const DxfGroups* g);
+// The current value as raw bytes: hexadecimal text in ASCII (an odd digit count makes the first digit
+// a byte of its own; characters that are no hex digit count as 0), the chunk itself in binary. Answers
+// the number of bytes, at most `size`.
+int32_t zeb_DxfBytes(const DxfGroups* g, uint8_t* out, int32_t size);
+
+// Hexadecimal text to bytes as above, into at most `size` bytes (digits beyond those are passed
+// over). Answers the byte count.
+int32_t zeb_DxfHexBytes(const char* text, int32_t length, uint8_t* out, int32_t size);
+
+// Raises a reader error without a grip, with the line counter as the DXF error line, and sets the
+// fatal flag when `fatal` is true.
+void zeb_DxfError(DxfGroups* g, int32_t code, bool fatal);

@@ -1,0 +1,1070 @@
+#include "dxf_reader.h"
+
+#include <strings.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+// Until the entity layouts' DWG codec has a name of its own, it is renamed here so that both
+// families' descriptions fit in one translation unit.
+#define DwgCodec EntityDwgCodec
+#include "entity_drawing.h"
+#include "entity_record.h"
+#undef DwgCodec
+
+#include "database.h"
+#include "dxf_groups.h"
+#include "errors.h"
+#include "filename.h"
+#include "header_vars.h"
+#include "memory.h"
+#include "stream.h"
+#include "table_fields.h"
+#include "xdata.h"
+
+namespace {
+
+constexpr int32_t kOpenBuffer = 65536;
+constexpr uint16_t kStreamReadOnly = 0x42;
+constexpr double kHeaderDegrees = 0.017453292519888888;
+constexpr double kEntityDegrees = 0.01745329251988889;
+constexpr double kTangentDegrees = 0.017453292519888888;
+using FieldCodec = decltype(EntityField{}.dxfCodec);
+
+// Section and table keywords match over their own length ("ENDSECXYZ" is ENDSEC).
+bool keyword(const DxfGroups& g, const char* word) {
+  return std::strncmp(g.text, word, std::strlen(word)) == 0;
+}
+
+void startGroups(DxfGroups* g, DrawingDatabase* db, BinaryStream* stream, int32_t* line) {
+  zeb_DxfStartGroups(g, stream, db->binaryDxf != 0, db->binaryDxf == 2, line, &db->dxfFatal);
+}
+
+// Passes over groups up to the next group 0, which is left to be read again (its value unread).
+bool skipToZero(DxfGroups* g) {
+  for (;;) {
+    const int32_t code = zeb_DxfNextCode(g);
+    if (code == kDxfEndOfData) return false;
+    if (code == 0) {
+      zeb_DxfPushBack(g);
+      return true;
+    }
+    if (!zeb_DxfReadValue(g)) return false;
+  }
+}
+
+// ---- values into the header and the tables -------------------------------------------------
+
+int32_t setHeaderInteger(DrawingDatabase* db, int32_t id, int32_t value) {
+  const HeaderVarDef* row = zeb_HeaderVarDef(id);
+  if (!row) return kAccessUnknown;
+  if (row->kind == ValueKind::Long) return zeb_AccessHeaderLong(kWrite, db, id, &value);
+  if (row->kind == ValueKind::Byte) {
+    int8_t b = static_cast<int8_t>(value);
+    return zeb_AccessHeaderByte(kWrite, db, id, &b);
+  }
+  return zeb_AccessHeaderShort(kWrite, db, id, &value);
+}
+
+int32_t headerLong(DrawingDatabase* db, int32_t id) {
+  int32_t value = 0;
+  zeb_AccessHeaderLong(kRead, db, id, &value);
+  return value;
+}
+
+// Header handles keep their value right-aligned in 8 bytes.
+void rightAlignedHandle(const DxfGroups& g, uint8_t out[8]) {
+  uint8_t bytes[8];
+  const int32_t n = zeb_DxfHexBytes(g.text, g.length, bytes, 8);
+  std::memset(out, 0, 8);
+  std::memcpy(out + 8 - n, bytes, static_cast<std::size_t>(n));
+}
+
+struct VersionName {
+  const char* text;
+  int16_t release;
+};
+constexpr VersionName kVersionNames[] = {
+    {"AC1002", 7}, {"AC1003", 8}, {"AC1004", 9}, {"AC1006", 10}, {"AC1009", 11},
+    {"AC1012", 13}, {"AC1013", 14}, {"AC1014", 14},
+};
+
+// The header variables of kind "name resolved later", kept until the tables are read.
+struct NameReference {
+  int16_t id;
+  char text[kDxfValueBuffer];
+};
+constexpr int32_t kMaxNameReferences = 16;
+struct NameReferences {
+  int32_t count = 0;
+  NameReference items[kMaxNameReferences];
+};
+
+void keepNameReference(NameReferences* refs, int16_t id, const char* text) {
+  int32_t i = 0;
+  while (i < refs->count && refs->items[i].id != id) ++i;
+  if (i == kMaxNameReferences) return;
+  if (i == refs->count) ++refs->count;
+  refs->items[i].id = id;
+  std::snprintf(refs->items[i].text, kDxfValueBuffer, "%s", text);
+}
+
+void setRelease(DrawingDatabase* db, int32_t release) {
+  const int32_t old = db->release;
+  db->release = static_cast<int16_t>(release);
+  if (release > old) zeb_AddReleaseTables(db, old, release);
+}
+
+void readVersion(DrawingDatabase* db, const DxfGroups& g) {
+  int32_t release = 15;
+  for (const VersionName& v : kVersionNames)
+    if (std::strcmp(g.text, v.text) == 0) release = v.release;
+  if (release >= 13) {
+    zeb_SetDxfErrorLine(g.line ? *g.line : 0);
+    zeb_SetGlobalError(release == 13 ? kErrVersion12 : release == 14 ? kErrVersion13 : kErrUnknownVersion);
+    // A later release than any known is read with the grammar of the latest known one.
+    if (release > 14) release = 14;
+  }
+  setRelease(db, release);
+}
+
+// A Julian date: the day, then the time of day from the fraction.
+void storeDate(DrawingDatabase* db, int32_t id, double value) {
+  if (!std::isfinite(value) || value < 0 || value > 2.0e9) return;
+  const double day = std::floor(value);
+  double rest = (value - day) * 24;
+  const auto hours = static_cast<int32_t>(rest);
+  rest = (rest - hours) * 60;
+  const auto minutes = static_cast<int32_t>(rest);
+  const auto seconds = static_cast<int32_t>((rest - minutes) * 60);
+  int32_t raw[2] = {static_cast<int32_t>(day), zeb_TimeToMilliseconds(hours, minutes, seconds)};
+  zeb_AccessHeaderTimeRaw(kWrite, db, id, raw);
+}
+
+bool inRange(int32_t code, int32_t first, int32_t last) { return code >= first && code <= last; }
+
+// The value groups of one header variable, up to the next group 9 or 0 (left for the caller).
+bool readHeaderValue(DxfGroups* g, DrawingDatabase* db, const DxfHeaderVar& var, NameReferences* refs) {
+  const int32_t id = var.id;
+  double point[3] = {0, 0, 0};
+  bool pointSeen = false;
+  for (;;) {
+    const int32_t code = zeb_DxfNextCode(g);
+    if (code == kDxfEndOfData) return false;
+    if (code == 0 || code == 9) {
+      zeb_DxfPushBack(g);
+      break;
+    }
+    if (!zeb_DxfReadValue(g)) return false;
+    const bool stringGroup = zeb_DxfValueType(code) == DxfValueType::String;
+    switch (var.kind) {
+      case DxfHvKind::String:
+        if (inRange(code, 1, 8)) zeb_AccessHeaderString(kWrite, db, id, g->text, g->length + 1);
+        break;
+      case DxfHvKind::Short:
+        if (inRange(code, 60, 79)) setHeaderInteger(db, id, static_cast<int16_t>(zeb_DxfInteger(g)));
+        break;
+      case DxfHvKind::Byte:
+        if (inRange(code, 60, 79)) setHeaderInteger(db, id, static_cast<int8_t>(zeb_DxfInteger(g)));
+        break;
+      case DxfHvKind::Real:
+        if (inRange(code, 40, 59)) {
+          double value = zeb_DxfReal(g);
+          if (zeb_IsAngleVar(id)) value *= kHeaderDegrees;
+          zeb_AccessHeaderReal(kWrite, db, id, &value);
+        }
+        break;
+      case DxfHvKind::Point3:
+      case DxfHvKind::Point2: {
+        const int32_t axes = var.kind == DxfHvKind::Point3 ? 3 : 2;
+        if (code % 10 == 0 && code >= 10 && code < 10 + 10 * axes) {
+          point[code / 10 - 1] = zeb_DxfReal(g);
+          pointSeen = true;
+        }
+        break;
+      }
+      case DxfHvKind::Handle:
+        if (stringGroup) {
+          uint8_t handle[8];
+          rightAlignedHandle(*g, handle);
+          zeb_AccessHeaderBytes(kWrite, db, id, handle, 8);
+        }
+        break;
+      case DxfHvKind::Name:
+        if (stringGroup) keepNameReference(refs, static_cast<int16_t>(id), g->text);
+        break;
+      case DxfHvKind::Date:
+        if (zeb_DxfValueType(code) == DxfValueType::Real) storeDate(db, id, zeb_DxfReal(g));
+        break;
+      case DxfHvKind::Version:
+        if (stringGroup) {
+          readVersion(db, *g);
+          // Binary files of release 13 and later carry 16-bit codes throughout.
+          g->wideCodes = g->binary && db->release >= 13;
+        }
+        break;
+    }
+  }
+  if (pointSeen) {
+    const HeaderVarDef* row = zeb_HeaderVarDef(id);
+    if (row && row->kind == ValueKind::Point2) zeb_AccessHeaderPoint2(kWrite, db, id, point);
+    else zeb_AccessHeaderPoint3(kWrite, db, id, point);
+  }
+  // Variables that first appear in release 12 make an earlier release 12.
+  if ((id == 165 || id == 166 || id == 167) && db->release < 12) setRelease(db, 12);
+  return true;
+}
+
+bool readHeader(DxfGroups* g, DrawingDatabase* db, NameReferences* refs) {
+  for (;;) {
+    const int32_t code = zeb_DxfReadGroup(g);
+    if (code == kDxfEndOfData) return false;
+    if (code == 0) {
+      if (!keyword(*g, "ENDSEC")) zeb_DxfPushBack(g);
+      return true;
+    }
+    if (code != 9) continue;
+    const DxfHeaderVar* var = zeb_FindDxfHeaderVar(g->text, db->release);
+    if (!var) continue;  // its groups are passed over as groups that are no 9
+    if (!readHeaderValue(g, db, *var, refs)) return false;
+  }
+}
+
+// ---- tables ------------------------------------------------------------------------------------
+
+struct TableName {
+  const char* name;
+  int32_t tableId;  // 0: DWGMGR, entries only counted
+  bool atOpen;      // loaded at open; the others are counted and loaded on first access
+};
+constexpr TableName kTableNames[] = {
+    {"BLOCK_RECORD", kBlockTable, true}, {"LAYER", kLayerTable, true},     {"LTYPE", kLtypeTable, true},
+    {"STYLE", kStyleTable, true},        {"VIEW", kViewTable, true},       {"VPORT", kVportTable, false},
+    {"UCS", kUcsTable, false},           {"DIMSTYLE", kDimstyleTable, false}, {"APPID", kAppidTable, false},
+    {"DWGMGR", 0, false},
+};
+constexpr int32_t kDwgmgrCountId = 149;
+constexpr int32_t kLtypeFirstDash = 1108, kLtypeLastDash = 1119;
+
+const TableName* findTableName(const char* name) {
+  for (const TableName& t : kTableNames)
+    if (std::strcmp(t.name, name) == 0) return &t;
+  return nullptr;
+}
+
+// The field a group of a table entry goes to, and which coordinate of a point.
+const TableFieldDef* tableField(int32_t tableId, int32_t code, int32_t release, int32_t* axis) {
+  for (const TableFieldDef& row : kTableFields) {
+    if (zeb_FieldTable(row.id) != tableId || row.dxfGroup <= 0 || release < row.fileFrom) continue;
+    const int32_t axes = row.kind == ValueKind::Point3 ? 3 : row.kind == ValueKind::Point2 ? 2 : 1;
+    for (int32_t k = 0; k < axes; ++k) {
+      if (code == row.dxfGroup + 10 * k) {
+        *axis = k;
+        return &row;
+      }
+    }
+  }
+  return nullptr;
+}
+
+void storeTableField(DrawingDatabase* db, const TableFieldDef& row, int32_t index, int32_t axis, const DxfGroups& g) {
+  const int32_t id = row.id;
+  switch (row.kind) {
+    case ValueKind::Point3:
+    case ValueKind::Point2: {
+      double p[3] = {0, 0, 0};
+      const bool three = row.kind == ValueKind::Point3;
+      if (three) zeb_AccessTablePoint3(kRead, db, id, index, p);
+      else zeb_AccessTablePoint2(kRead, db, id, index, p);
+      p[axis] = zeb_DxfReal(&g);
+      if (three) zeb_AccessTablePoint3(kWrite, db, id, index, p);
+      else zeb_AccessTablePoint2(kWrite, db, id, index, p);
+      break;
+    }
+    case ValueKind::Real: {
+      double v = zeb_DxfReal(&g);
+      if (zeb_IsAngleVar(id)) v *= kHeaderDegrees;
+      zeb_AccessTableReal(kWrite, db, id, index, &v);
+      break;
+    }
+    case ValueKind::Short: {
+      int32_t v = static_cast<int16_t>(zeb_DxfInteger(&g));
+      zeb_AccessTableShort(kWrite, db, id, index, &v);
+      break;
+    }
+    case ValueKind::Byte: {
+      int8_t v = static_cast<int8_t>(zeb_DxfInteger(&g));
+      zeb_AccessTableByte(kWrite, db, id, index, &v);
+      break;
+    }
+    case ValueKind::Long: {
+      int32_t v = zeb_DxfInteger(&g);
+      zeb_AccessTableLong(kWrite, db, id, index, &v);
+      break;
+    }
+    case ValueKind::String:
+    case ValueKind::Word:
+    case ValueKind::Name: {
+      char text[kDxfValueBuffer];
+      std::memcpy(text, g.text, static_cast<std::size_t>(g.length) + 1);
+      zeb_AccessTableString(kWrite, db, id, index, text, g.length + 1);
+      break;
+    }
+    default: break;
+  }
+}
+
+// Room for entry `index`: the records grow by doubling, so that a long table is not copied per entry.
+bool ensureEntry(DrawingDatabase* db, int32_t tableId, int32_t index) {
+  TableDescriptor* table = zeb_TableDescriptorOf(db, tableId);
+  if (table->records && index < table->windowCount && index < zeb_TableCount(db, tableId)) return true;
+  const int32_t have = table->records ? table->windowCount : 0;
+  zeb_SetTableCount(db, tableId, table->records ? have : 0);
+  const int32_t grow = have < 8 ? 8 : have;
+  return zeb_AppendTableRecords(db, tableId, grow) == 0;
+}
+
+// The groups of one entry (after its "0 <table name>" group) up to the next group 0.
+bool readTableEntry(DxfGroups* g, DrawingDatabase* db, int32_t tableId, int32_t index) {
+  int32_t dashes = 0, dashCount = -1;
+  for (;;) {
+    const int32_t code = zeb_DxfNextCode(g);
+    if (code == kDxfEndOfData) return false;
+    if (code == 0) {
+      zeb_DxfPushBack(g);
+      break;
+    }
+    if (!zeb_DxfReadValue(g)) return false;
+    if (tableId == kLtypeTable && code == 49) {
+      // Each dash length goes to the next dash field; a 13th and later are read and dropped.
+      if (kLtypeFirstDash + dashes <= kLtypeLastDash) {
+        double v = zeb_DxfReal(g);
+        zeb_AccessTableReal(kWrite, db, kLtypeFirstDash + dashes, index, &v);
+      }
+      ++dashes;
+      continue;
+    }
+    if (tableId == kLtypeTable && code == 73) dashCount = zeb_DxfInteger(g);
+    if (tableId == kLayerTable && code == 6) {
+      char text[kDxfValueBuffer];
+      std::memcpy(text, g->text, static_cast<std::size_t>(g->length) + 1);
+      zeb_AccessTableNameRef(kWrite, db, 1002, index, text, g->length + 1);
+      continue;
+    }
+    // A BLOCK_RECORD entry carries only its name, and only in release 13 files.
+    if (tableId == kBlockTable && (code != 2 || db->release < 13)) continue;
+    int32_t axis = 0;
+    if (const TableFieldDef* row = tableField(tableId, code, db->release, &axis)) storeTableField(db, *row, index, axis, *g);
+  }
+  if (tableId == kLtypeTable && dashCount != dashes) {
+    int8_t n = static_cast<int8_t>(dashes > 12 ? 12 : dashes);
+    zeb_AccessTableByte(kWrite, db, 1104, index, &n);
+  }
+  return true;
+}
+
+// Reads every entry up to ENDTAB into records 0, 1, ...; the table's count becomes the entries read.
+bool readTableEntries(DxfGroups* g, DrawingDatabase* db, int32_t tableId, const char* name) {
+  if (zeb_InitTable(db, tableId, 0) != 0) return false;
+  int32_t index = 0;
+  bool ok = true;
+  for (;;) {
+    const int32_t code = zeb_DxfReadGroup(g);
+    if (code == kDxfEndOfData) {
+      ok = false;
+      break;
+    }
+    if (code != 0) continue;  // the 70 count and anything else before the first entry
+    if (keyword(*g, "ENDTAB")) break;
+    if (std::strcmp(g->text, name) != 0) {
+      // A table that runs into another section or table is ended there.
+      if (keyword(*g, "ENDSEC") || keyword(*g, "TABLE") || keyword(*g, "EOF")) {
+        zeb_DxfPushBack(g);
+        break;
+      }
+      continue;
+    }
+    if (!ensureEntry(db, tableId, index)) {
+      zeb_SetGlobalError(kErrNoMemory);
+      ok = false;
+      break;
+    }
+    if (!readTableEntry(g, db, tableId, index)) {
+      ok = false;
+      break;
+    }
+    ++index;
+  }
+  zeb_SetTableCount(db, tableId, index);
+  zeb_TableDescriptorOf(db, tableId)->state = kTableResident;
+  return ok;
+}
+
+// Counts the entries up to ENDTAB without reading them.
+bool countTableEntries(DxfGroups* g, const char* name, int32_t* count) {
+  *count = 0;
+  for (;;) {
+    const int32_t code = zeb_DxfReadGroup(g);
+    if (code == kDxfEndOfData) return false;
+    if (code != 0) continue;
+    if (keyword(*g, "ENDTAB")) return true;
+    if (std::strcmp(g->text, name) == 0) {
+      ++*count;
+    } else if (keyword(*g, "ENDSEC") || keyword(*g, "TABLE") || keyword(*g, "EOF")) {
+      zeb_DxfPushBack(g);
+      return true;
+    }
+  }
+}
+
+bool readTables(DxfGroups* g, DrawingDatabase* db) {
+  setHeaderInteger(db, 161, zeb_TellStream(g->stream));
+  for (;;) {
+    int32_t code = zeb_DxfReadGroup(g);
+    if (code == kDxfEndOfData) return false;
+    if (code != 0) continue;
+    if (keyword(*g, "ENDSEC")) return true;
+    if (keyword(*g, "SECTION") || keyword(*g, "EOF")) {
+      zeb_DxfPushBack(g);
+      return true;
+    }
+    if (!keyword(*g, "TABLE")) continue;
+    code = zeb_DxfReadGroup(g);
+    if (code == kDxfEndOfData) return false;
+    if (code != 2) {
+      zeb_DxfPushBack(g);
+      continue;
+    }
+    const TableName* table = findTableName(g->text);
+    char name[16] = "";
+    if (table) std::strcpy(name, table->name);
+    const int32_t entriesAt = zeb_TellStream(g->stream);
+    int32_t count = 0;
+    if (!table) {
+      if (!countTableEntries(g, "\x01", &count)) return false;  // an unknown table: passed over
+    } else if (table->atOpen) {
+      if (!readTableEntries(g, db, table->tableId, name)) return false;
+    } else {
+      if (!countTableEntries(g, name, &count)) return false;
+      if (table->tableId == 0) {
+        setHeaderInteger(db, kDwgmgrCountId, count);
+        continue;
+      }
+      const TableKindDef* kind = zeb_TableKind(table->tableId);
+      // Where the entries begin, for the load on first access.
+      setHeaderInteger(db, kind->addressId, entriesAt);
+      if (zeb_InitTable(db, table->tableId, 0) != 0) return false;
+      zeb_SetTableCount(db, table->tableId, count);
+      zeb_TableDescriptorOf(db, table->tableId)->state = count > 0 ? kTableInFile : kTableResident;
+    }
+  }
+}
+
+// ---- blocks ------------------------------------------------------------------------------------
+
+bool indexBlock(DxfGroups* g, DrawingDatabase* db, int32_t offset) {
+  char name[kDxfValueBuffer] = "";
+  int32_t flags = 0;
+  for (;;) {
+    const int32_t code = zeb_DxfNextCode(g);
+    if (code == kDxfEndOfData) return false;
+    if (code == 0) {
+      zeb_DxfPushBack(g);
+      break;
+    }
+    if (!zeb_DxfReadValue(g)) return false;
+    if (code == 2) std::memcpy(name, g->text, static_cast<std::size_t>(g->length) + 1);
+    if (code == 70) flags = zeb_DxfInteger(g);
+  }
+  const TableKindDef* kind = zeb_TableKind(kBlockTable);
+  int32_t index = zeb_FindTableName(db, name, kind->countId, kind->nameField);
+  if (index < 0) {
+    index = zeb_TableCount(db, kBlockTable);
+    if (zeb_AppendTableRecords(db, kBlockTable, 1) != 0) return false;
+  }
+  zeb_AccessTableString(kWrite, db, 1301, index, name, kDxfValueBuffer);
+  int8_t flagByte = static_cast<int8_t>(flags);
+  zeb_AccessTableByte(kWrite, db, 1302, index, &flagByte);
+  // The offset lives in the entry itself (field 1303), where the entity ranges are taken from.
+  zeb_AccessTableLong(kWrite, db, 1303, index, &offset);
+  return true;
+}
+
+bool readBlocks(DxfGroups* g, DrawingDatabase* db) {
+  const int32_t start = zeb_TellStream(g->stream);
+  db->dxfBlocksStart = start;
+  setHeaderInteger(db, 160, start);
+  setHeaderInteger(db, 151, start);
+  TableDescriptor* blocks = zeb_TableDescriptorOf(db, kBlockTable);
+  if (blocks->state != kTableResident && zeb_InitTable(db, kBlockTable, 0) != 0) return false;
+  for (;;) {
+    const int32_t code = zeb_DxfNextCode(g);
+    if (code == kDxfEndOfData) return false;
+    const int32_t at = zeb_TellStream(g->stream);
+    if (!zeb_DxfReadValue(g)) return false;
+    if (code != 0) continue;
+    if (keyword(*g, "ENDSEC")) {
+      db->dxfBlocksEnd = at;
+      return true;
+    }
+    if (keyword(*g, "SECTION") || keyword(*g, "EOF")) {
+      // A section that never ended: the blocks end where the next one begins.
+      db->dxfBlocksEnd = at;
+      zeb_DxfPushBack(g);
+      return true;
+    }
+    if (keyword(*g, "BLOCK") && !keyword(*g, "BLOCK_")) {
+      if (!indexBlock(g, db, at - start)) return false;
+    }
+  }
+}
+
+// ---- open --------------------------------------------------------------------------------------
+
+void resolveNames(DrawingDatabase* db, NameReferences* refs) {
+  for (int32_t i = 0; i < refs->count; ++i)
+    zeb_AccessHeaderNameRef(kWrite, db, refs->items[i].id, refs->items[i].text, kDxfValueBuffer);
+  refs->count = 0;
+}
+
+void finishOpen(DrawingDatabase* db) {
+  zeb_AccessHeaderPoint3(kRead, db, 2, db->extMin);
+  zeb_AccessHeaderPoint3(kRead, db, 3, db->extMax);
+  const TableKindDef* layer = zeb_TableKind(kLayerTable);
+  db->layer0 = zeb_FindTableName(db, "0", layer->countId, layer->nameField);
+  db->layerDefpoints = zeb_FindTableName(db, "DEFPOINTS", layer->countId, layer->nameField);
+}
+
+int32_t loadTable(DrawingDatabase* db, int32_t tableId) { return zeb_DxfLoadTable(db, tableId); }
+int32_t readWindow(DrawingDatabase*, int32_t, int32_t) { return 0; }  // DXF tables are never windowed
+constexpr TableReader kDxfTableReader = {loadTable, readWindow};
+
+bool scanSections(DxfGroups* g, DrawingDatabase* db, NameReferences* refs) {
+  for (;;) {
+    int32_t code = zeb_DxfReadGroup(g);
+    if (code == kDxfEndOfData) return false;
+    if (code != 0) continue;
+    if (keyword(*g, "EOF")) return true;
+    if (!keyword(*g, "SECTION")) continue;
+    code = zeb_DxfReadGroup(g);
+    if (code == kDxfEndOfData) return false;
+    if (code != 2) {
+      zeb_DxfError(g, kErrDxfStructure, true);
+      return false;
+    }
+    bool ok = true;
+    if (keyword(*g, "HEADER")) {
+      ok = readHeader(g, db, refs);
+    } else if (keyword(*g, "TABLES")) {
+      ok = readTables(g, db);
+    } else if (keyword(*g, "BLOCKS")) {
+      ok = readBlocks(g, db);
+    } else if (keyword(*g, "ENTITIES")) {
+      db->entitiesLine = db->dxfLine;
+      if (zeb_DxfNextCode(g) == kDxfEndOfData) return false;
+      db->dxfEntityStart = zeb_TellStream(g->stream);
+      if (db->release < 13) return true;
+      // Later releases: the section is passed over, the rest of the file still read.
+      zeb_DxfPushBack(g);
+      for (;;) {
+        code = zeb_DxfReadGroup(g);
+        if (code == kDxfEndOfData) return false;
+        if (code == 0 && keyword(*g, "ENDSEC")) break;
+      }
+    }
+    if (!ok) return false;
+  }
+}
+
+// ---- entities ----------------------------------------------------------------------------------
+
+// Field lookup per entity family: code (0..kFieldCodes-1) -> field row + 1 and the coordinate.
+constexpr int32_t kFieldCodes = 240;
+struct FieldSlot {
+  uint8_t field;  // row index + 1; 0 none
+  uint8_t axis;
+};
+struct FamilyLookup {
+  FieldSlot slots[static_cast<int>(EntityFamily::HeaderOnly) + 1][kFieldCodes];
+  FamilyLookup() : slots{} {
+    for (int type = 0; type < kEntityTypeCount; ++type) {
+      const EntityLayout* layout = zeb_EntityLayout(type);
+      if (!layout || !layout->held || !layout->fields) continue;
+      FieldSlot* row = slots[static_cast<int>(layout->family)];
+      for (int i = 0; i < layout->fieldCount; ++i) {
+        const EntityField& f = layout->fields[i];
+        if (f.dxfGroup < 0) continue;
+        const bool point = f.kind == FieldKind::Point || f.kind == FieldKind::ElevPoint || f.kind == FieldKind::Normal;
+        for (int k = 0; k < (point ? 3 : 1); ++k) {
+          const int code = f.dxfGroup + 10 * k;
+          if (code < kFieldCodes && row[code].field == 0) row[code] = {static_cast<uint8_t>(i + 1), static_cast<uint8_t>(k)};
+        }
+      }
+    }
+  }
+};
+
+const FamilyLookup& familyLookup() {
+  static const FamilyLookup lookup;
+  return lookup;
+}
+
+// The last POLYLINE normal of each reader, for the VERTEX records that follow it.
+struct PolylineNormal {
+  const void* reader;
+  Vec3 normal;
+};
+constexpr int32_t kNormalSlots = 16;
+PolylineNormal g_normals[kNormalSlots];
+int32_t g_nextNormal = 0;
+
+void keepPolylineNormal(const void* reader, const Vec3& normal) {
+  for (PolylineNormal& slot : g_normals) {
+    if (slot.reader == reader) {
+      slot.normal = normal;
+      return;
+    }
+  }
+  g_normals[g_nextNormal] = {reader, normal};
+  g_nextNormal = (g_nextNormal + 1) % kNormalSlots;
+}
+
+Vec3 polylineNormal(const void* reader) {
+  for (const PolylineNormal& slot : g_normals)
+    if (slot.reader == reader) return slot.normal;
+  return Vec3{0, 0, 1};
+}
+
+// Name lookups of entity groups; the last answer of each table is kept, since entities mostly repeat
+// the name of the entity before.
+struct NameCache {
+  const DrawingDatabase* db = nullptr;
+  int32_t tableId = 0;
+  int32_t index = -1;
+  char name[kDxfValueBuffer] = "";
+};
+NameCache g_nameCache[kTableCount + 1];
+
+void forgetNames() {
+  for (NameCache& c : g_nameCache) c.db = nullptr;
+}
+
+int32_t tableIndex(DrawingDatabase* db, int32_t tableId, const char* name) {
+  NameCache& cache = g_nameCache[tableId];
+  if (cache.db == db && std::strcmp(cache.name, name) == 0) return cache.index;
+  const TableKindDef* kind = zeb_TableKind(tableId);
+  const int32_t index = zeb_FindTableName(db, name, kind->countId, kind->nameField);
+  cache.db = db;
+  std::snprintf(cache.name, kDxfValueBuffer, "%s", name);
+  cache.index = index;
+  return index;
+}
+
+void setText(char** field, const char* text, int32_t length, int32_t limit) {
+  zeb_Free(*field);
+  *field = nullptr;
+  if (length > limit) length = limit;
+  auto* copy = static_cast<char*>(zeb_Alloc(static_cast<std::size_t>(length) + 1));
+  if (!copy) return;
+  std::memcpy(copy, text, static_cast<std::size_t>(length));
+  copy[length] = '\0';
+  *field = copy;
+}
+
+void storeEntityField(DxfEntityRead* r, const EntityField& f, int32_t axis, const DxfGroups& g) {
+  EntityRecord* rec = r->record;
+  void* at = zeb_EntityFieldAddress(rec, &f);
+  switch (f.kind) {
+    case FieldKind::Point:
+    case FieldKind::ElevPoint:
+    case FieldKind::Normal: (&static_cast<Vec3*>(at)->x)[axis] = zeb_DxfReal(&g); break;
+    case FieldKind::Real: *static_cast<double*>(at) = zeb_DxfReal(&g); break;
+    case FieldKind::Angle:
+      *static_cast<double*>(at) =
+          zeb_DxfReal(&g) * (f.dxfCodec == FieldCodec::TangentDegrees ? kTangentDegrees : kEntityDegrees);
+      break;
+    case FieldKind::UShort: *static_cast<uint16_t*>(at) = static_cast<uint16_t>(zeb_DxfInteger(&g)); break;
+    case FieldKind::Short: {
+      int32_t value = zeb_DxfInteger(&g);
+      switch (f.dxfCodec) {
+        case FieldCodec::StyleName: value = tableIndex(r->db, kStyleTable, g.text); break;
+        case FieldCodec::BlockName: value = tableIndex(r->db, kBlockTable, g.text); break;
+        case FieldCodec::DimstyleName: value = tableIndex(r->db, kDimstyleTable, g.text); break;
+        case FieldCodec::ShapeName: value = -1; break;  // shape files are not searched yet: no number
+        default: break;
+      }
+      *static_cast<int16_t*>(at) = static_cast<int16_t>(value);
+      break;
+    }
+    case FieldKind::Text: setText(static_cast<char**>(at), g.text, g.length, f.aux); break;
+  }
+  rec->OptionalBits |= f.bit;
+}
+
+// An extended-data group; a point may take up to two following groups for its other coordinates.
+bool readXdata(DxfEntityRead* r, DxfGroups* g) {
+  EntityRecord* rec = r->record;
+  const int32_t code = g->code;
+  if (!rec->Xdata) {
+    rec->Xdata = zeb_NewXdataBuffer(100);
+    if (!rec->Xdata) return true;
+    rec->EntityFlags |= kFlagExtra;
+    rec->ExtraFlags |= kExtraXdata;
+  }
+  XdataBuffer* x = rec->Xdata;
+  if (code <= 1001) {
+    zeb_PutXdataString(x, g->text, code, kXdataAppend, r->db);
+  } else if (code == 1002) {
+    zeb_PutXdataControl(x, g->text[0], code, kXdataAppend);
+  } else if (code == 1003) {
+    zeb_PutXdataLayer(x, tableIndex(r->db, kLayerTable, g->text), code, kXdataAppend);
+  } else if (code == 1004) {
+    uint8_t bytes[256];
+    const int32_t n = zeb_DxfBytes(g, bytes, kXdataMaxValue);
+    zeb_PutXdataRawData(x, n, bytes, code, kXdataAppend);
+  } else if (code == 1005) {
+    uint8_t handle[8];
+    rightAlignedHandle(*g, handle);
+    zeb_PutXdataHandle(x, handle, code, kXdataAppend);
+  } else if (code >= 1010 && code <= 1039) {
+    double p[3] = {0, 0, 0};
+    bool taken[3] = {false, false, false};
+    int32_t axis = (code - 1000) / 10 - 1;
+    p[axis] = zeb_DxfReal(g);
+    taken[axis] = true;
+    for (int32_t more = 0; more < 2; ++more) {
+      const int32_t next = zeb_DxfNextCode(g);
+      if (next == kDxfEndOfData) return false;
+      axis = (next - 1000) / 10 - 1;
+      if (next < 1010 || next > 1039 || taken[axis]) {
+        zeb_DxfPushBack(g);
+        break;
+      }
+      if (!zeb_DxfReadValue(g)) return false;
+      p[axis] = zeb_DxfReal(g);
+      taken[axis] = true;
+    }
+    zeb_PutXdataPoint(x, p, code, kXdataAppend);
+  } else if (code >= 1040 && code <= 1059) {
+    zeb_PutXdataReal(x, zeb_DxfReal(g), code, kXdataAppend);
+  } else if (code >= 1060 && code <= 1070) {
+    zeb_PutXdataShort(x, static_cast<int16_t>(zeb_DxfInteger(g)), code, kXdataAppend);
+  } else if (code == 1071) {
+    zeb_PutXdataLong(x, zeb_DxfInteger(g), code, kXdataAppend);
+  }
+  return true;  // 1006..1009 and 1072..1099 are read and dropped
+}
+
+// What the z groups of an entity were.
+struct ZGroups {
+  uint16_t seen = 0;   // bit k: group 30 + k was read
+  double first[10] = {};
+};
+
+void storeCommonGroup(DxfEntityRead* r, const DxfGroups& g) {
+  EntityRecord* rec = r->record;
+  switch (g.code) {
+    case 5: {
+      uint8_t bytes[8];
+      const int32_t n = zeb_DxfHexBytes(g.text, g.length, bytes, 8);
+      std::memset(rec->Handle, 0, sizeof rec->Handle);
+      std::memcpy(rec->Handle, bytes, static_cast<std::size_t>(n));
+      rec->HandleLength = static_cast<int16_t>(n);
+      rec->EntityFlags |= kFlagHandle;
+      break;
+    }
+    case 6:
+      if (strcasecmp(g.text, "BYBLOCK") == 0) rec->LineType = kLineTypeByBlock;
+      else if (strcasecmp(g.text, "BYLAYER") == 0) rec->LineType = kLineTypeByLayer;
+      else rec->LineType = static_cast<int16_t>(tableIndex(r->db, kLtypeTable, g.text));
+      rec->EntityFlags |= kFlagLineType;
+      break;
+    case 8: rec->Layer = static_cast<int16_t>(tableIndex(r->db, kLayerTable, g.text)); break;
+    case 38:
+      rec->Elevation = zeb_DxfReal(&g);
+      rec->EntityFlags |= kFlagElevation;
+      break;
+    case 39:
+      rec->Thickness = zeb_DxfReal(&g);
+      rec->EntityFlags |= kFlagThickness;
+      break;
+    case 62: {
+      // 256 (by layer) is held as 65535, as every record of the engine holds it.
+      const auto color = static_cast<uint16_t>(zeb_DxfInteger(&g));
+      rec->Color = color == 256 ? kColorByLayer : color;
+      rec->EntityFlags |= kFlagColor;
+      break;
+    }
+    case 67:
+      rec->Space = static_cast<int16_t>(zeb_DxfInteger(&g));
+      rec->EntityFlags |= kFlagExtra;
+      rec->ExtraFlags |= kExtraSpace;
+      break;
+    default: break;
+  }
+}
+
+bool isCommonGroup(int32_t code) {
+  return code == 5 || code == 6 || code == 8 || code == 38 || code == 39 || code == 62 || code == 67;
+}
+
+void elevateZ(Vec3* p, double elevation) { p->z = elevation; }
+
+// Keeps DXF records identical to what the DWG reader builds from the same drawing.
+void applyZRules(DxfEntityRead* r, const ZGroups& z) {
+  EntityRecord* rec = r->record;
+  EntityBody& b = rec->body;
+  const int32_t release = r->db->release;
+  const int32_t type = r->type;
+  const bool z30 = (z.seen & 1) != 0;
+  switch (type) {
+    case kEntityCircle: case kEntityArc: case kEntityShape: case kEntityInsert:
+    case kEntityBlock: case kEntityPolyline: case kEntityVertex:
+      if (release >= 10 && z30 && z.first[0] != 0) {
+        rec->Elevation = z.first[0];
+        rec->EntityFlags |= kFlagElevation;
+      }
+      break;
+    case kEntityLine: case kEntity3dLine:
+      if (release >= 10 && (z.seen & 3) && b.Line.First.z == 0 && b.Line.Second.z == 0) rec->EntityFlags |= kFlagElevation;
+      if (type == kEntity3dLine) rec->OptionalBits |= static_cast<uint16_t>(z.seen & 3);
+      break;
+    case kEntityPoint:
+      if (release >= 10 && z30 && z.first[0] == 0) rec->EntityFlags |= kFlagElevation;
+      break;
+    case kEntity3dFace:
+      if (release < 10) rec->OptionalBits |= static_cast<uint16_t>(z.seen & 0xF);
+      break;
+    case kEntityTrace:
+      if (release >= 10 && (z.seen & 0xF) && b.Trace.Point1.z == 0 && b.Trace.Point2.z == 0 &&
+          b.Trace.Point3.z == 0 && b.Trace.Point4.z == 0)
+        rec->EntityFlags |= kFlagElevation;
+      break;
+    case kEntitySolid:
+      if (release >= 10 && (z.seen & 0xF)) {
+        int k = 0;
+        while (!(z.seen & (1 << k))) ++k;
+        rec->Elevation = z.first[k];
+        for (Vec3* p : {&b.Trace.Point1, &b.Trace.Point2, &b.Trace.Point3, &b.Trace.Point4}) p->z = rec->Elevation;
+        rec->EntityFlags |= kFlagElevation;
+      }
+      break;
+    default: break;
+  }
+  if ((type == kEntityLine || type == kEntity3dLine || type == kEntityPoint || type == kEntity3dFace) && release == 10) {
+    int32_t flatland = 0;
+    zeb_AccessHeaderShort(kRead, r->db, 110, &flatland);
+    if (flatland == 1) rec->EntityFlags |= kFlagElevation;
+  }
+  const double e = rec->Elevation;
+  if (release < 11 && (rec->EntityFlags & kFlagElevation)) {
+    switch (type) {
+      case kEntityCircle: elevateZ(&b.Circle.Center, e); break;
+      case kEntityArc: elevateZ(&b.Arc.Center, e); break;
+      case kEntityShape: elevateZ(&b.Shape.InsertPoint, e); break;
+      case kEntityText: elevateZ(&b.Text.Start, e); elevateZ(&b.Text.AlignPoint, e); break;
+      case kEntityAttdef: case kEntityAttrib: elevateZ(&b.Attdef.Start, e); elevateZ(&b.Attdef.AlignPoint, e); break;
+      case kEntityTrace: case kEntitySolid:
+        for (Vec3* p : {&b.Trace.Point1, &b.Trace.Point2, &b.Trace.Point3, &b.Trace.Point4}) elevateZ(p, e);
+        break;
+      case kEntity3dFace:
+        for (Vec3* p : {&b.Face3d.Point1, &b.Face3d.Point2, &b.Face3d.Point3, &b.Face3d.Point4}) elevateZ(p, e);
+        break;
+      case kEntityLine: case kEntity3dLine: elevateZ(&b.Line.First, e); elevateZ(&b.Line.Second, e); break;
+      case kEntityPoint: elevateZ(&b.Point.Point, e); break;
+      case kEntityInsert: elevateZ(&b.Insert.Point, e); break;
+      case kEntityBlock: elevateZ(&b.Block.BasePoint, e); break;
+      case kEntityPolyline: elevateZ(&b.Polyline.Start, e); break;
+      case kEntityVertex: elevateZ(&b.Vertex.Point, e); break;
+      default: break;
+    }
+  }
+  if (type == kEntityDimension) {
+    if (release < 11 && (rec->EntityFlags & kFlagElevation)) {
+      if (b.Dimension.First.z == 0) b.Dimension.First.z = e;
+      b.Dimension.Group12.z = e;
+      if (b.Dimension.Second.z == 0) b.Dimension.Second.z = e;
+    } else {
+      rec->Elevation = b.Dimension.Second.z;
+    }
+  }
+  if (type == kEntityVertex) b.Vertex.Normal = polylineNormal(r->reader);
+  if (type == kEntityPolyline) keepPolylineNormal(r->reader, b.Polyline.Normal);
+}
+
+void resetRecord(DxfEntityRead* r) {
+  EntityRecord* rec = r->record;
+  std::memset(rec, 0, sizeof *rec);
+  zeb_ApplyEntitySettings(rec, nullptr);
+  rec->Layer = static_cast<int16_t>(r->db->layer0 >= 0 ? r->db->layer0 : 0);
+  zeb_EntityDefaults(r->type, rec);
+}
+
+// The groups of the entity up to the next group 0; the group 0 is left for the next step.
+bool readEntityGroups(DxfEntityRead* r, DxfGroups* g) {
+  const EntityLayout* layout = zeb_EntityLayout(r->type);
+  const FieldSlot* slots = familyLookup().slots[static_cast<int>(layout->family)];
+  ZGroups z;
+  for (;;) {
+    const int32_t code = zeb_DxfNextCode(g);
+    if (code == kDxfEndOfData) return false;
+    if (code == 0) break;
+    if (!zeb_DxfReadValue(g)) return false;
+    if (isCommonGroup(code)) {
+      storeCommonGroup(r, *g);
+      continue;
+    }
+    if (code >= 1000) {
+      if (!readXdata(r, g)) return false;
+      continue;
+    }
+    if (code >= 30 && code <= 39 && !(z.seen & (1 << (code - 30)))) {
+      z.seen = static_cast<uint16_t>(z.seen | 1 << (code - 30));
+      z.first[code - 30] = zeb_DxfReal(g);
+    }
+    if (r->type == kEntityInsert && code == 66) {
+      if (zeb_DxfInteger(g) == 1) r->record->EntityFlags |= kFlagFollows;
+      continue;
+    }
+    if (r->type == kEntityShape && code == 71) {
+      r->record->OptionalBits = static_cast<uint16_t>(zeb_DxfInteger(g));
+      continue;
+    }
+    if (code < kFieldCodes && slots[code].field != 0)
+      storeEntityField(r, layout->fields[slots[code].field - 1], slots[code].axis, *g);
+  }
+  applyZRules(r, z);
+  return true;
+}
+
+}  // namespace
+
+int32_t zeb_DxfReadEntity(DxfEntityRead* r) {
+  r->type = kEntityNone;
+  DrawingDatabase* db = r->db;
+  if (!db || !r->stream || !r->record || db->dxfFatal) return kDxfStepFailed;
+  const int32_t end = r->nested ? kDxfStepEndblk : kDxfStepEnd;
+  DxfGroups g;
+  startGroups(&g, db, r->stream, &db->dxfLine);
+  for (;;) {
+    if (zeb_TellStream(r->stream) >= r->rangeEnd) return end;
+    // The stream stands at the value of a group 0: the entity's name.
+    g.code = 0;
+    g.valueRead = false;
+    if (!zeb_DxfReadValue(&g)) return kDxfStepFailed;
+    if (std::strncmp(g.text, "EOF", 3) == 0) return end;
+    const int type = zeb_EntityTypeFromName(g.text);
+    if (type == kEntityTemp) return kDxfStepFailed;
+    const EntityLayout* layout = zeb_EntityLayout(type);
+    if (!layout || !layout->held) {
+      // Not a record the engine keeps: its groups are passed over. The name "NONE" and the unnamed
+      // types are reported; an unknown name is not, the next entity is read instead.
+      if (!skipToZero(&g)) return kDxfStepFailed;
+      zeb_DxfNextCode(&g);
+      if (type >= 0) return kDxfStepSkipped;
+      continue;
+    }
+    r->type = type;
+    resetRecord(r);
+    if (!readEntityGroups(r, &g)) return kDxfStepFailed;
+    EntityRecord* rec = r->record;
+    if (rec->Xdata) zeb_RewindXdata(rec->Xdata);
+    zeb_ApplyPresenceRules(type, rec, db->release, zeb_DrawingHandling(db), r->inBlock);
+    switch (type) {
+      case kEntityBlock: return kDxfStepBlock;
+      case kEntityEndblk: return kDxfStepEndblk;
+      case kEntityInsert: return kDxfStepInsert;
+      case kEntityShape: return rec->body.Shape.Number < 0 ? kDxfStepSkipped : kDxfStepEntity;
+      default: return kDxfStepEntity;
+    }
+  }
+}
+
+int32_t zeb_DxfLoadTable(DrawingDatabase* db, int32_t tableId) {
+  TableDescriptor* table = zeb_TableDescriptorOf(db, tableId);
+  const TableKindDef* kind = zeb_TableKind(tableId);
+  if (!table || !kind || table->state != kTableInFile) return table && table->state == kTableResident ? 1 : 0;
+  if (!zeb_ReopenDrawingStream(db) || db->dxfFatal) return 0;
+  const char* name = nullptr;
+  for (const TableName& t : kTableNames)
+    if (t.tableId == tableId) name = t.name;
+  if (!name) return 0;
+  BinaryStream* s = db->stream;
+  const int32_t back = zeb_TellStream(s);
+  const int32_t at = headerLong(db, kind->addressId);
+  table->state = kTableLoading;
+  int32_t noCount = -1;  // a load on demand does not move the drawing's line counter
+  DxfGroups g;
+  startGroups(&g, db, s, &noCount);
+  const bool ok = zeb_SeekStream(s, at) >= 0 && readTableEntries(&g, db, tableId, name);
+  zeb_SeekStream(s, back);
+  if (!ok) {
+    // The table stays empty rather than half read.
+    zeb_SetTableCount(db, tableId, 0);
+    table->state = kTableResident;
+    return 0;
+  }
+  forgetNames();
+  return 1;
+}
+
+DrawingDatabase* zeb_OpenDxf(FileName* name, DrawingDatabase* db) {
+  if (!db) return nullptr;
+  forgetNames();
+  if (!zeb_NewDrawingInMemory(db, 10)) {
+    zeb_SetGlobalError(kErrNoMemory);
+    zeb_DiscardDrawingDatabase(db);
+    return nullptr;
+  }
+  db->fileName = zeb_CopyFileName(name);
+  db->stream = db->fileName ? zeb_OpenStreamSized(db->fileName, kStreamReadOnly, kOpenBuffer) : nullptr;
+  if (!db->stream) {
+    zeb_SetGlobalError(kErrOpenFile);
+    zeb_DiscardDrawingDatabase(db);
+    return nullptr;
+  }
+  BinaryStream* s = db->stream;
+  const int32_t size = zeb_StreamEnd(s);
+  zeb_SeekStream(s, 0);
+  uint8_t head[kDxfSentinelLength + 2] = {};
+  const int32_t got = zeb_ReadStream(s, head, kDxfSentinelLength);
+  if (got != kDxfSentinelLength) {
+    zeb_SetDxfErrorLine(0);
+    zeb_SetGlobalError(kErrTruncated);
+    zeb_DiscardDrawingDatabase(db);
+    return nullptr;
+  }
+  if (std::memcmp(head, kDxfBinarySentinel, kDxfSentinelTextLength) == 0) {
+    // Codes of release 13 and later files are 16-bit; the first code (0 of "SECTION") tells which.
+    uint8_t first[2] = {1, 1};
+    zeb_ReadStream(s, first, 2);
+    db->binaryDxf = first[0] == 0 && first[1] == 0 ? 2 : 1;
+    zeb_SeekStream(s, kDxfSentinelLength);
+  } else {
+    zeb_SeekStream(s, 0);
+  }
+  db->format = db->binaryDxf ? kBinaryDxfFormat : kAsciiDxfFormat;
+  db->dxfLine = 0;
+  db->dxfFatal = 0;
+  db->dxfEntityStart = db->dxfEntityEnd = size;
+  db->reader = &kDxfTableReader;
+
+  DxfGroups g;
+  startGroups(&g, db, s, &db->dxfLine);
+  NameReferences* refs = static_cast<NameReferences*>(zeb_Calloc(sizeof(NameReferences)));
+  bool ok = refs && scanSections(&g, db, refs) && !db->dxfFatal;
+  if (!refs) zeb_SetGlobalError(kErrNoMemory);
+  if (ok) {
+    resolveNames(db, refs);
+    finishOpen(db);
+    ok = !db->dxfFatal;
+  }
+  zeb_Free(refs);
+  forgetNames();
+  if (!ok) {
+    zeb_DiscardDrawingDatabase(db);
+    return nullptr;
+  }
+  return db;
+}

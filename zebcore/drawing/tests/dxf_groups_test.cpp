@@ -1,0 +1,205 @@
+#include "dxf_groups.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "errors.h"
+#include "stream.h"
+#include "test_files.h"
+
+namespace {
+
+struct Group {
+  int32_t code;
+  std::string value;
+};
+
+// Reads every group of `contents` until the end of data; the line counter and fatal flag are kept.
+class GroupFile {
+ public:
+  GroupFile(const std::string& contents, bool binary, int32_t buffer = 64) {
+    FileName* name = dir_.name(dir_.write("g.dxf", contents));
+    stream_ = zeb_OpenStreamSized(name, 0x42, buffer);
+    zeb_DxfStartGroups(&g_, stream_, binary, false, &line_, &fatal_);
+  }
+  ~GroupFile() { zeb_CloseStream(stream_); }
+  std::vector<Group> all() {
+    std::vector<Group> out;
+    for (int32_t code; (code = zeb_DxfReadGroup(&g_)) != kDxfEndOfData;) out.push_back({code, g_.text});
+    return out;
+  }
+  DxfGroups g_{};
+  int32_t line_ = 0;
+  int16_t fatal_ = 0;
+
+ private:
+  zebtest::TempDir dir_;
+  BinaryStream* stream_ = nullptr;
+};
+
+TEST(DxfGroups, AsciiLineEndsAndCommentsKeepTheGroupsInStep) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int32_t lines;  // counted lines after the last group
+  };
+  const std::vector<Case> cases = {
+      {"LF", "  0\nSECTION\n  2\nHEADER\n", 4},
+      {"CR LF", "  0\r\nSECTION\r\n  2\r\nHEADER\r\n", 4},
+      {"CR", "  0\rSECTION\r  2\rHEADER\r", 4},
+      {"NUL", std::string("  0\0SECTION\0  2\0HEADER\0", 23), 4},
+      {"no end on the last line", "  0\nSECTION\n  2\nHEADER", 4},
+      {"comments are not counted", "999\nmade by hand\n  0\nSECTION\n999\nagain\n  2\nHEADER\n", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GroupFile f(c.text, false);
+    const std::vector<Group> groups = f.all();
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].code, 0);
+    EXPECT_EQ(groups[0].value, "SECTION");
+    EXPECT_EQ(groups[1].code, 2);
+    EXPECT_EQ(groups[1].value, "HEADER");
+    EXPECT_EQ(f.line_, c.lines);
+    // The end of the file after a whole group is the end of data with error 8.
+    EXPECT_EQ(f.fatal_, 1);
+    EXPECT_EQ(zeb_GetGlobalError(), kErrTruncated);
+  }
+}
+
+TEST(DxfGroups, AValueLongerThanTheBufferIsCutAndTheRestOfItsLineConsumed) {
+  const std::string longValue(1000, 'x');  // spans several stream buffers
+  GroupFile f("  1\n" + longValue + "\n 40\n2.5\n", false, 64);
+  std::vector<Group> groups;
+  int32_t code = zeb_DxfReadGroup(&f.g_);
+  ASSERT_EQ(code, 1);
+  EXPECT_EQ(std::string(f.g_.text), std::string(kDxfValueBuffer - 1, 'x'));
+  EXPECT_EQ(f.g_.length, kDxfValueBuffer - 1);
+  ASSERT_EQ(zeb_DxfReadGroup(&f.g_), 40);
+  EXPECT_DOUBLE_EQ(zeb_DxfReal(&f.g_), 2.5);
+  EXPECT_EQ(f.line_, 4);
+}
+
+TEST(DxfGroups, BadCodesAndMissingValuesAreFatalWithTheirLine) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int32_t error;
+    int32_t line;
+  };
+  const std::vector<Case> cases = {
+      {"code above 1099", "  0\nSECTION\n1100\nx\n", kErrDxfStructure, 2},
+      {"negative code", "  0\nSECTION\n -1\nx\n", kErrDxfStructure, 2},
+      {"code that is no number", "  0\nSECTION\nABC\nx\n", kErrDxfStructure, 2},
+      {"value missing at the end", "  0\nSECTION\n  2\n", kErrTruncated, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GroupFile f(c.text, false);
+    EXPECT_EQ(f.all().size(), 1u);
+    EXPECT_EQ(f.fatal_, 1);
+    EXPECT_EQ(zeb_GetGlobalError(), c.error);
+    EXPECT_EQ(ZEB_GetDXFLineNumber(nullptr), c.line);
+    // Once fatal, every read answers the end at once.
+    EXPECT_EQ(zeb_DxfReadGroup(&f.g_), kDxfEndOfData);
+  }
+}
+
+TEST(DxfGroups, NumbersParseInTheCMannerWhateverTheText) {
+  struct Case {
+    const char* text;
+    double real;
+    int32_t integer;
+  };
+  const Case cases[] = {
+      {"  12", 12, 12},       {"-3.5e2", -350, -3},  {"+7", 7, 7},       {"1.0", 1, 1},
+      {"", 0, 0},             {"abc", 0, 0},         {"  65537", 65537, 65537},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    GroupFile f(std::string(" 40\n") + c.text + "\n", false);
+    ASSERT_EQ(zeb_DxfReadGroup(&f.g_), 40);
+    EXPECT_DOUBLE_EQ(zeb_DxfReal(&f.g_), c.real);
+    EXPECT_EQ(zeb_DxfInteger(&f.g_), c.integer);
+  }
+}
+
+TEST(DxfGroups, HexTextBecomesBytesWithAnOddFirstDigitAlone) {
+  struct Case {
+    const char* text;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"1A2B", {0x1A, 0x2B}}, {"ABC", {0x0A, 0xBC}}, {"a1", {0xA1}}, {"G1", {0x01}}, {"", {}},
+      {"112233445566778899", {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    uint8_t out[8] = {};
+    const int32_t n = zeb_DxfHexBytes(c.text, static_cast<int32_t>(std::strlen(c.text)), out, 8);
+    EXPECT_EQ(std::vector<uint8_t>(out, out + n), c.bytes);
+  }
+}
+
+std::string binaryGroup(int code, const std::string& value) {
+  std::string out;
+  if (code < 255) {
+    out += static_cast<char>(code);
+  } else {
+    out += '\xff';
+    out += static_cast<char>(code & 0xFF);
+    out += static_cast<char>(code >> 8);
+  }
+  return out + value;
+}
+
+std::string binaryReal(double v) { return std::string(reinterpret_cast<const char*>(&v), 8); }
+
+TEST(DxfGroups, BinaryValuesByCodeIncludingEscapedCodesAndLongStrings) {
+  const std::string longText(400, 'y');
+  int16_t i16 = -2;
+  int32_t i32 = 123456;
+  std::string file = binaryGroup(0, std::string("LINE\0", 5)) + binaryGroup(10, binaryReal(1.25)) +
+                     binaryGroup(70, std::string(reinterpret_cast<const char*>(&i16), 2)) +
+                     binaryGroup(90, std::string(reinterpret_cast<const char*>(&i32), 4)) +
+                     binaryGroup(1, longText + '\0') + binaryGroup(1004, std::string("\x02\xAB\xCD", 3)) +
+                     binaryGroup(1071, std::string(reinterpret_cast<const char*>(&i32), 4)) +
+                     binaryGroup(999, std::string("note\0", 5)) + binaryGroup(0, std::string("EOF\0", 4));
+  GroupFile f(file, true);
+  ASSERT_EQ(zeb_DxfReadGroup(&f.g_), 0);
+  EXPECT_STREQ(f.g_.text, "LINE");
+  ASSERT_EQ(zeb_DxfReadGroup(&f.g_), 10);
+  EXPECT_DOUBLE_EQ(zeb_DxfReal(&f.g_), 1.25);
+  ASSERT_EQ(zeb_DxfReadGroup(&f.g_), 70);
+  EXPECT_EQ(zeb_DxfInteger(&f.g_), -2);
+  ASSERT_EQ(zeb_DxfReadGroup(&f.g_), 90);
+  EXPECT_EQ(zeb_DxfInteger(&f.g_), 123456);
+  ASSERT_EQ(zeb_DxfReadGroup(&f.g_), 1);
+  EXPECT_EQ(f.g_.length, kDxfValueBuffer - 1);
+  ASSERT_EQ(zeb_DxfReadGroup(&f.g_), 1004);
+  uint8_t bytes[4] = {};
+  ASSERT_EQ(zeb_DxfBytes(&f.g_, bytes, 4), 2);
+  EXPECT_EQ(bytes[0], 0xAB);
+  EXPECT_EQ(bytes[1], 0xCD);
+  ASSERT_EQ(zeb_DxfReadGroup(&f.g_), 1071);  // the escaped code: byte 255, then 16 bits
+  EXPECT_EQ(zeb_DxfInteger(&f.g_), 123456);
+  ASSERT_EQ(zeb_DxfReadGroup(&f.g_), 0);  // the comment is passed over
+  EXPECT_STREQ(f.g_.text, "EOF");
+}
+
+TEST(DxfGroups, APushedBackGroupComesAgainWithItsValue) {
+  GroupFile f("  8\nWALLS\n  0\nLINE\n", false);
+  ASSERT_EQ(zeb_DxfReadGroup(&f.g_), 8);
+  zeb_DxfPushBack(&f.g_);
+  ASSERT_EQ(zeb_DxfReadGroup(&f.g_), 8);
+  EXPECT_STREQ(f.g_.text, "WALLS");
+  // A code pushed back before its value was read still has its value to come.
+  ASSERT_EQ(zeb_DxfNextCode(&f.g_), 0);
+  zeb_DxfPushBack(&f.g_);
+  ASSERT_EQ(zeb_DxfReadGroup(&f.g_), 0);
+  EXPECT_STREQ(f.g_.text, "LINE");
+}
+
+}  // namespace
