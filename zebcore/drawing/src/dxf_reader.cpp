@@ -561,8 +561,9 @@ bool scanSections(DxfGroups* g, DrawingDatabase* db, NameReferences* refs) {
     } else if (keyword(*g, "BLOCKS")) {
       ok = readBlocks(g, db);
     } else if (keyword(*g, "ENTITIES")) {
-      db->entitiesLine = db->dxfLine;
       if (zeb_DxfNextCode(g) == kDxfEndOfData) return false;
+      // Counted with the code line read, so that a walk starting at the offset counts on exactly.
+      db->entitiesLine = db->dxfLine;
       db->dxfEntityStart = zeb_TellStream(g->stream);
       if (db->release < 13) return true;
       // Later releases: the section is passed over, the rest of the file still read.

@@ -73,10 +73,11 @@ ZEB_API Grip* ZEB_OpenDrawing(const char* path) {
     zeb_SetGlobalError(kErrOpenFile);
     return nullptr;
   }
-  const int32_t type = zeb_DetectFileType(name);
+  // The contents decide the type, whatever the extension says.
+  zeb_DetectFileType(name);
   DrawingDatabase* db = nullptr;
   int32_t kind = kGripDwgRead;
-  if (type == kFileTypeDwg || type == kFileTypeBak) {
+  if (zeb_IsFileType(name, kFileTypeDwg) || zeb_IsFileType(name, kFileTypeBak)) {
     db = g_dwgOpen ? g_dwgOpen(name, &object->db) : nullptr;
   } else {
     db = zeb_OpenDxf(name, &object->db);

@@ -1,0 +1,432 @@
+#include "dxf_walk.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "dxf_groups.h"
+#include "errors.h"
+#include "grip.h"
+#include "header_vars.h"
+#include "table_fields.h"
+#include "test_files.h"
+#include "xdata.h"
+
+namespace {
+
+using zebtest::dxfText;
+using Groups = std::vector<std::pair<int, std::string>>;
+
+const Groups kHeader = {
+    {0, "SECTION"}, {2, "HEADER"},
+    {9, "$ACADVER"}, {1, "AC1009"},
+    {9, "$INSBASE"}, {10, "1.5"}, {20, "2.5"}, {30, "3.5"},
+    {9, "$EXTMIN"}, {10, "-1"}, {20, "-2"}, {30, "0"},
+    {9, "$EXTMAX"}, {10, "10"}, {20, "20"}, {30, "0"},
+    {999, "a comment between groups"},
+    {9, "$SNAPANG"}, {50, "90"},
+    {9, "$LTSCALE"}, {40, "2.5"},
+    {9, "$NOSUCHVAR"}, {70, "5"}, {40, "1.0"},
+    {9, "$CLAYER"}, {8, "WALLS"},
+    {9, "$TDCREATE"}, {40, "2451545.75"},
+    {9, "$HANDSEED"}, {5, "2A"},
+    {9, "$PLINEGEN"}, {70, "1"},
+    {9, "$HANDLING"}, {70, "1"},
+    {0, "ENDSEC"},
+};
+
+const Groups kTables = {
+    {0, "SECTION"}, {2, "TABLES"},
+    {0, "TABLE"}, {2, "LTYPE"}, {70, "1"},
+    {0, "LTYPE"}, {2, "DASHED"}, {70, "0"}, {3, "__ __"}, {72, "65"}, {73, "3"}, {40, "0.75"},
+    {49, "0.5"}, {49, "-0.25"},
+    {0, "ENDTAB"},
+    {0, "TABLE"}, {2, "LAYER"}, {70, "2"},
+    {0, "LAYER"}, {2, "0"}, {70, "0"}, {62, "7"}, {6, "CONTINUOUS"},
+    {0, "LAYER"}, {2, "WALLS"}, {70, "1"}, {62, "-3"}, {6, "DASHED"},
+    {0, "ENDTAB"},
+    {0, "TABLE"}, {2, "VPORT"}, {70, "1"},
+    {0, "VPORT"}, {2, "*ACTIVE"}, {70, "0"}, {10, "0.25"}, {20, "0.5"}, {40, "12.5"}, {51, "45"},
+    {0, "ENDTAB"},
+    {0, "TABLE"}, {2, "MADEUP"}, {0, "MADEUP"}, {2, "X"}, {0, "ENDTAB"},
+    {0, "ENDSEC"},
+};
+
+const Groups kBlocks = {
+    {0, "SECTION"}, {2, "BLOCKS"},
+    {0, "BLOCK"}, {8, "0"}, {2, "BOX"}, {70, "2"}, {10, "1"}, {20, "1"}, {30, "0"},
+    {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"},
+    {0, "ENDBLK"}, {8, "0"},
+    {0, "BLOCK"}, {8, "0"}, {2, "EMPTY"}, {70, "0"}, {10, "0"}, {20, "0"},
+    {0, "ENDBLK"}, {8, "0"},
+    {0, "ENDSEC"},
+};
+
+const Groups kEntities = {
+    {0, "SECTION"}, {2, "ENTITIES"},
+    {0, "LINE"}, {5, "1F"}, {8, "WALLS"}, {62, "256"}, {10, "1"}, {20, "2"}, {30, "0"}, {11, "4"}, {21, "6"},
+    {31, "0"},
+    {0, "MYSTERY"}, {8, "WALLS"}, {10, "9"},
+    {0, "CIRCLE"}, {8, "NOWHERE"}, {10, "5"}, {20, "5"}, {30, "2"}, {40, "1.5"},
+    {0, "ARC"}, {8, "0"}, {10, "3"}, {20, "4"}, {40, "2"}, {50, "90"}, {51, "180"},
+    {0, "TEXT"}, {8, "0"}, {10, "1"}, {20, "1"}, {40, "0.2"}, {1, "^J caret ^ text"}, {7, "STANDARD"},
+    {0, "INSERT"}, {8, "0"}, {66, "1"}, {2, "BOX"}, {10, "7"}, {20, "8"}, {41, "2"},
+    {1001, "ACAD"}, {1010, "1"}, {1030, "3"}, {1020, "2"}, {1040, "4.5"}, {1070, "7"}, {1010, "8"},
+    {0, "ATTRIB"}, {8, "0"}, {10, "7"}, {20, "8"}, {40, "0.2"}, {1, "V"}, {2, "TAG"}, {70, "0"},
+    {0, "SEQEND"}, {8, "0"},
+    {0, "POLYLINE"}, {8, "0"}, {66, "1"}, {10, "0"}, {20, "0"}, {30, "0"}, {70, "1"}, {210, "0"}, {220, "0"},
+    {230, "-1"},
+    {0, "VERTEX"}, {8, "0"}, {10, "1"}, {20, "1"}, {42, "0.5"},
+    {0, "SEQEND"}, {8, "0"},
+    {0, "ENDSEC"},
+    {0, "EOF"},
+};
+
+std::string sample() {
+  Groups all = kHeader;
+  for (const Groups* part : {&kTables, &kBlocks, &kEntities}) all.insert(all.end(), part->begin(), part->end());
+  return dxfText(all);
+}
+
+class OpenedDrawing {
+ public:
+  explicit OpenedDrawing(const std::string& contents, const std::string& leaf = "d.dxf") {
+    path_ = dir_.write(leaf, contents);
+    grip_ = ZEB_OpenDrawing(path_.c_str());
+    error_ = ZEB_GetError(nullptr);
+  }
+  ~OpenedDrawing() {
+    if (grip_) ZEB_CloseDrawing(grip_);
+  }
+  DrawingDatabase* db() { return grip_ ? &zeb_DrawingOfGrip(grip_)->db : nullptr; }
+  Grip* grip_ = nullptr;
+  int32_t error_ = 0;
+  std::string path_;
+
+ private:
+  zebtest::TempDir dir_;
+};
+
+TEST(DxfOpen, HeaderVariablesComeFromTheirTableRows) {
+  OpenedDrawing d(sample());
+  ASSERT_NE(d.grip_, nullptr) << d.error_;
+  EXPECT_EQ(ZEB_GetGripType(d.grip_), kGripDxfRead);
+  DrawingDatabase* db = d.db();
+  EXPECT_EQ(db->release, 12);  // AC1009 is 11, raised to 12 by $PLINEGEN
+  double p[3];
+  ASSERT_EQ(zeb_AccessHeaderPoint3(kRead, db, 1, p), kAccessDone);
+  EXPECT_EQ(p[0], 1.5);
+  EXPECT_EQ(p[1], 2.5);
+  EXPECT_EQ(p[2], 3.5);
+  EXPECT_EQ(db->extMin[1], -2);
+  EXPECT_EQ(db->extMax[0], 10);
+  double v = 0;
+  zeb_AccessHeaderReal(kRead, db, 24, &v);
+  EXPECT_DOUBLE_EQ(v, 90 * 0.017453292519888888);  // degrees in the file, radians held
+  zeb_AccessHeaderReal(kRead, db, 25, &v);
+  EXPECT_EQ(v, 2.5);
+  // A name is resolved against the tables read after it.
+  int32_t layer = -1;
+  zeb_AccessHeaderShort(kRead, db, 62, &layer);
+  EXPECT_EQ(layer, 1);
+  DateTimeRecord t{};
+  zeb_AccessHeaderTime(kRead, db, 71, &t);
+  EXPECT_EQ(t.year, 2000);
+  EXPECT_EQ(t.month, 1);
+  EXPECT_EQ(t.day, 1);
+  EXPECT_EQ(t.hours, 18);
+  unsigned char seed[8] = {};
+  zeb_AccessHeaderBytes(kRead, db, 168, seed, 8);
+  EXPECT_EQ(seed[7], 0x2A);
+  EXPECT_EQ(seed[6], 0);
+  EXPECT_EQ(db->layer0, 0);
+  EXPECT_EQ(db->layerDefpoints, -1);
+}
+
+TEST(DxfOpen, TablesFillTheirFieldsAndVportWaitsForItsFirstAccess) {
+  OpenedDrawing d(sample());
+  ASSERT_NE(d.grip_, nullptr) << d.error_;
+  DrawingDatabase* db = d.db();
+  EXPECT_EQ(zeb_TableCount(db, kLayerTable), 2);
+  EXPECT_EQ(zebtest::tableName(db, 1003, 1), "WALLS");
+  int32_t colour = 0, ltype = -1;
+  zeb_AccessTableShort(kRead, db, 1001, 1, &colour);
+  zeb_AccessTableShort(kRead, db, 1002, 1, &ltype);
+  EXPECT_EQ(colour, -3);
+  EXPECT_EQ(ltype, 0);  // DASHED is the first and only LTYPE entry of the file
+  int8_t dashes = 0;
+  zeb_AccessTableByte(kRead, db, 1104, 0, &dashes);
+  EXPECT_EQ(dashes, 2);  // the group 73 count gives way to the 49 groups read
+  double dash = 0;
+  zeb_AccessTableReal(kRead, db, 1109, 0, &dash);
+  EXPECT_EQ(dash, -0.25);
+
+  EXPECT_EQ(zeb_TableDescriptorOf(db, kVportTable)->state, kTableInFile);
+  EXPECT_EQ(zeb_TableCount(db, kVportTable), 1);
+  double height = 0, twist = 0;
+  ASSERT_EQ(zeb_AccessTableReal(kRead, db, 1505, 0, &height), kAccessDone);
+  EXPECT_EQ(height, 12.5);
+  EXPECT_EQ(zeb_TableDescriptorOf(db, kVportTable)->state, kTableResident);
+  zeb_AccessTableReal(kRead, db, 1504, 0, &twist);
+  EXPECT_DOUBLE_EQ(twist, 45 * 0.017453292519888888);
+  EXPECT_EQ(zebtest::tableName(db, 1524, 0), "*ACTIVE");
+}
+
+TEST(DxfOpen, TheBlocksSectionIsIndexedAndEachBlockWalks) {
+  OpenedDrawing d(sample());
+  ASSERT_NE(d.grip_, nullptr) << d.error_;
+  DrawingDatabase* db = d.db();
+  ASSERT_EQ(zeb_TableCount(db, kBlockTable), 2);
+  EXPECT_EQ(zebtest::tableName(db, 1301, 0), "BOX");
+  EXPECT_EQ(zebtest::tableName(db, 1301, 1), "EMPTY");
+  int8_t flags = 0;
+  zeb_AccessTableByte(kRead, db, 1302, 0, &flags);
+  EXPECT_EQ(flags, 2);
+  const auto box = zebtest::walk(db, 0);
+  ASSERT_EQ(box.size(), 3u);
+  EXPECT_EQ(box[0].type, kEntityBlock);
+  EXPECT_EQ(box[0].result, kDxfStepBlock);
+  EXPECT_EQ(box[0].x, 1);
+  EXPECT_EQ(box[1].type, kEntityLine);
+  EXPECT_EQ(box[2].result, kDxfStepEndblk);
+  const auto empty = zebtest::walk(db, 1);
+  ASSERT_EQ(empty.size(), 2u);
+  EXPECT_EQ(empty[1].type, kEntityEndblk);
+}
+
+TEST(DxfEntities, TheEntitySectionWalksInFileOrderPassingOverUnknownNames) {
+  OpenedDrawing d(sample());
+  ASSERT_NE(d.grip_, nullptr) << d.error_;
+  bool failed = true;
+  const auto all = zebtest::walk(d.db(), -1, &failed);
+  EXPECT_FALSE(failed);
+  const std::vector<int32_t> types = {kEntityLine,   kEntityCircle, kEntityArc,      kEntityText,
+                                      kEntityInsert, kEntityAttrib, kEntitySeqend,   kEntityPolyline,
+                                      kEntityVertex, kEntitySeqend};
+  ASSERT_EQ(all.size(), types.size());
+  for (std::size_t i = 0; i < types.size(); ++i) EXPECT_EQ(all[i].type, types[i]) << i;
+  EXPECT_EQ(all[0].layer, "WALLS");
+  EXPECT_EQ(all[1].layer, "?");  // a layer name that is not in the table gives -1
+  EXPECT_EQ(all[4].result, kDxfStepInsert);
+  EXPECT_EQ(all[8].x, 1);
+}
+
+// Reads the n-th entity of the entity section into `record` and answers its type.
+int32_t readNth(DrawingDatabase* db, int n, EntityRecord* record) {
+  int32_t start = 0, end = 0;
+  zeb_GetEntityRange(db, &start, &end, -1);
+  BinaryStream* s = zeb_CloneStream(db->stream);
+  zeb_SeekStream(s, start);
+  DxfEntityRead read{db, s, end, false, false, s, record, 0};
+  for (int i = 0; i <= n; ++i) {
+    zeb_FreeEntityRecordData(read.type, record);
+    zeb_DxfReadEntity(&read);
+  }
+  zeb_FreeStreamClone(s);
+  return read.type;
+}
+
+TEST(DxfEntities, GroupsFillTheRecordThroughTheFieldRows) {
+  OpenedDrawing d(sample());
+  ASSERT_NE(d.grip_, nullptr) << d.error_;
+  DrawingDatabase* db = d.db();
+  EntityRecord r{};
+  ASSERT_EQ(readNth(db, 0, &r), kEntityLine);
+  EXPECT_EQ(r.HandleLength, 1);
+  EXPECT_EQ(r.Handle[0], 0x1F);
+  EXPECT_EQ(r.Color, kColorByLayer);
+  EXPECT_EQ(r.body.Line.Second.y, 6);
+  EXPECT_TRUE(r.EntityFlags & kFlagElevation);  // release 12, every z read is 0
+  zeb_FreeEntityRecordData(kEntityLine, &r);
+
+  ASSERT_EQ(readNth(db, 1, &r), kEntityCircle);
+  EXPECT_EQ(r.Layer, -1);
+  EXPECT_EQ(r.body.Circle.Radius, 1.5);
+  EXPECT_EQ(r.Elevation, 2);  // a non-zero z of a circle is its elevation
+  zeb_FreeEntityRecordData(kEntityCircle, &r);
+
+  ASSERT_EQ(readNth(db, 2, &r), kEntityArc);
+  EXPECT_DOUBLE_EQ(r.body.Arc.StartAngle, 90 * 0.01745329251988889);
+  EXPECT_DOUBLE_EQ(r.body.Arc.EndAngle, 180 * 0.01745329251988889);
+  zeb_FreeEntityRecordData(kEntityArc, &r);
+
+  ASSERT_EQ(readNth(db, 3, &r), kEntityText);
+  ASSERT_NE(r.body.Text.String, nullptr);
+  EXPECT_STREQ(r.body.Text.String, "^J caret ^ text");  // carets come through as written
+  zeb_FreeEntityRecordData(kEntityText, &r);
+
+  ASSERT_EQ(readNth(db, 4, &r), kEntityInsert);
+  EXPECT_EQ(r.body.Insert.BlockNumber, 0);
+  EXPECT_EQ(r.body.Insert.ScaleX, 2);
+  EXPECT_TRUE(r.EntityFlags & kFlagFollows);
+  EXPECT_TRUE(r.ExtraFlags & kExtraXdata);
+  ASSERT_NE(r.Xdata, nullptr);
+  // The point takes its y and z from the two groups after it; the second 1010 starts a new point.
+  std::vector<int> groups;
+  double point[3] = {};
+  for (zeb_RewindXdata(r.Xdata); !zeb_IsXdataEnd(r.Xdata); zeb_NextXdata(r.Xdata)) {
+    groups.push_back(zeb_GetXdataGroup(r.Xdata));
+    if (groups.size() == 2) zeb_GetXdataPoint(r.Xdata, point);
+  }
+  EXPECT_EQ(groups, (std::vector<int>{1001, 1010, 1040, 1070, 1010}));
+  EXPECT_EQ(point[0], 1);
+  EXPECT_EQ(point[1], 2);
+  EXPECT_EQ(point[2], 3);
+  zeb_FreeEntityRecordData(kEntityInsert, &r);
+
+  ASSERT_EQ(readNth(db, 8, &r), kEntityVertex);
+  EXPECT_EQ(r.body.Vertex.Bulge, 0.5);
+  EXPECT_EQ(r.body.Vertex.Normal.z, -1);  // the normal of the polyline before it
+  zeb_FreeEntityRecordData(kEntityVertex, &r);
+}
+
+TEST(DxfOpen, ABinaryDrawingOpensAsKind21WithTheSameContent) {
+  // The same drawing in binary form, written from the ASCII groups.
+  std::string binary = std::string("AutoCAD Binary DXF\r\n\x1a", 22);
+  binary.push_back('\0');
+  binary.resize(22);
+  Groups all = kHeader;
+  for (const Groups* part : {&kTables, &kBlocks, &kEntities}) all.insert(all.end(), part->begin(), part->end());
+  for (const auto& [code, value] : all) {
+    if (code >= 255) {
+      binary += '\xff';
+      binary += static_cast<char>(code & 0xFF);
+      binary += static_cast<char>(code >> 8);
+    } else {
+      binary += static_cast<char>(code);
+    }
+    switch (zeb_DxfValueType(code)) {
+      case DxfValueType::Real: {
+        const double v = std::stod(value);
+        binary.append(reinterpret_cast<const char*>(&v), 8);
+        break;
+      }
+      case DxfValueType::Int16: {
+        const auto v = static_cast<int16_t>(std::stoi(value));
+        binary.append(reinterpret_cast<const char*>(&v), 2);
+        break;
+      }
+      default: binary += value + '\0';
+    }
+  }
+  OpenedDrawing d(binary);
+  ASSERT_NE(d.grip_, nullptr) << d.error_;
+  EXPECT_EQ(ZEB_GetGripType(d.grip_), kGripBinaryDxfRead);
+  EXPECT_EQ(zeb_TableCount(d.db(), kLayerTable), 2);
+  const auto all2 = zebtest::walk(d.db());
+  ASSERT_EQ(all2.size(), 10u);
+  EXPECT_EQ(all2[0].layer, "WALLS");
+  EXPECT_EQ(all2[4].x, 7);
+}
+
+TEST(DxfOpen, FailuresReportTheirOwnCause) {
+  struct Case {
+    const char* name;
+    std::string contents;
+    int32_t error;
+  };
+  const std::vector<Case> cases = {
+      {"shorter than the sentinel", "0\nEOF\n", kErrTruncated},
+      {"SECTION without its name", dxfText({{0, "SECTION"}, {9, "$ACADVER"}, {0, "EOF"}}) + "pad pad pad", kErrDxfStructure},
+      {"code out of range", dxfText({{0, "SECTION"}, {2, "HEADER"}, {1234, "x"}, {0, "EOF"}}), kErrDxfStructure},
+      {"ends inside the header", dxfText({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}}) + "1\n", kErrTruncated},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A code left by an earlier call never stands in for this open's cause.
+    zeb_SetGlobalError(kErrVersion13);
+    OpenedDrawing d(c.contents);
+    EXPECT_EQ(d.grip_, nullptr);
+    EXPECT_EQ(d.error_, c.error);
+  }
+  zeb_SetGlobalError(kErrVersion12);
+  EXPECT_EQ(ZEB_OpenDrawing("/no/such/dir/none.dxf"), nullptr);
+  EXPECT_EQ(ZEB_GetError(nullptr), kErrOpenFile);
+  EXPECT_EQ(ZEB_GetGripCount(), 0);
+}
+
+TEST(DxfOpen, ALaterReleaseIsReportedAndItsEntitiesPassedOver) {
+  struct Case {
+    const char* version;
+    int32_t error;
+  };
+  const Case cases[] = {{"AC1012", kErrVersion12}, {"AC1014", kErrVersion13}, {"AC1015", kErrUnknownVersion}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    Groups groups = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, c.version}, {0, "ENDSEC"},
+                     {0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, "0"}, {0, "ENDSEC"},
+                     {0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "LATE"}, {0, "ENDBLK"}, {0, "ENDSEC"},
+                     {0, "EOF"}};
+    OpenedDrawing d(dxfText(groups));
+    ASSERT_NE(d.grip_, nullptr);
+    EXPECT_EQ(d.error_, c.error);
+    // The blocks after the passed-over entity section are still read.
+    EXPECT_EQ(zeb_TableCount(d.db(), kBlockTable), 1);
+  }
+}
+
+TEST(DxfOpen, LineNumbersCountTextLinesButNotComments) {
+  const std::string text = dxfText({{999, "c"}, {0, "SECTION"}, {2, "HEADER"}, {999, "c"}, {9, "$ACADVER"},
+                                    {1, "AC1009"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}});
+  OpenedDrawing d(text + "0\nLINE\n 10\n");
+  ASSERT_NE(d.grip_, nullptr);
+  EXPECT_EQ(d.db()->entitiesLine, 15);  // the line of the first entity's code
+  bool failed = false;
+  zebtest::walk(d.db(), -1, &failed);
+  EXPECT_TRUE(failed);  // the value of group 10 is missing
+  EXPECT_EQ(ZEB_GetError(nullptr), kErrTruncated);
+  EXPECT_EQ(ZEB_GetDXFLineNumber(nullptr), 17);
+  EXPECT_EQ(ZEB_GetDXFLineNumber(d.grip_), 17);
+}
+
+TEST(DxfOpen, AnAsciiFileNamedDwgOpensAsDxf) {
+  OpenedDrawing d(sample(), "drawing.dwg");
+  ASSERT_NE(d.grip_, nullptr) << d.error_;
+  EXPECT_EQ(ZEB_GetGripType(d.grip_), kGripDxfRead);
+}
+
+TEST(DrawingGrips, CloseAndFileHandleCallsCheckTheirGrip) {
+  OpenedDrawing d(sample());
+  ASSERT_NE(d.grip_, nullptr);
+  zeb_CloseDrawingsFileHandle(d.grip_);
+  EXPECT_EQ(d.db()->stream, nullptr);
+  EXPECT_EQ(ZEB_GetGripType(d.grip_), kGripDxfRead);
+  zeb_OpenDrawingsFileHandle(d.grip_);
+  ASSERT_NE(d.db()->stream, nullptr);
+  EXPECT_EQ(zebtest::walk(d.db()).size(), 10u);
+
+  Grip* table = zeb_NewGrip();
+  zeb_SetGripKind(table, kGripLayerTable);
+  table->parent = d.grip_;
+  ZEB_CloseDrawing(table);
+  EXPECT_EQ(ZEB_GetError(table), kErrWrongKind);
+  EXPECT_EQ(ZEB_GetGripType(table), kGripLayerTable);  // nothing freed
+  zeb_OpenDrawingsFileHandle(table);
+  EXPECT_EQ(ZEB_GetError(table), kErrWrongKind);
+  zeb_FreeGrip(table);
+
+  // Releasing the grip closes the drawing.
+  ZEB_ReleaseGrip(d.grip_);
+  d.grip_ = nullptr;
+  EXPECT_EQ(ZEB_GetGripCount(), 0);
+}
+
+TEST(DrawingGrips, TheReleaseIsOnlyEverRaised) {
+  OpenedDrawing d(dxfText({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1006"}, {0, "ENDSEC"},
+                           {0, "EOF"}}));
+  ASSERT_NE(d.grip_, nullptr);
+  DrawingDatabase* db = d.db();
+  const int16_t vport = zeb_TableDescriptorOf(db, kVportTable)->state;
+  EXPECT_EQ(zeb_ChangeDrawingRelease(d.grip_, 11), 1);
+  EXPECT_EQ(db->release, 11);
+  EXPECT_EQ(zeb_TableDescriptorOf(db, kVportTable)->state, vport);
+  EXPECT_EQ(zeb_TableDescriptorOf(db, kAppidTable)->state, kTableResident);
+  EXPECT_EQ(zeb_TableDescriptorOf(db, kVpentTable)->state, kTableResident);
+  EXPECT_EQ(zeb_ChangeDrawingRelease(d.grip_, 10), 1);
+  EXPECT_EQ(db->release, 11);
+  EXPECT_EQ(zeb_ChangeDrawingRelease(nullptr, 12), 0);
+}
+
+}  // namespace
