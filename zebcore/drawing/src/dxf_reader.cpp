@@ -611,6 +611,35 @@ const FamilyLookup& familyLookup() {
   return lookup;
 }
 
+// Entity names to types, hashed once from the layouts' names: the name of every entity is looked up.
+struct TypeNames {
+  static constexpr uint32_t kSize = 64;
+  int8_t type[kSize];
+  static uint32_t hash(const char* name) {
+    uint32_t h = 2166136261u;
+    for (; *name; ++name) h = (h ^ static_cast<uint8_t>(*name)) * 16777619u;
+    return h;
+  }
+  TypeNames() {
+    std::memset(type, -1, sizeof type);
+    for (int t = 0; t < kEntityTypeCount; ++t) {
+      uint32_t at = hash(zeb_EntityLayout(t)->name) % kSize;
+      while (type[at] >= 0) at = (at + 1) % kSize;
+      type[at] = static_cast<int8_t>(t);
+    }
+  }
+  int find(const char* name) const {
+    for (uint32_t at = hash(name) % kSize; type[at] >= 0; at = (at + 1) % kSize)
+      if (std::strcmp(zeb_EntityLayout(type[at])->name, name) == 0) return type[at];
+    return -1;
+  }
+};
+
+int entityType(const char* name) {
+  static const TypeNames names;
+  return names.find(name);
+}
+
 // The last POLYLINE normal of each reader, for the VERTEX records that follow it.
 struct PolylineNormal {
   const void* reader;
@@ -637,28 +666,59 @@ Vec3 polylineNormal(const void* reader) {
   return Vec3{0, 0, 1};
 }
 
-// Name lookups of entity groups; the last answer of each table is kept, since entities mostly repeat
-// the name of the entity before.
-struct NameCache {
+// Name lookups of entity groups. Entities repeat a handful of names, so each table keeps the last
+// few names found; a kept answer is used only while that entry still holds the name, and names not
+// found are never kept (an entry may be added later).
+constexpr int32_t kNameSlots = 8;
+struct NameSlot {
   const DrawingDatabase* db = nullptr;
-  int32_t tableId = 0;
   int32_t index = -1;
   char name[kDxfValueBuffer] = "";
+};
+struct NameCache {
+  NameSlot slots[kNameSlots];
+  int32_t next = 0;
 };
 NameCache g_nameCache[kTableCount + 1];
 
 void forgetNames() {
-  for (NameCache& c : g_nameCache) c.db = nullptr;
+  for (NameCache& c : g_nameCache)
+    for (NameSlot& slot : c.slots) slot.db = nullptr;
+}
+
+// Whether entry `index` of a resident table still holds `name`, read straight from its record.
+bool heldName(DrawingDatabase* db, int32_t tableId, int32_t index, const char* name) {
+  static int32_t recordSize[kTableCount + 1] = {};
+  if (recordSize[tableId] == 0) recordSize[tableId] = zeb_TableRecordSize(tableId);
+  const TableDescriptor* table = zeb_TableDescriptorOf(db, tableId);
+  const TableKindDef* kind = zeb_TableKind(tableId);
+  const TableFieldDef* row = zeb_TableFieldDef(kind->nameField);
+  if (!table || table->state != kTableResident || !table->records || index >= table->windowCount ||
+      index >= zeb_TableCount(db, tableId))
+    return false;
+  const char* held = reinterpret_cast<const char*>(table->records) + index * recordSize[tableId] +
+                     zeb_TableFieldOffset(kind->nameField);
+  char wanted[72];
+  zeb_StoreText(wanted, row->capacity, row->kind, name);
+  return std::strncmp(held, wanted, static_cast<std::size_t>(row->capacity)) == 0;
 }
 
 int32_t tableIndex(DrawingDatabase* db, int32_t tableId, const char* name) {
   NameCache& cache = g_nameCache[tableId];
-  if (cache.db == db && std::strcmp(cache.name, name) == 0) return cache.index;
   const TableKindDef* kind = zeb_TableKind(tableId);
+  for (NameSlot& slot : cache.slots) {
+    if (slot.db != db || std::strcmp(slot.name, name) != 0) continue;
+    if (heldName(db, tableId, slot.index, slot.name)) return slot.index;
+    slot.db = nullptr;
+  }
   const int32_t index = zeb_FindTableName(db, name, kind->countId, kind->nameField);
-  cache.db = db;
-  std::snprintf(cache.name, kDxfValueBuffer, "%s", name);
-  cache.index = index;
+  if (index >= 0) {
+    NameSlot& slot = cache.slots[cache.next];
+    cache.next = (cache.next + 1) % kNameSlots;
+    slot.db = db;
+    slot.index = index;
+    std::snprintf(slot.name, kDxfValueBuffer, "%s", name);
+  }
   return index;
 }
 
@@ -955,7 +1015,7 @@ int32_t zeb_DxfReadEntity(DxfEntityRead* r) {
     g.valueRead = false;
     if (!zeb_DxfReadValue(&g)) return kDxfStepFailed;
     if (std::strncmp(g.text, "EOF", 3) == 0) return end;
-    const int type = zeb_EntityTypeFromName(g.text);
+    const int type = entityType(g.text);
     if (type == kEntityTemp) return kDxfStepFailed;
     const EntityLayout* layout = zeb_EntityLayout(type);
     if (!layout || !layout->held) {

@@ -1,0 +1,58 @@
+// Opens any input as a DXF drawing, walks its entity section and every block definition with every
+// record filled, touches the tables that are loaded on demand, and closes it.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#define DwgCodec EntityDwgCodec  // until the entity layouts' codec has a name of its own
+#include "entity_record.h"
+#undef DwgCodec
+
+#include "database.h"
+#include "dxf_reader.h"
+#include "grip.h"
+#include "stream.h"
+#include "table_fields.h"
+#include "zebcore.h"
+
+namespace {
+
+void walkRange(DrawingDatabase* db, int32_t block) {
+  int32_t start = 0, end = 0;
+  if (!zeb_GetEntityRange(db, &start, &end, block)) return;
+  BinaryStream* stream = zeb_CloneStream(db->stream);
+  if (!stream) return;
+  zeb_SeekStream(stream, start);
+  EntityRecord record{};
+  DxfEntityRead read{db, stream, end, block >= 0, block >= 0, stream, &record, 0};
+  // Each step consumes at least one line, so the walk ends; the cap only bounds pathological input.
+  for (int steps = 0; steps < 100000; ++steps) {
+    const int32_t result = zeb_DxfReadEntity(&read);
+    zeb_FreeEntityRecordData(read.type, &record);
+    if (result <= 0 || (block >= 0 && result == kDxfStepEndblk)) break;
+  }
+  zeb_FreeStreamClone(stream);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string path = "/tmp/fuzz-dxf-" + std::to_string(getpid()) + ".dxf";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return 0;
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  Grip* grip = ZEB_OpenDrawing(path.c_str());
+  if (grip) {
+    DrawingDatabase* db = &zeb_DrawingOfGrip(grip)->db;
+    double value = 0;
+    for (int32_t field : {1505, 1600, 1700, 1801}) zeb_AccessTableReal(1, db, field, 0, &value);
+    walkRange(db, -1);
+    const int32_t blocks = zeb_TableCount(db, kBlockTable);
+    for (int32_t b = 0; b < blocks && b < 1000; ++b) walkRange(db, b);
+    ZEB_CloseDrawing(grip);
+  }
+  return 0;
+}
