@@ -10,9 +10,7 @@
 
 #include "dxf_generate.h"
 
-#define DwgCodec EntityDwgCodec  // until the entity layouts' codec has a name of its own
 #include "entity_record.h"
-#undef DwgCodec
 
 #include "database.h"
 #include "dxf_reader.h"
@@ -40,7 +38,7 @@ long WalkRange(DrawingDatabase* db, int32_t block) {
   for (;;) {
     const int32_t result = zeb_DxfReadEntity(&read);
     zeb_FreeEntityRecordData(read.type, &record);
-    if (result <= 0 || (block >= 0 && result == kDxfStepEndblk)) break;
+    if (result <= 0 || (block >= 0 && result == kStepLast)) break;
     ++entities;
   }
   zeb_FreeStreamClone(stream);

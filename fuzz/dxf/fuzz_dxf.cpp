@@ -6,9 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#define DwgCodec EntityDwgCodec  // until the entity layouts' codec has a name of its own
 #include "entity_record.h"
-#undef DwgCodec
 
 #include "database.h"
 #include "dxf_reader.h"
@@ -31,7 +29,7 @@ void walkRange(DrawingDatabase* db, int32_t block) {
   for (int steps = 0; steps < 100000; ++steps) {
     const int32_t result = zeb_DxfReadEntity(&read);
     zeb_FreeEntityRecordData(read.type, &record);
-    if (result <= 0 || (block >= 0 && result == kDxfStepEndblk)) break;
+    if (result <= 0 || (block >= 0 && result == kStepLast)) break;
   }
   zeb_FreeStreamClone(stream);
 }

@@ -3,18 +3,15 @@
 #include <strings.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
-// Until the entity layouts' DWG codec has a name of its own, it is renamed here so that both
-// families' descriptions fit in one translation unit.
-#define DwgCodec EntityDwgCodec
-#include "entity_drawing.h"
-#include "entity_record.h"
-#undef DwgCodec
-
+#include "cursor.h"
 #include "database.h"
 #include "dxf_groups.h"
+#include "entity_drawing.h"
+#include "entity_record.h"
 #include "errors.h"
 #include "filename.h"
 #include "header_vars.h"
@@ -30,7 +27,7 @@ constexpr uint16_t kStreamReadOnly = 0x42;
 constexpr double kHeaderDegrees = 0.017453292519888888;
 constexpr double kEntityDegrees = 0.01745329251988889;
 constexpr double kTangentDegrees = 0.017453292519888888;
-using FieldCodec = decltype(EntityField{}.dxfCodec);
+using FieldCodec = DxfFieldCodec;
 
 // Section and table keywords match over their own length ("ENDSECXYZ" is ENDSEC).
 bool keyword(const DxfGroups& g, const char* word) {
@@ -596,7 +593,7 @@ struct FamilyLookup {
       for (int i = 0; i < layout->fieldCount; ++i) {
         const EntityField& f = layout->fields[i];
         if (f.dxfGroup < 0) continue;
-        const bool point = f.kind == FieldKind::Point || f.kind == FieldKind::ElevPoint || f.kind == FieldKind::Normal;
+        const bool point = f.kind == FieldKind::Point || f.kind == FieldKind::Normal;
         for (int k = 0; k < (point ? 3 : 1); ++k) {
           const int code = f.dxfGroup + 10 * k;
           if (code < kFieldCodes && row[code].field == 0) row[code] = {static_cast<uint8_t>(i + 1), static_cast<uint8_t>(k)};
@@ -738,7 +735,6 @@ void storeEntityField(DxfEntityRead* r, const EntityField& f, int32_t axis, cons
   void* at = zeb_EntityFieldAddress(rec, &f);
   switch (f.kind) {
     case FieldKind::Point:
-    case FieldKind::ElevPoint:
     case FieldKind::Normal: (&static_cast<Vec3*>(at)->x)[axis] = zeb_DxfReal(&g); break;
     case FieldKind::Real: *static_cast<double*>(at) = zeb_DxfReal(&g); break;
     case FieldKind::Angle:
@@ -1004,8 +1000,8 @@ bool readEntityGroups(DxfEntityRead* r, DxfGroups* g) {
 int32_t zeb_DxfReadEntity(DxfEntityRead* r) {
   r->type = kEntityNone;
   DrawingDatabase* db = r->db;
-  if (!db || !r->stream || !r->record || db->dxfFatal) return kDxfStepFailed;
-  const int32_t end = r->nested ? kDxfStepEndblk : kDxfStepEnd;
+  if (!db || !r->stream || !r->record || db->dxfFatal) return kStepFailed;
+  const int32_t end = r->nested ? kStepLast : kStepEnd;
   DxfGroups g;
   startGroups(&g, db, r->stream, &db->dxfLine);
   for (;;) {
@@ -1013,34 +1009,52 @@ int32_t zeb_DxfReadEntity(DxfEntityRead* r) {
     // The stream stands at the value of a group 0: the entity's name.
     g.code = 0;
     g.valueRead = false;
-    if (!zeb_DxfReadValue(&g)) return kDxfStepFailed;
+    if (!zeb_DxfReadValue(&g)) return kStepFailed;
     if (std::strncmp(g.text, "EOF", 3) == 0) return end;
     const int type = entityType(g.text);
-    if (type == kEntityTemp) return kDxfStepFailed;
+    if (type == kEntityTemp) return kStepFailed;
     const EntityLayout* layout = zeb_EntityLayout(type);
     if (!layout || !layout->held) {
       // Not a record the engine keeps: its groups are passed over. The name "NONE" and the unnamed
       // types are reported; an unknown name is not, the next entity is read instead.
-      if (!skipToZero(&g)) return kDxfStepFailed;
+      if (!skipToZero(&g)) return kStepFailed;
       zeb_DxfNextCode(&g);
-      if (type >= 0) return kDxfStepSkipped;
+      if (type >= 0) return kStepSkipped;
       continue;
     }
     r->type = type;
     resetRecord(r);
-    if (!readEntityGroups(r, &g)) return kDxfStepFailed;
+    if (!readEntityGroups(r, &g)) return kStepFailed;
     EntityRecord* rec = r->record;
     if (rec->Xdata) zeb_RewindXdata(rec->Xdata);
     zeb_ApplyPresenceRules(type, rec, db->release, zeb_DrawingHandling(db), r->inBlock);
     switch (type) {
-      case kEntityBlock: return kDxfStepBlock;
-      case kEntityEndblk: return kDxfStepEndblk;
-      case kEntityInsert: return kDxfStepInsert;
-      case kEntityShape: return rec->body.Shape.Number < 0 ? kDxfStepSkipped : kDxfStepEntity;
-      default: return kDxfStepEntity;
+      case kEntityBlock: return kStepBlock;
+      case kEntityEndblk: return kStepLast;
+      case kEntityInsert: return kStepInsert;
+      case kEntityShape: return rec->body.Shape.Number < 0 ? kStepSkipped : kStepEntity;
+      default: return kStepEntity;
     }
   }
 }
+
+namespace {
+
+// The entity step as the cursor calls it: over the cursor's current stream and range, into its record.
+int32_t cursorStep(EntityCursor* c) {
+  DxfEntityRead read{c->database, c->current, c->rangeEnd, c->parent != nullptr,
+                     std::abs(c->mode) == kCursorBlock, c, c->record, kEntityNone};
+  const int32_t result = zeb_DxfReadEntity(&read);
+  c->type = static_cast<int16_t>(read.type);
+  if (c->record) {
+    c->flags = c->record->EntityFlags;
+    c->optionalBits = c->record->OptionalBits;
+    c->layer = c->record->Layer;
+  }
+  return result;
+}
+
+}  // namespace
 
 int32_t zeb_DxfLoadTable(DrawingDatabase* db, int32_t tableId) {
   TableDescriptor* table = zeb_TableDescriptorOf(db, tableId);
@@ -1073,6 +1087,8 @@ int32_t zeb_DxfLoadTable(DrawingDatabase* db, int32_t tableId) {
 DrawingDatabase* zeb_OpenDxf(FileName* name, DrawingDatabase* db) {
   if (!db) return nullptr;
   forgetNames();
+  zeb_SetEntityStep(kAsciiDxfFormat, cursorStep);
+  zeb_SetEntityStep(kBinaryDxfFormat, cursorStep);
   if (!zeb_NewDrawingInMemory(db, 10)) {
     zeb_SetGlobalError(kErrNoMemory);
     zeb_DiscardDrawingDatabase(db);

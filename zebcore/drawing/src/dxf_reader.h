@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "cursor.h"
+
 struct BinaryStream;
 struct DrawingDatabase;
 struct EntityRecord;
@@ -27,14 +29,8 @@ struct DxfEntityRead {
   int32_t type;        // set before anything is stored in the record
 };
 
-// Step results, as the entity cursor knows them.
-enum DxfStepResult : int32_t {
-  kDxfStepFailed = -1, kDxfStepEnd = 0, kDxfStepSkipped = 1, kDxfStepInsert = 2, kDxfStepBlock = 3,
-  kDxfStepEndblk = 4, kDxfStepEntity = 6,
-};
-
 // Reads the next entity of the range into read->record (reset to the type's defaults first; the data
-// the record owned must have been freed by the caller) and answers a DxfStepResult.
+// the record owned must have been freed by the caller) and answers an EntityStepResult (cursor.h).
 int32_t zeb_DxfReadEntity(DxfEntityRead* read);
 
 // Loads every entry of a table that the open only counted; 1 on success.

@@ -187,10 +187,10 @@ TEST(DxfOpen, TheBlocksSectionIsIndexedAndEachBlockWalks) {
   const auto box = zebtest::walk(db, 0);
   ASSERT_EQ(box.size(), 3u);
   EXPECT_EQ(box[0].type, kEntityBlock);
-  EXPECT_EQ(box[0].result, kDxfStepBlock);
+  EXPECT_EQ(box[0].result, kStepBlock);
   EXPECT_EQ(box[0].x, 1);
   EXPECT_EQ(box[1].type, kEntityLine);
-  EXPECT_EQ(box[2].result, kDxfStepEndblk);
+  EXPECT_EQ(box[2].result, kStepLast);
   const auto empty = zebtest::walk(db, 1);
   ASSERT_EQ(empty.size(), 2u);
   EXPECT_EQ(empty[1].type, kEntityEndblk);
@@ -209,7 +209,7 @@ TEST(DxfEntities, TheEntitySectionWalksInFileOrderPassingOverUnknownNames) {
   for (std::size_t i = 0; i < types.size(); ++i) EXPECT_EQ(all[i].type, types[i]) << i;
   EXPECT_EQ(all[0].layer, "WALLS");
   EXPECT_EQ(all[1].layer, "?");  // a layer name that is not in the table gives -1
-  EXPECT_EQ(all[4].result, kDxfStepInsert);
+  EXPECT_EQ(all[4].result, kStepInsert);
   EXPECT_EQ(all[8].x, 1);
 }
 
@@ -236,6 +236,7 @@ TEST(DxfEntities, GroupsFillTheRecordThroughTheFieldRows) {
   ASSERT_EQ(readNth(db, 0, &r), kEntityLine);
   EXPECT_EQ(r.HandleLength, 1);
   EXPECT_EQ(r.Handle[0], 0x1F);
+  EXPECT_TRUE(r.EntityFlags & kFlagHandle);
   EXPECT_EQ(r.Color, kColorByLayer);
   EXPECT_EQ(r.body.Line.Second.y, 6);
   EXPECT_TRUE(r.EntityFlags & kFlagElevation);  // release 12, every z read is 0
@@ -280,6 +281,25 @@ TEST(DxfEntities, GroupsFillTheRecordThroughTheFieldRows) {
   EXPECT_EQ(r.body.Vertex.Bulge, 0.5);
   EXPECT_EQ(r.body.Vertex.Normal.z, -1);  // the normal of the polyline before it
   zeb_FreeEntityRecordData(kEntityVertex, &r);
+}
+
+TEST(DxfEntities, IteratorsWalkTheSectionAndTheBlocksThroughTheCursor) {
+  OpenedDrawing d(sample());
+  ASSERT_NE(d.grip_, nullptr) << d.error_;
+  auto types = [](Grip* iterator) {
+    std::vector<int32_t> out;
+    for (Grip* e; (e = ZEB_GetNextEntity(iterator)) != nullptr;) {
+      out.push_back(ZEB_GetEntityType(e));
+      ZEB_ReleaseGrip(e);
+    }
+    ZEB_ReleaseGrip(iterator);
+    return out;
+  };
+  const std::vector<int32_t> section = types(ZEB_OpenEntitySection(d.grip_));
+  ASSERT_FALSE(section.empty());
+  EXPECT_EQ(section.front(), kEntityLine);
+  EXPECT_EQ(section.back(), kEntitySeqend);
+  EXPECT_EQ(types(ZEB_OpenBlock(d.grip_, 0)), (std::vector<int32_t>{kEntityBlock, kEntityLine, kEntityEndblk}));
 }
 
 TEST(DxfOpen, ABinaryDrawingOpensAsKind21WithTheSameContent) {

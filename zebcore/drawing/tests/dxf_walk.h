@@ -7,10 +7,7 @@
 #include <string>
 #include <vector>
 
-// Until the entity layouts' DWG codec has a name of its own it is renamed here, as in the reader.
-#define DwgCodec EntityDwgCodec
 #include "entity_record.h"
-#undef DwgCodec
 
 #include "database.h"
 #include "dxf_reader.h"
@@ -73,14 +70,14 @@ inline std::vector<WalkedEntity> walk(DrawingDatabase* db, int32_t block = -1, b
   for (int guard = 0; guard < 1000000; ++guard) {
     const int32_t result = zeb_DxfReadEntity(&read);
     if (failed) *failed = result < 0;
-    if (result <= 0 || (block < 0 && result == kDxfStepEndblk && read.type != kEntityEndblk)) break;
+    if (result <= 0 || (block < 0 && result == kStepLast && read.type != kEntityEndblk)) break;
     if (read.type > 0) {
       WalkedEntity e{result, read.type, upper(tableName(db, 1003, record.Layer)), 0, 0};
       firstPoint(read.type, &record, &e.x, &e.y);
       out.push_back(e);
     }
     zeb_FreeEntityRecordData(read.type, &record);
-    if (block >= 0 && result == kDxfStepEndblk) break;
+    if (block >= 0 && result == kStepLast) break;
   }
   zeb_FreeEntityRecordData(read.type, &record);
   zeb_FreeStreamClone(stream);
