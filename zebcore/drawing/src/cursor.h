@@ -53,6 +53,8 @@ struct EntityCursor {
   EntityCursor* parent;
   EntityCursor* child;
   bool borrowed;  // record belongs to an entity grip: never freed or read into by the cursor
+  int32_t dwgJumps;             // DWG jump records followed since the cursor started
+  double dwgPolylineNormal[3];  // DWG: normal of the POLYLINE read last, which its vertices take
 };
 
 // The entity step of a drawing format (1 DWG, 2 ASCII DXF, 3 binary DXF): reads the next record of

@@ -1,0 +1,651 @@
+#include "dwg_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "cursor.h"
+#include "database.h"
+#include "entity_record.h"
+#include "errors.h"
+#include "filename.h"
+#include "memory.h"
+#include "stream.h"
+#include "table_fields.h"
+#include "xdata.h"
+
+static_assert(std::endian::native == std::endian::little, "DWG values are copied as little-endian bytes");
+
+namespace {
+
+constexpr uint16_t kCrcSeed = 0xC0C1;
+constexpr uint16_t kStreamReadMode = 0x42;
+constexpr int32_t kHeadBytes = 8;
+constexpr int32_t kMaxRecord = 0x7FFF;  // a record length is a signed 16-bit count
+
+// Offsets in the 94-byte file header.
+constexpr int32_t kEntityStart = 20, kEntityEnd = 24, kBlockStart = 28, kFileSize = 32, kExtraStart = 36;
+constexpr int32_t kMaintenanceByte = 17;
+constexpr int32_t kLocatorCounts[] = {46, 56, 66, 76, 86};
+
+// A bounded view of bytes already in memory: a read past the end delivers zeros and marks the view
+// overrun, so no length or count from the file can take a read outside it.
+struct View {
+  const uint8_t* p;
+  int32_t n;
+  int32_t at = 0;
+  bool over = false;
+
+  bool take(void* out, int32_t k) {
+    if (k < 0 || k > n - at) {
+      over = true;
+      at = n;
+      if (k > 0) std::memset(out, 0, static_cast<std::size_t>(k));
+      return false;
+    }
+    std::memcpy(out, p + at, static_cast<std::size_t>(k));
+    at += k;
+    return true;
+  }
+  bool skip(int32_t k) {
+    if (k < 0 || k > n - at) {
+      over = true;
+      at = n;
+      return false;
+    }
+    at += k;
+    return true;
+  }
+  template <typename T> T get() {
+    T v{};
+    take(&v, sizeof v);
+    return v;
+  }
+  Vec3 xy(double z) {
+    Vec3 v{get<double>(), get<double>(), z};
+    return v;
+  }
+  Vec3 xyz() {
+    Vec3 v{get<double>(), get<double>(), get<double>()};
+    return v;
+  }
+};
+
+// ---- version check ----
+
+int32_t releaseOf(const unsigned char* text, int32_t* error) {
+  struct Known {
+    const char* text;
+    int32_t release, error;
+  };
+  static constexpr Known kKnown[] = {
+      {"AC1002", 7, 0},  {"AC1003", 8, 0},   {"AC1004", 9, 0},   {"AC1006", 10, 0},
+      {"AC1009", 11, 0}, {"AC1012", 13, 32}, {"AC1013", 14, 33}, {"AC1014", 14, 33},
+  };
+  for (const Known& k : kKnown) {
+    if (std::memcmp(text, k.text, 6) == 0) {
+      *error = k.error;
+      return k.error ? 0 : k.release;
+    }
+  }
+  *error = std::memcmp(text, "AC10", 4) == 0 ? kErrUnknownVersion : kErrNotDrawing;
+  return 0;
+}
+
+// ---- header variables ----
+
+int32_t maintenance(const DrawingDatabase* db) { return db->fileHeader->bytes[kMaintenanceByte]; }
+
+void storeHeaderSlot(DrawingDatabase* db, const DwgHeaderSlot& slot, const uint8_t* bytes) {
+  const HeaderVarDef* row = zeb_HeaderVarDef(slot.id);
+  const int32_t offset = zeb_HeaderVarOffset(slot.id);
+  if (!row || offset < 0) return;
+  unsigned char* p = db->header->data + offset;
+  const int32_t room = zeb_StoredSize(row->kind, row->capacity);
+  if (slot.codec == DwgCodec::Text) {
+    // A fixed, zero-padded field: kept up to its first zero or the capacity, whichever comes first.
+    int32_t k = 0;
+    while (k < row->capacity && k < slot.size && bytes[k] != 0) ++k;
+    std::memset(p, 0, static_cast<std::size_t>(room));
+    std::memcpy(p, bytes, static_cast<std::size_t>(k));
+    return;
+  }
+  std::memcpy(p, bytes, static_cast<std::size_t>(std::min<int32_t>(room, slot.size)));
+}
+
+void setHeaderShort(DrawingDatabase* db, int32_t id, int16_t value) {
+  std::memcpy(db->header->data + zeb_HeaderVarOffset(id), &value, 2);
+}
+void setHeaderReal(DrawingDatabase* db, int32_t id, double value) {
+  std::memcpy(db->header->data + zeb_HeaderVarOffset(id), &value, 8);
+}
+int16_t headerShort(const DrawingDatabase* db, int32_t id) {
+  int16_t v;
+  std::memcpy(&v, db->header->data + zeb_HeaderVarOffset(id), 2);
+  return v;
+}
+
+// Reads the slots of the release from offset 94, only those that end before the entity section the
+// file gives (some files end their header early; the rest keep their defaults). Answers 0 on a
+// stream error.
+int32_t readHeaderVariables(DrawingDatabase* db) {
+  BinaryStream* s = db->stream;
+  const int32_t release = db->release;
+  const bool visretain = maintenance(db) >= 205;
+  int32_t limit = zeb_ImageLong(db->fileHeader, kEntityStart) - kDwgFileHeaderSize;
+  int32_t at = 0;
+  uint8_t bytes[256];
+  for (std::size_t i = 0; i < std::size(kDwgHeaderSlots); ++i) {
+    const DwgHeaderSlot& slot = kDwgHeaderSlots[i];
+    if (slot.from > release) continue;
+    if (static_cast<int32_t>(i) == kDwgVisretainSlot && !visretain) continue;
+    if (slot.size > limit - at) break;
+    if (zeb_ReadStream(s, bytes, slot.size) != slot.size) return 0;
+    storeHeaderSlot(db, slot, bytes);
+    at += slot.size;
+  }
+  if (release == 7 && maintenance(db) < 114)
+    for (int32_t id = 30; id <= 39; ++id) id <= 34 ? setHeaderShort(db, id, 0) : setHeaderReal(db, id, 0);
+  if (release < 9) {
+    setHeaderReal(db, 1712, 0);
+    setHeaderReal(db, 1713, 0);
+  }
+  if (release < 11) {
+    const int16_t linetype = headerShort(db, 83);
+    if (linetype == 256) setHeaderShort(db, 83, kLineTypeByLayer);
+    if (linetype == 255) setHeaderShort(db, 83, kLineTypeByBlock);
+  }
+  if (release >= 11) {
+    const uint16_t computed = zeb_GetStreamCrc(s);
+    uint16_t stored = 0;
+    if (zeb_ReadStream(s, &stored, 2) != 2) return 0;
+    db->header->crc = stored;
+    if (zeb_IsCrcOn(s) && stored != computed) db->header->crcMismatch = 1;
+  }
+  return 1;
+}
+
+// ---- tables ----
+
+struct TableLayout {
+  int32_t address, count, size;
+};
+
+TableLayout tableLayout(DrawingDatabase* db, int32_t tableId) {
+  const TableDescriptor* t = zeb_TableDescriptorOf(db, tableId);
+  int32_t address = 0, size = 0;
+  zeb_AccessHeaderLong(kRead, db, t->addressId, &address);
+  zeb_AccessHeaderShort(kRead, db, t->sizeId, &size);
+  return {address, zeb_TableCount(db, tableId), size};
+}
+
+const unsigned char* beginSentinel(int32_t tableId) {
+  static constexpr unsigned char kSentinels[kTableCount][16] = {
+      {0x0E, 0xC4, 0x64, 0x6F, 0xBB, 0x1D, 0xD3, 0x8B, 0x00, 0x49, 0xC2, 0xEF, 0x18, 0xEA, 0x6F, 0xFB},  // LAYER
+      {0xAC, 0x90, 0x1A, 0xCA, 0x1C, 0xBD, 0x95, 0x15, 0x16, 0x16, 0x4C, 0x14, 0xCE, 0x18, 0x88, 0xAF},  // LTYPE
+      {0xE2, 0x3E, 0xC1, 0x82, 0x43, 0x9F, 0x61, 0x77, 0x50, 0xAB, 0xC7, 0x66, 0x96, 0x00, 0x06, 0x18},  // STYLE
+      {0xDB, 0xEF, 0xB3, 0xF0, 0xC7, 0x3E, 0x6D, 0xA6, 0xC9, 0xB6, 0x24, 0x5C, 0x4C, 0x6F, 0x32, 0xCB},  // BLOCK
+      {0xC1, 0x3C, 0xAA, 0x56, 0x68, 0xF4, 0xB4, 0x1E, 0x4B, 0x74, 0xF4, 0x08, 0x42, 0x4D, 0xBF, 0xA5},  // VIEW
+      {0xF6, 0xED, 0x44, 0x61, 0x2A, 0xDC, 0xE4, 0x7B, 0x4E, 0xB9, 0x2B, 0xBB, 0x66, 0x60, 0x63, 0x8D},  // VPORT
+      {0x60, 0x4A, 0xFA, 0x3D, 0x84, 0x90, 0xCC, 0x5B, 0xEF, 0xE7, 0xD6, 0xA5, 0x7F, 0x1E, 0x61, 0xCD},  // UCS
+      {0xB4, 0x18, 0x3E, 0x42, 0xC9, 0x9F, 0xFF, 0xE5, 0xB6, 0xE2, 0xCB, 0xB3, 0x75, 0xC3, 0xC3, 0xB0},  // DIMSTYLE
+      {0xE1, 0x25, 0xC2, 0x50, 0x36, 0x68, 0x6C, 0x0C, 0x3B, 0xD3, 0x5D, 0x56, 0xC1, 0x79, 0x1C, 0x3A},  // APPID
+      {0xE0, 0xCA, 0x36, 0x7C, 0xCE, 0xE7, 0x58, 0x6F, 0x2B, 0x7D, 0x74, 0x55, 0x05, 0xF1, 0x44, 0x7F},  // VPENT
+  };
+  return kSentinels[tableId - 1];
+}
+
+// Reads one table record of `size` bytes at the stream position into `record` (an in-memory record,
+// already holding the default entry). Answers 0 when the record cannot be read or its fields run past
+// its size.
+int32_t readTableRecord(DrawingDatabase* db, int32_t tableId, int32_t size, unsigned char* record) {
+  BinaryStream* s = db->stream;
+  const bool withCrc = db->release >= 11;
+  uint8_t bytes[1024];
+  if (size < (withCrc ? 2 : 0) || size > static_cast<int32_t>(sizeof bytes)) return 0;
+  zeb_SetStreamCrc(s, kCrcSeed);
+  const int32_t body = size - (withCrc ? 2 : 0);
+  if (body > 0 && zeb_ReadStream(s, bytes, body) != body) return 0;
+  const uint16_t computed = zeb_GetStreamCrc(s);
+  uint16_t stored = 0;
+  if (withCrc && zeb_ReadStream(s, &stored, 2) != 2) return 0;
+  View v{bytes, body};
+  for (const DwgTableField& field : kDwgTableFields) {
+    if (field.table != tableId || field.from > db->release) continue;
+    uint8_t value[64];
+    if (!v.take(value, field.size)) return 0;
+    if (field.fieldId == 0) continue;
+    const TableFieldDef* row = zeb_TableFieldDef(field.fieldId);
+    const int32_t offset = zeb_TableFieldOffset(field.fieldId);
+    if (!row || offset < 0) continue;
+    unsigned char* p = record + offset;
+    const int32_t room = zeb_StoredSize(row->kind, row->capacity);
+    if (field.codec == DwgCodec::Text) {
+      int32_t k = 0;
+      while (k < row->capacity && k < field.size && value[k] != 0) ++k;
+      std::memset(p, 0, static_cast<std::size_t>(room));
+      std::memcpy(p, value, static_cast<std::size_t>(k));
+    } else {
+      std::memcpy(p, value, static_cast<std::size_t>(std::min<int32_t>(room, field.size)));
+    }
+  }
+  if (withCrc && zeb_IsCrcOn(s) && stored != computed) {
+    const int32_t flags = zeb_TableFieldOffset(zeb_TableKind(tableId)->flagsField);
+    record[flags] |= kCrcMarkFlag;
+  }
+  return 1;
+}
+
+// Reads records first .. first + n - 1 of the table into consecutive in-memory records; answers how
+// many were read before the first that failed.
+int32_t readTableRecords(DrawingDatabase* db, int32_t tableId, const TableLayout& at, int32_t first, int32_t n,
+                         unsigned char* records) {
+  BinaryStream* s = db->stream;
+  const int32_t recordSize = zeb_TableRecordSize(tableId);
+  const int64_t start = int64_t{at.address} + int64_t{first} * at.size;
+  if (at.address < 0 || start > INT32_MAX || zeb_SeekStream(s, static_cast<int32_t>(start)) < 0) return 0;
+  int32_t done = 0;
+  for (; done < n; ++done)
+    if (!readTableRecord(db, tableId, at.size, records + int64_t{done} * recordSize)) break;
+  return done;
+}
+
+int32_t loadTable(DrawingDatabase* db, int32_t tableId) {
+  TableDescriptor* table = zeb_TableDescriptorOf(db, tableId);
+  if (!table || !db->stream || !db->fileHeader) return 0;
+  const TableLayout at = tableLayout(db, tableId);
+  if (at.count <= 0) return zeb_InitTable(db, tableId, 0) == 0 ? 1 : 0;
+  BinaryStream* s = db->stream;
+  const int32_t saved = zeb_TellStream(s);
+  const int32_t fileSize = zeb_ImageLong(db->fileHeader, kFileSize);
+  // A table that cannot lie inside the file is not read whole: it goes straight to windows.
+  const bool fits = at.address >= 0 && at.size > 0 && int64_t{at.address} + int64_t{at.count} * at.size <= fileSize;
+  int32_t read = 0;
+  if (fits) {
+    if (zeb_InitTable(db, tableId, at.count) != 0) return 0;
+    // The begin sentinel is not checked: a difference there never affects the load.
+    read = readTableRecords(db, tableId, at, 0, at.count, table->records);
+    if (read == at.count && db->release >= 11) {
+      unsigned char end[16];
+      const unsigned char* begin = beginSentinel(tableId);
+      bool matches = zeb_ReadStream(s, end, 16) == 16;
+      for (int32_t k = 0; matches && k < 16; ++k) matches = end[k] == static_cast<unsigned char>(~begin[k]);
+      if (!matches) read = -1;  // records read, but the table does not end where it should
+    }
+  }
+  zeb_SeekStream(s, saved);
+  if (read == at.count) return 1;
+  // Not every record could be read: the records are re-read window by window on demand.
+  if (zeb_SizeTableWindow(db, tableId, 0) != 0) return 0;
+  zeb_SetTableCount(db, tableId, at.count);
+  table->state = kTableWindowed;
+  table->windowFirst = -1;
+  return 1;
+}
+
+int32_t readWindow(DrawingDatabase* db, int32_t tableId, int32_t first) {
+  TableDescriptor* table = zeb_TableDescriptorOf(db, tableId);
+  if (!table || !db->stream || !table->records || first < 0) return 0;
+  const TableLayout at = tableLayout(db, tableId);
+  const int32_t n = std::min<int64_t>(table->windowCount, int64_t{at.count} - first) > 0
+                        ? static_cast<int32_t>(std::min<int64_t>(table->windowCount, int64_t{at.count} - first))
+                        : 0;
+  BinaryStream* s = db->stream;
+  const int32_t saved = zeb_TellStream(s);
+  const int32_t read = n > 0 ? readTableRecords(db, tableId, at, first, n, table->records) : 0;
+  zeb_SeekStream(s, saved);
+  return read == n ? 1 : 0;
+}
+
+constexpr TableReader kReader = {loadTable, readWindow};
+
+// ---- open ----
+
+DrawingDatabase* openDwg(FileName* name, DrawingDatabase* db, bool checked) {
+  if (!name || !db) return nullptr;
+  zeb_ResetDrawingDatabase(db);
+  zeb_SetEntityStep(kDwgFormat, zeb_DwgEntityStep);
+  db->fileName = zeb_CopyFileName(name);
+  if (db->fileName) db->stream = zeb_OpenStream(db->fileName, kStreamReadMode);
+  auto fail = [db](int32_t error) -> DrawingDatabase* {
+    if (error) zeb_SetGlobalError(error);
+    zeb_CloseDrawingDatabase(db);
+    return nullptr;
+  };
+  if (!db->stream) return fail(kErrOpenFile);
+  if (!zeb_NewDwgFileHeader(db, 10)) return fail(kErrNoMemory);
+  BinaryStream* s = db->stream;
+  zeb_StartStreamCrc(s);
+  zeb_SetStreamCrc(s, kCrcSeed);
+  DwgFileHeader* image = db->fileHeader;
+  if (zeb_ReadStream(s, image->bytes, kDwgFileHeaderSize) != kDwgFileHeaderSize) return fail(0);
+  const int32_t fileSize = zeb_StreamEnd(s);
+  if (fileSize < 0 || zeb_SeekStream(s, kDwgFileHeaderSize) < 0) return fail(0);
+  zeb_SetImageLong(image, kFileSize, fileSize);
+  if (zeb_ImageLong(image, kExtraStart) == 0) zeb_SetImageLong(image, kExtraStart, fileSize);
+  for (int32_t offset : kLocatorCounts) zeb_SetImageLong(image, offset, zeb_ImageLong(image, offset) & 0xFFFF);
+  int32_t error = 0;
+  const int32_t release = releaseOf(image->bytes, &error);
+  if (release == 0) return fail(error);
+  if (!(checked && release >= 11)) zeb_StopStreamCrc(s);
+  db->release = static_cast<int16_t>(release);
+  for (const TableKindDef& kind : kTableKinds) {
+    TableDescriptor* table = zeb_TableDescriptorOf(db, kind.id);
+    table->state = kind.minRelease <= release ? kTableInFile : kTableAbsent;
+  }
+  if (!zeb_AllocHeaderRecord(db, release)) return fail(kErrNoMemory);
+  db->reader = &kReader;
+  db->format = kDwgFormat;
+  if (!readHeaderVariables(db)) return fail(0);
+  zeb_LoadDrawingExtents(db);
+  zeb_FindSpecialLayers(db);
+  zeb_RenumberAnonymousBlocks(db);
+  return db;
+}
+
+// ---- entity step ----
+
+// Each type's body fields in file order.
+struct BodyOrder {
+  std::array<std::array<const EntityField*, 24>, kEntityTypeCount> fields{};
+  std::array<int32_t, kEntityTypeCount> count{};
+  BodyOrder() {
+    for (int type = 0; type < kEntityTypeCount; ++type) {
+      const EntityLayout* layout = zeb_EntityLayout(type);
+      if (!layout || !layout->fields) continue;
+      int32_t n = 0;
+      for (int i = 0; i < layout->fieldCount && n < 24; ++i)
+        if (layout->fields[i].dwgSlot >= 0) fields[type][n++] = &layout->fields[i];
+      std::sort(fields[type].begin(), fields[type].begin() + n,
+                [](const EntityField* a, const EntityField* b) { return a->dwgSlot < b->dwgSlot; });
+      count[type] = n;
+    }
+  }
+};
+
+const BodyOrder& bodyOrder() {
+  static const BodyOrder order;
+  return order;
+}
+
+// Types whose z values come from the flags (bit 0x04: all z are 0) from release 10 on.
+bool flatZType(int type) {
+  return type == kEntityLine || type == kEntityPoint || type == kEntity3dLine || type == kEntity3dFace;
+}
+
+char* readString(View& v, int32_t keep) {
+  int32_t n = v.get<int16_t>();
+  if (n < 0) n = 0;
+  if (n > v.n - v.at) {
+    v.skip(n);
+    return nullptr;
+  }
+  const int32_t kept = std::min(n, keep);
+  auto* text = static_cast<char*>(zeb_Alloc(static_cast<std::size_t>(kept) + 1));
+  if (text) {
+    std::memcpy(text, v.p + v.at, static_cast<std::size_t>(kept));
+    text[kept] = '\0';
+  }
+  v.skip(n);
+  return text;
+}
+
+void storeNumber(EntityRecord* r, const EntityField& f, int32_t value) {
+  void* p = zeb_EntityFieldAddress(r, &f);
+  if (f.kind == FieldKind::Short) *static_cast<int16_t*>(p) = static_cast<int16_t>(value);
+  else if (f.kind == FieldKind::UShort) *static_cast<uint16_t*>(p) = static_cast<uint16_t>(value);
+}
+
+void readBody(View& v, int type, EntityRecord* r, int32_t release) {
+  const BodyOrder& order = bodyOrder();
+  const uint16_t opt = r->OptionalBits;
+  const bool flat = (r->EntityFlags & kFlagElevation) != 0;
+  const double elevation = r->Elevation;
+  for (int32_t i = 0; i < order.count[type]; ++i) {
+    const EntityField& f = *order.fields[type][i];
+    if (f.fromRelease > release) continue;
+    void* p = zeb_EntityFieldAddress(r, &f);
+    auto point = [p]() -> Vec3& { return *static_cast<Vec3*>(p); };
+    const bool bitSet = f.bit != 0 && (opt & f.bit) != 0;
+    const bool present = f.bit == 0 || bitSet;
+    switch (f.dwgCodec) {
+      case DwgFieldCodec::None: break;
+      case DwgFieldCodec::XY:
+        if (present) point() = v.xy(elevation);
+        break;
+      case DwgFieldCodec::XYZ:
+      case DwgFieldCodec::Vector:
+        if (present) point() = v.xyz();
+        break;
+      case DwgFieldCodec::XYFlatZ: {
+        const bool z = release >= 10 ? !flat : (type == kEntity3dLine && f.aux != 0 && (opt & f.aux) != 0);
+        point() = v.xy(elevation);
+        if (z) point().z = v.get<double>();
+        break;
+      }
+      case DwgFieldCodec::XYOptZ:
+        point() = v.xy(elevation);
+        if (opt & f.aux) point().z = v.get<double>();
+        break;
+      case DwgFieldCodec::XYZFrom10:
+        if (!present) break;
+        point() = v.xy(elevation);
+        if (release >= 10) point().z = v.get<double>();
+        break;
+      case DwgFieldCodec::XYUnlessBit:
+        if (!(opt & f.aux)) point() = v.xy(elevation);
+        break;
+      case DwgFieldCodec::FaceZ: {
+        const bool z = release >= 10 ? !flat : (opt & f.aux) != 0;
+        point() = v.xy(elevation);
+        if (z) point().z = v.get<double>();
+        break;
+      }
+      case DwgFieldCodec::Real:
+        if (present) *static_cast<double*>(p) = v.get<double>();
+        break;
+      case DwgFieldCodec::Byte:
+        if (present) storeNumber(r, f, v.get<uint8_t>());
+        break;
+      case DwgFieldCodec::Short:
+        if (present) storeNumber(r, f, v.get<int16_t>());
+        break;
+      case DwgFieldCodec::AttdefString:
+        if (type != kEntityAttdef) break;
+        [[fallthrough]];
+      case DwgFieldCodec::String:
+        if (present) *static_cast<char**>(p) = readString(v, f.aux);
+        break;
+    }
+  }
+  // A point the body does not carry but the header elevation gives (the POLYLINE start).
+  const EntityLayout* layout = zeb_EntityLayout(type);
+  for (int i = 0; i < layout->fieldCount; ++i) {
+    const EntityField& f = layout->fields[i];
+    if (f.kind == FieldKind::Point && f.dwgCodec == DwgFieldCodec::None && f.traits == FieldTraits::LevelZ)
+      *static_cast<Vec3*>(zeb_EntityFieldAddress(r, &f)) = Vec3{0, 0, elevation};
+  }
+}
+
+void readCommon(View& v, int type, EntityRecord* r, int32_t release) {
+  const uint16_t flags = r->EntityFlags;
+  if (flags & kFlagExtra) r->ExtraFlags = v.get<uint8_t>();
+  if (r->ExtraFlags & kExtraXdata) {
+    int32_t n = v.get<int16_t>();
+    if (n < 0 || n > kXdataLimit) n = 0;
+    if (n > 0 && n <= v.n - v.at) {
+      r->Xdata = zeb_NewXdataBuffer(n);
+      if (r->Xdata) {
+        std::memcpy(r->Xdata->data, v.p + v.at, static_cast<std::size_t>(n));
+        r->Xdata->used = static_cast<int16_t>(n);
+      }
+    }
+    v.skip(n);
+  }
+  r->Color = (flags & kFlagColor) ? v.get<uint8_t>() : kColorByLayer;
+  r->LineType = kLineTypeByLayer;
+  if (flags & kFlagLineType) {
+    if (release >= 11) {
+      r->LineType = v.get<int16_t>();
+    } else {
+      const uint8_t b = v.get<uint8_t>();
+      r->LineType = b == 255 ? kLineTypeByBlock : b;
+    }
+  }
+  if ((flags & kFlagElevation) && !(release >= 10 && flatZType(type))) r->Elevation = v.get<double>();
+  if (flags & kFlagThickness) r->Thickness = v.get<double>();
+  if (flags & kFlagHandle) {
+    const int32_t n = v.get<uint8_t>();
+    const int32_t kept = std::min(n, 8);
+    v.take(r->Handle, kept);
+    v.skip(n - kept);
+    r->HandleLength = static_cast<int16_t>(kept);
+  }
+  if (r->ExtraFlags & kExtraSpace) r->Space = v.get<int16_t>();
+}
+
+void viewportStatus(DrawingDatabase* db, EntityRecord* r) {
+  ViewportBody& vp = r->body.Viewport;
+  int32_t status = 0;
+  int8_t flags = 0;
+  if (!zeb_Delivered(zeb_AccessTableShort(kRead, db, 1901, vp.Number, &status)) ||
+      !zeb_Delivered(zeb_AccessTableByte(kRead, db, 1900, vp.Number, &flags))) {
+    status = 0;
+    flags = 0;
+  }
+  if (status == 0 && flags != 0) status = 1;
+  vp.Status = static_cast<int16_t>(status);
+  vp.VpentFlags = static_cast<uint8_t>(flags);
+}
+
+// Follows a jump record: the target section, its range end and the cursor's stream for it.
+int32_t followJump(EntityCursor* c, int32_t address) {
+  DrawingDatabase* db = c->database;
+  const DwgFileHeader* image = db->fileHeader;
+  const int32_t fileSize = zeb_ImageLong(image, kFileSize);
+  // Every jump followed passes a jump record of at least a head; more jumps than the file could hold
+  // heads means the jumps go round in a circle.
+  if (++c->dwgJumps > fileSize / kHeadBytes + 1) return kStepFailed;
+  const auto bits = static_cast<uint32_t>(address);
+  const int32_t offset = static_cast<int32_t>(bits & 0x0FFFFFFF);
+  int64_t target;
+  BinaryStream* stream;
+  if (bits & 0x80000000u) {
+    target = int64_t{zeb_ImageLong(image, kExtraStart)} + offset;
+    c->rangeEnd = fileSize;
+    stream = c->auxStream;
+  } else if (bits & 0x40000000u) {
+    target = int64_t{zeb_ImageLong(image, kBlockStart)} + offset;
+    c->rangeEnd = zeb_ImageLong(image, kExtraStart);
+    stream = c->blockStream;
+  } else {
+    target = address;
+    c->rangeEnd = zeb_ImageLong(image, kEntityEnd);
+    stream = c->entityStream;
+  }
+  if (!stream || target < 0 || target > INT32_MAX) return kStepFailed;
+  c->current = stream;
+  if (zeb_SeekStream(stream, static_cast<int32_t>(target)) < 0) return kStepFailed;
+  return kStepSkipped;
+}
+
+int32_t step(EntityCursor* c) {
+  DrawingDatabase* db = c->database;
+  BinaryStream* s = c->current;
+  if (!db || !s || !db->fileHeader) return kStepFailed;
+  const int32_t release = db->release;
+  uint8_t record[kMaxRecord];
+  for (;;) {
+    if (zeb_TellStream(s) >= c->rangeEnd) return c->parent ? kStepLast : kStepEnd;
+    zeb_SetStreamCrc(s, kCrcSeed);
+    if (zeb_ReadStream(s, record, kHeadBytes) != kHeadBytes) return kStepFailed;
+    const int type = record[0];
+    int16_t length;
+    std::memcpy(&length, record + 2, 2);
+    if (length < 1) return kStepFailed;
+    if (type >= 128) {  // deleted
+      if (length < kHeadBytes || zeb_SkipStream(s, length - kHeadBytes) < 0) return kStepFailed;
+      continue;
+    }
+    c->type = static_cast<int16_t>(type);
+    if (type == kEntityNone) return kStepSkipped;  // only its head is passed over
+    if (type == kEntityTemp) {
+      int32_t address;
+      std::memcpy(&address, record + 4, 4);
+      return followJump(c, address);
+    }
+    const EntityLayout* layout = zeb_EntityLayout(type);
+    if (!layout || !layout->held) {
+      if (length < kHeadBytes || zeb_SkipStream(s, length - kHeadBytes) < 0) return kStepFailed;
+      return kStepSkipped;
+    }
+    const bool withCrc = release >= 11;
+    const int32_t tail = withCrc ? 2 : 0;
+    if (length < kHeadBytes + tail) return kStepFailed;
+    const int32_t rest = length - kHeadBytes - tail;
+    if (rest > 0 && zeb_ReadStream(s, record + kHeadBytes, rest) != rest) return kStepFailed;
+    const uint16_t computed = zeb_GetStreamCrc(s);
+    uint16_t stored = 0;
+    if (withCrc && zeb_ReadStream(s, &stored, 2) != 2) return kStepFailed;
+
+    EntityRecord* r = c->record;
+    std::memset(r, 0, sizeof *r);
+    r->EntityFlags = record[1];
+    std::memcpy(&r->Layer, record + 4, 2);
+    std::memcpy(&r->OptionalBits, record + 6, 2);
+    View v{record, length - tail, kHeadBytes};
+    readCommon(v, type, r, release);
+    const uint16_t flags = r->EntityFlags;
+    zeb_EntityDefaults(type, r);
+    r->EntityFlags = flags;  // the file's flags, not a new record's
+    if (type == kEntitySeqend) v.skip(4);  // the owner's address, not kept
+    else readBody(v, type, r, release);
+    c->flags = r->EntityFlags;
+    c->optionalBits = r->OptionalBits;
+    c->layer = r->Layer;
+
+    if (v.over && type != kEntityViewport) return kStepFailed;
+    if (type == kEntityPolyline) {
+      const Vec3& n = r->body.Polyline.Normal;
+      c->dwgPolylineNormal[0] = n.x, c->dwgPolylineNormal[1] = n.y, c->dwgPolylineNormal[2] = n.z;
+    } else if (type == kEntityVertex) {
+      VertexBody& vx = r->body.Vertex;
+      if (!(r->OptionalBits & 0x0002)) vx.EndWidth = vx.StartWidth;
+      const double* n = c->dwgPolylineNormal;
+      vx.Normal = (n[0] == 0 && n[1] == 0 && n[2] == 0) ? Vec3{0, 0, 1} : Vec3{n[0], n[1], n[2]};
+    } else if (type == kEntityViewport) {
+      viewportStatus(db, r);
+    }
+    const bool crcBad = withCrc && zeb_IsCrcOn(s) && stored != computed;
+    if (db->dxfFatal) return kStepFailed;
+    switch (type) {
+      case kEntityBlock: return crcBad ? kStepFailed : kStepBlock;
+      case kEntityEndblk: return crcBad ? kStepFailed : kStepLast;
+      case kEntityInsert: return crcBad ? kStepFailed : kStepInsert;
+      default: return crcBad ? kStepWarning : kStepEntity;
+    }
+  }
+}
+
+}  // namespace
+
+int32_t zeb_DwgRelease(const unsigned char* versionText, int32_t* error) {
+  int32_t ignored = 0;
+  if (!error) error = &ignored;
+  if (!versionText) {
+    *error = kErrNotDrawing;
+    return 0;
+  }
+  return releaseOf(versionText, error);
+}
+
+DrawingDatabase* zeb_OpenDwgChecked(FileName* name, DrawingDatabase* db) { return openDwg(name, db, true); }
+DrawingDatabase* zeb_OpenDwgUnchecked(FileName* name, DrawingDatabase* db) { return openDwg(name, db, false); }
+
+int32_t zeb_DwgEntityStep(EntityCursor* cursor) {
+  if (!cursor || !cursor->record) return kStepFailed;
+  return step(cursor);
+}
+
+const TableReader* zeb_DwgTableReader() { return &kReader; }
