@@ -110,7 +110,7 @@ int32_t zeb_StartCursor(EntityCursor* c, DrawingDatabase* db, int32_t start, int
   c->parent = c->child = nullptr;
   c->rangeStart = start;
   c->rangeEnd = end;
-  c->dwgJumps = 0;
+  c->dwgHeads = 0;
   if (c->current) zeb_SeekStream(c->current, start);
   return 1;
 }

@@ -53,7 +53,7 @@ struct EntityCursor {
   EntityCursor* parent;
   EntityCursor* child;
   bool borrowed;  // record belongs to an entity grip: never freed or read into by the cursor
-  int32_t dwgJumps;             // DWG jump records followed since the cursor started
+  int32_t dwgHeads;             // DWG record heads read since the cursor's range was started
   double dwgPolylineNormal[3];  // DWG: normal of the POLYLINE read last, which its vertices take
 };
 

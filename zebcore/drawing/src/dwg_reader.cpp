@@ -524,9 +524,6 @@ int32_t followJump(EntityCursor* c, int32_t address) {
   DrawingDatabase* db = c->database;
   const DwgFileHeader* image = db->fileHeader;
   const int32_t fileSize = zeb_ImageLong(image, kFileSize);
-  // Every jump followed passes a jump record of at least a head; more jumps than the file could hold
-  // heads means the jumps go round in a circle.
-  if (++c->dwgJumps > fileSize / kHeadBytes + 1) return kStepFailed;
   const auto bits = static_cast<uint32_t>(address);
   const int32_t offset = static_cast<int32_t>(bits & 0x0FFFFFFF);
   int64_t target;
@@ -558,6 +555,9 @@ int32_t step(EntityCursor* c) {
   uint8_t record[kMaxRecord];
   for (;;) {
     if (zeb_TellStream(s) >= c->rangeEnd) return c->parent ? kStepLast : kStepEnd;
+    // A walk reads each record once, so it reads no more heads than the file could hold: more means
+    // jumps that lead round in a circle.
+    if (++c->dwgHeads > zeb_ImageLong(db->fileHeader, kFileSize) / kHeadBytes + 1) return kStepFailed;
     zeb_SetStreamCrc(s, kCrcSeed);
     if (zeb_ReadStream(s, record, kHeadBytes) != kHeadBytes) return kStepFailed;
     const int type = record[0];

@@ -284,8 +284,11 @@ TEST(DwgEntityStep, CraftedRecordsFailInsteadOfLoopingOrOverreading) {
   circleShort.body.xy(1, 1);  // no radius: the body runs past the record
   Record self(18);
   self.jumpTo = DwgBuilder(12).entityStart();  // its own address
+  Record toExtra(18);
+  toExtra.jumpTo = static_cast<int32_t>(0x80000000u);  // the extra section jumps back here
   const Case cases[] = {
       {"jump to itself", self, -1},
+      {"two jumps leading to each other", toExtra, -1},
       {"deleted record shorter than a head", typed(0x81, 16), 5},
       {"skipped record shorter than a head", typed(30, 16), 3},
       {"record of length 0", dwgtest::line(12, 0, 0, 1, 1), 0},
@@ -296,6 +299,7 @@ TEST(DwgEntityStep, CraftedRecordsFailInsteadOfLoopingOrOverreading) {
   for (const Case& c : cases) {
     DwgBuilder b(12);
     b.entity(c.record);
+    b.extra(self);
     std::string bytes = b.build();
     if (c.length != -1) {
       const auto length = static_cast<int16_t>(c.length);
