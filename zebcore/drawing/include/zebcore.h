@@ -13,8 +13,6 @@
 #define ZEB_EXTERN_C extern "C"
 #else
 #define ZEB_EXTERN_C
-#include "zebcore_accessors.h"
-
 #endif
 #define ZEB_API ZEB_EXTERN_C __attribute__((visibility("default")))
 
