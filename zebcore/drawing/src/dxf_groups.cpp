@@ -168,7 +168,7 @@ int32_t readCodeOnce(DxfGroups* g) {
       if (byte == 255) {
         int16_t wide = 0;
         if (!readBinary(g->stream, &wide)) return -2;
-        code = wide;
+        code = static_cast<uint16_t>(wide);  // a negative escaped code is out of range, not an end
       }
     }
     return code;

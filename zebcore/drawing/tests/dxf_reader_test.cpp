@@ -213,6 +213,41 @@ TEST(DxfEntities, TheEntitySectionWalksInFileOrderPassingOverUnknownNames) {
   EXPECT_EQ(all[8].x, 1);
 }
 
+TEST(DxfEntities, NamesThatHoldNoRecordAreReportedAndTheStreamStaysInStep) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> results;  // of the steps up to the end of the section
+  };
+  const Case cases[] = {
+      {"NONE", {kStepSkipped, kStepEntity, kStepEnd}},
+      {"TYPE5", {kStepSkipped, kStepEntity, kStepEnd}},
+      {"UNHEARD", {kStepEntity, kStepEnd}},
+      {"TEMP", {kStepFailed}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenedDrawing d(dxfText({{0, "SECTION"}, {2, "ENTITIES"}, {0, c.name}, {8, "0"}, {10, "1"}, {0, "POINT"},
+                             {8, "0"}, {10, "2"}, {0, "ENDSEC"}, {0, "EOF"}}));
+    ASSERT_NE(d.grip_, nullptr);
+    int32_t start = 0, end = 0;
+    zeb_GetEntityRange(d.db(), &start, &end, -1);
+    BinaryStream* s = zeb_CloneStream(d.db()->stream);
+    zeb_SeekStream(s, start);
+    EntityRecord r{};
+    DxfEntityRead read{d.db(), s, end, false, false, s, &r, 0};
+    std::vector<int32_t> results;
+    for (std::size_t i = 0; i < c.results.size(); ++i) {
+      results.push_back(zeb_DxfReadEntity(&read));
+      if (results.back() == kStepEntity) {
+        EXPECT_EQ(r.body.Point.Point.x, 2);
+      }
+      zeb_FreeEntityRecordData(read.type, &r);
+    }
+    EXPECT_EQ(results, c.results);
+    zeb_FreeStreamClone(s);
+  }
+}
+
 // Reads the n-th entity of the entity section into `record` and answers its type.
 int32_t readNth(DrawingDatabase* db, int n, EntityRecord* record) {
   int32_t start = 0, end = 0;
