@@ -33,18 +33,18 @@ CHpglConverter::CHpglConverter() { InitDefaults(); }
 CHpglConverter::~CHpglConverter() { CloseInput(); }
 
 bool CHpglConverter::OpenInput(const char* path, int mode) {
-  int flags;
+  UINT flags;
   switch (mode) {
-    case 0: case 0x4000: flags = _O_RDONLY; break;
-    case 0x8000: flags = _O_RDONLY | _O_BINARY; break;
-    case 0x4002: flags = _O_WRONLY | _O_CREAT | _O_TRUNC; break;
-    case 0x8002: flags = _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY; break;
+    case 0: case 0x4000: flags = modeRead; break;
+    case 0x8000: flags = typeBinary; break;
+    case 0x4002: flags = modeCreate | modeWrite; break;
+    case 0x8002: flags = typeBinary | modeCreate | modeWrite; break;
     default: return false;
   }
   CloseInput();
-  fd_ = (flags & _O_CREAT) ? _open(path, flags, _S_IREAD | _S_IWRITE) : _open(path, flags);
+  bool opened = Open(path, flags);
   StartInput();
-  return fd_ >= 0;
+  return opened;
 }
 
 bool CHpglConverter::OpenMemory(const void* data, size_t size) {
@@ -60,9 +60,13 @@ void CHpglConverter::StartInput() {
   blockCount_ = 0;
 }
 
+// The file's failures arrive as exceptions of the class library; here they become the -1 of a failed call.
 void CHpglConverter::CloseInput() {
-  if (fd_ >= 0) _close(fd_);
-  fd_ = -1;
+  try {
+    Close();
+  } catch (CException* e) {
+    e->Delete();
+  }
   memory_ = nullptr;
   memorySize_ = memoryPos_ = 0;
   blockStart_ = 0;
@@ -70,7 +74,14 @@ void CHpglConverter::CloseInput() {
 }
 
 long CHpglConverter::SeekInput(long offset, int origin) {
-  if (fd_ >= 0) return _lseek(fd_, offset, origin == 0 ? SEEK_SET_ : origin == 1 ? SEEK_CUR_ : SEEK_END_);
+  if (m_hFile != hFileNull) {
+    try {
+      return Seek(LONG(offset), origin == 0 ? begin : origin == 1 ? current : end);
+    } catch (CException* e) {
+      e->Delete();
+      return -1;
+    }
+  }
   long base = origin == 0 ? 0 : origin == 1 ? static_cast<long>(memoryPos_) : static_cast<long>(memorySize_);
   long target = base + offset;
   if (target < 0 || static_cast<size_t>(target) > memorySize_) return -1;
@@ -79,7 +90,14 @@ long CHpglConverter::SeekInput(long offset, int origin) {
 }
 
 int CHpglConverter::ReadBytes(void* buffer, int count) {
-  if (fd_ >= 0) return _read(fd_, buffer, static_cast<unsigned>(count));
+  if (m_hFile != hFileNull) {
+    try {
+      return static_cast<int>(Read(buffer, static_cast<UINT>(count)));
+    } catch (CException* e) {
+      e->Delete();
+      return -1;
+    }
+  }
   if (!memory_) return -1;
   size_t n = memorySize_ - memoryPos_;
   if (n > static_cast<size_t>(count)) n = static_cast<size_t>(count);

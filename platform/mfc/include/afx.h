@@ -42,3 +42,41 @@ class CException {
   virtual ~CException() = default;
   void Delete() { delete this; }
 };
+
+// A failed file operation: the cause and the system's error number.
+class CFileException : public CException {
+ public:
+  enum {
+    none, genericException, fileNotFound, badPath, tooManyOpenFiles, accessDenied, invalidFile,
+    removeCurrentDir, directoryFull, badSeek, hardIO, sharingViolation, lockViolation, diskFull, endOfFile
+  };
+  explicit CFileException(int cause = none, LONG osError = -1) : m_cause(cause), m_lOsError(osError) {}
+  int m_cause;
+  LONG m_lOsError;
+};
+
+// An unbuffered binary file over the run time's descriptors. Open answers FALSE (and fills the optional
+// exception) when the file cannot be opened; a failed Read, Seek or Close throws a CFileException*.
+class CFile {
+ public:
+  enum OpenFlags : UINT {
+    modeRead = 0x0000, modeWrite = 0x0001, modeReadWrite = 0x0002,
+    shareCompat = 0x0000, shareExclusive = 0x0010, shareDenyWrite = 0x0020, shareDenyRead = 0x0030,
+    shareDenyNone = 0x0040, modeNoInherit = 0x0080, modeCreate = 0x1000, modeNoTruncate = 0x2000,
+    typeText = 0x4000, typeBinary = 0x8000
+  };
+  enum SeekPosition : UINT { begin = 0x0, current = 0x1, end = 0x2 };
+  static constexpr UINT hFileNull = UINT(-1);
+
+  CFile() = default;
+  CFile(const CFile&) = delete;
+  CFile& operator=(const CFile&) = delete;
+  virtual ~CFile();  // closes an open file, ignoring a failure
+
+  virtual BOOL Open(LPCTSTR fileName, UINT openFlags, CFileException* error = nullptr);
+  virtual void Close();
+  virtual LONG Seek(LONG offset, UINT from);  // answers the new position
+  virtual UINT Read(void* buffer, UINT count);  // answers the bytes read, 0 at the end
+
+  UINT m_hFile = hFileNull;
+};

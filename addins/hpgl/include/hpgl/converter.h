@@ -3,6 +3,8 @@
 // lines, arcs, circles and polylines. Everything here runs without a host.
 #pragma once
 
+#include <afx.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -48,7 +50,8 @@ struct HpglPen {
   double width = 0.013779527559055118;  // inches (0.35 mm)
 };
 
-class CHpglConverter {
+// The converter is also the plot file: it opens, seeks and reads it through the class library's file.
+class CHpglConverter : public CFile {
  public:
   static constexpr int kBlockBytes = 5000;
   static constexpr int kRunCapacity = 500;
@@ -179,7 +182,6 @@ class CHpglConverter {
   HpglEntityKind ReduceAngles();
 
   // input
-  int fd_ = -1;
   const unsigned char* memory_ = nullptr;
   size_t memorySize_ = 0;
   size_t memoryPos_ = 0;
