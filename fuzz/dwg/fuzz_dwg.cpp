@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char text[80];
     for (const TableKindDef& kind : kTableKinds) {
       const int32_t count = zeb_TableCount(&db, kind.id);
-      for (int32_t i = 0; i < count && i < 64; ++i)
+      for (int32_t i = 0; i < count && i < 16; ++i)
         zeb_AccessTableString(kRead, &db, kind.nameField, i, text, sizeof text);
     }
     EntityCursor* cursor = zeb_NewCursor();

@@ -254,25 +254,23 @@ int32_t readTableRecords(DrawingDatabase* db, int32_t tableId, const TableLayout
 int32_t loadTable(DrawingDatabase* db, int32_t tableId) {
   TableDescriptor* table = zeb_TableDescriptorOf(db, tableId);
   if (!table || !db->stream || !db->fileHeader) return 0;
-  const TableLayout at = tableLayout(db, tableId);
+  TableLayout at = tableLayout(db, tableId);
+  const int32_t fileSize = zeb_ImageLong(db->fileHeader, kFileSize);
+  // The file holds no more records than fit between the table's address and its end.
+  const int32_t room = at.address >= 0 && at.size > 0 && at.address < fileSize ? (fileSize - at.address) / at.size : 0;
+  at.count = std::min(at.count, room);
   if (at.count <= 0) return zeb_InitTable(db, tableId, 0) == 0 ? 1 : 0;
   BinaryStream* s = db->stream;
   const int32_t saved = zeb_TellStream(s);
-  const int32_t fileSize = zeb_ImageLong(db->fileHeader, kFileSize);
-  // A table that cannot lie inside the file is not read whole: it goes straight to windows.
-  const bool fits = at.address >= 0 && at.size > 0 && int64_t{at.address} + int64_t{at.count} * at.size <= fileSize;
-  int32_t read = 0;
-  if (fits) {
-    if (zeb_InitTable(db, tableId, at.count) != 0) return 0;
-    // The begin sentinel is not checked: a difference there never affects the load.
-    read = readTableRecords(db, tableId, at, 0, at.count, table->records);
-    if (read == at.count && db->release >= 11) {
-      unsigned char end[16];
-      const unsigned char* begin = beginSentinel(tableId);
-      bool matches = zeb_ReadStream(s, end, 16) == 16;
-      for (int32_t k = 0; matches && k < 16; ++k) matches = end[k] == static_cast<unsigned char>(~begin[k]);
-      if (!matches) read = -1;  // records read, but the table does not end where it should
-    }
+  if (zeb_InitTable(db, tableId, at.count) != 0) return 0;
+  // The begin sentinel is not checked: a difference there never affects the load.
+  int32_t read = readTableRecords(db, tableId, at, 0, at.count, table->records);
+  if (read == at.count && db->release >= 11) {
+    unsigned char end[16];
+    const unsigned char* begin = beginSentinel(tableId);
+    bool matches = zeb_ReadStream(s, end, 16) == 16;
+    for (int32_t k = 0; matches && k < 16; ++k) matches = end[k] == static_cast<unsigned char>(~begin[k]);
+    if (!matches) read = -1;  // records read, but the table does not end where it should
   }
   zeb_SeekStream(s, saved);
   if (read == at.count) return 1;
@@ -288,9 +286,7 @@ int32_t readWindow(DrawingDatabase* db, int32_t tableId, int32_t first) {
   TableDescriptor* table = zeb_TableDescriptorOf(db, tableId);
   if (!table || !db->stream || !table->records || first < 0) return 0;
   const TableLayout at = tableLayout(db, tableId);
-  const int32_t n = std::min<int64_t>(table->windowCount, int64_t{at.count} - first) > 0
-                        ? static_cast<int32_t>(std::min<int64_t>(table->windowCount, int64_t{at.count} - first))
-                        : 0;
+  const int32_t n = first < at.count ? std::min(table->windowCount, at.count - first) : 0;
   BinaryStream* s = db->stream;
   const int32_t saved = zeb_TellStream(s);
   const int32_t read = n > 0 ? readTableRecords(db, tableId, at, first, n, table->records) : 0;

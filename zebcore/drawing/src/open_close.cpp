@@ -1,6 +1,7 @@
 #include "open_close.h"
 
 #include "database.h"
+#include "dwg_reader.h"
 #include "dxf_reader.h"
 #include "errors.h"
 #include "filename.h"
@@ -8,7 +9,7 @@
 
 namespace {
 
-DrawingOpen g_dwgOpen = nullptr;
+DrawingOpen g_dwgOpen = zeb_OpenDwgChecked;
 OutputAssembly g_assemble = nullptr;
 
 // Causes the readers leave for a file they reject; any other failure is reported as error 4.

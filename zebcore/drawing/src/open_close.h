@@ -11,7 +11,7 @@ struct OutputSpool;
 // A format's open: fills the fresh database from the named file and answers it, or none (the
 // database then discarded and the cause left in the process-wide last error).
 using DrawingOpen = DrawingDatabase* (*)(FileName* name, DrawingDatabase* db);
-// The DWG reader installs its open here; until it does, DWG files fail to open with error 4.
+// The open DWG files go through: the checked DWG open unless a test installs another.
 void zeb_SetDwgOpen(DrawingOpen open);
 
 // Builds the output file of a drawing being written from its spool (as DWG when `dwg`); 1 on success.

@@ -13,10 +13,12 @@
 #include "dwg_builder.h"
 #include "entity_record.h"
 #include "errors.h"
+#include "grip.h"
 #include "header_vars.h"
 #include "table_fields.h"
 #include "test_files.h"
 #include "xdata.h"
+#include "zebcore.h"
 
 namespace {
 
@@ -227,6 +229,33 @@ TEST(DwgOpen, HeaderCrcIsCheckedOnlyByTheCheckedOpen) {
     int32_t ortho = 0;
     EXPECT_EQ(zeb_AccessHeaderShort(kRead, &file.db, 57, &ortho), checked ? kAccessCrcWarning : kAccessDone);
     EXPECT_EQ(ortho, 1);
+  }
+}
+
+// The public open: the contents decide the format, whatever the name says; the refusals stand.
+TEST(DwgOpen, OpenDrawingGivesDwgGripsWhateverTheExtension) {
+  zebtest::TempDir dir;
+  DwgBuilder b(12);
+  b.layer("0");
+  b.entity(dwgtest::line(12, 1, 2, 3, 4));
+  b.entity(dwgtest::line(12, 5, 6, 7, 8));
+  for (const char* leaf : {"plan.dwg", "plan.dxf", "plan.bak"}) {
+    Grip* drawing = ZEB_OpenDrawing(dir.write(leaf, b.build()).c_str());
+    ASSERT_NE(drawing, nullptr) << leaf;
+    EXPECT_EQ(drawing->kind, kGripDwgRead) << leaf;
+    Grip* entities = ZEB_OpenEntitySection(drawing);
+    int count = 0;
+    while (Grip* entity = ZEB_GetNextEntity(entities)) {
+      ++count;
+      ZEB_ReleaseGrip(entity);
+    }
+    EXPECT_EQ(count, 2) << leaf;
+    ZEB_ReleaseGrip(entities);
+    ZEB_CloseDrawing(drawing);
+  }
+  for (const auto& [text, error] : {std::pair{"AC1012", kErrVersion12}, std::pair{"AC1014", kErrVersion13}}) {
+    EXPECT_EQ(ZEB_OpenDrawing(dir.write("new.dwg", withVersion(text)).c_str()), nullptr);
+    EXPECT_EQ(ZEB_GetError(nullptr), error) << text;
   }
 }
 
@@ -452,18 +481,29 @@ TEST(DwgTables, ATableWithoutItsEndSentinelIsReadWindowByWindow) {
   EXPECT_STREQ(name, "L5");
 }
 
-// A count larger than the file can hold reads no entry from outside the file.
-TEST(DwgTables, ACountTheFileCannotHoldGivesNoEntries) {
-  DwgBuilder b(10);
-  for (int i = 0; i < 3; ++i) b.layer("L" + std::to_string(i));
-  std::string bytes = b.build();
-  const int32_t claimed = 60000;
-  std::memcpy(bytes.data() + 56, &claimed, 4);
-  Opened file(bytes);
-  ASSERT_EQ(file.result, &file.db);
-  char name[40] = "";
-  for (int32_t index : {0, 2, 59999, 60000})
-    EXPECT_EQ(zeb_AccessTableString(kRead, &file.db, 1003, index, name, sizeof name), kAccessNoEntry) << index;
+// A count larger than the file can hold is bounded by the records that fit before the file's end.
+TEST(DwgTables, ACountIsBoundedByTheFile) {
+  struct Case {
+    int32_t count, address;  // as the LAYER locator claims them (the count's low 16 bits); 0: the built address
+  };
+  for (const Case& c : {Case{60000, 0}, Case{-5, 0}, Case{3, 1 << 30}, Case{3, -100}}) {
+    DwgBuilder b(10);
+    for (int i = 0; i < 3; ++i) b.layer("L" + std::to_string(i));
+    std::string bytes = b.build();
+    std::memcpy(bytes.data() + 56, &c.count, 4);
+    if (c.address) std::memcpy(bytes.data() + 60, &c.address, 4);
+    int32_t address;
+    std::memcpy(&address, bytes.data() + 60, 4);
+    Opened file(bytes);
+    ASSERT_EQ(file.result, &file.db);
+    char name[40] = "";
+    const bool inFile = c.address == 0;
+    EXPECT_EQ(zeb_AccessTableString(kRead, &file.db, 1003, 2, name, sizeof name), inFile ? kAccessDone : kAccessNoEntry);
+    EXPECT_STREQ(name, inFile ? "L2" : "");
+    const int32_t fits = inFile ? (static_cast<int32_t>(bytes.size()) - address) / 37 : 0;
+    EXPECT_EQ(zeb_TableCount(&file.db, kLayerTable), fits) << c.count << " at " << c.address;
+    EXPECT_EQ(zeb_AccessTableString(kRead, &file.db, 1003, fits, name, sizeof name), kAccessNoEntry);
+  }
 }
 
 TEST(DwgTables, TheVpentTableIsReadWhenAViewportAsksForIt) {

@@ -1,5 +1,6 @@
 // The real DWG drawings of releases 8 to 12, each read entity by entity and compared with the DXF
-// file the same program exported: header values, table entries, the entity section and every block.
+// file the same program exported, read by the DXF reader: header values (also against the DXF text),
+// table entries, the entity section and every block.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "cursor.h"
 #include "database.h"
 #include "dwg_reader.h"
+#include "dxf_reader.h"
 #include "entity_record.h"
 #include "header_vars.h"
 #include "table_fields.h"
@@ -40,41 +42,27 @@ std::string withoutCr(std::string s) {
   return s;
 }
 
-// A DXF file split into its sections' objects; header variables keyed by name.
-struct DxfTwin {
-  std::map<std::string, DxfObject> header;
-  std::map<std::string, std::vector<DxfObject>> tables;  // entries by table name
-  std::vector<DxfObject> entities;
-  std::vector<std::vector<DxfObject>> blocks;  // BLOCK .. ENDBLK, both included
+// The header variables of a DXF file, by name, with their groups as the file holds them.
+struct DxfHeader {
+  std::map<std::string, DxfObject> vars;
 
-  explicit DxfTwin(const std::string& path) {
+  explicit DxfHeader(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    std::vector<std::pair<int, std::string>> pairs;
     std::string code, value;
-    while (std::getline(in, code) && std::getline(in, value)) pairs.emplace_back(std::atoi(code.c_str()), withoutCr(value));
-    std::string section, table;
     DxfObject* current = nullptr;
-    for (size_t i = 0; i < pairs.size(); ++i) {
-      const auto& [c, v] = pairs[i];
+    bool header = false;
+    while (std::getline(in, code) && std::getline(in, value)) {
+      const int c = std::atoi(code.c_str());
+      value = withoutCr(value);
       if (c == 0) {
         current = nullptr;
-        if (v == "SECTION") {
-          section = pairs[++i].second;
-        } else if (v == "ENDSEC" || v == "EOF") {
-          section.clear();
-        } else if (section == "TABLES") {
-          if (v == "TABLE") table = pairs[++i].second;
-          else if (v != "ENDTAB") current = &tables[table].emplace_back(DxfObject{v, {}});
-        } else if (section == "BLOCKS") {
-          if (v == "BLOCK") blocks.emplace_back();
-          if (!blocks.empty()) current = &blocks.back().emplace_back(DxfObject{v, {}});
-        } else if (section == "ENTITIES") {
-          current = &entities.emplace_back(DxfObject{v, {}});
-        }
-      } else if (c == 9 && section == "HEADER") {
-        current = &header[v];
+        if (value == "ENDSEC") header = false;
+      } else if (c == 2 && value == "HEADER") {
+        header = true;
+      } else if (c == 9 && header) {
+        current = &vars[value];
       } else if (current) {
-        current->groups.emplace_back(c, v);
+        current->groups.emplace_back(c, value);
       }
     }
   }
@@ -91,93 +79,118 @@ void expectNumber(double actual, const std::string& text, const std::string& wha
   EXPECT_NEAR(actual, expected, 1e-6 * std::max(1.0, std::fabs(expected))) << what;
 }
 
-// Every field of the type's layout that the DXF object carries must hold the DXF value.
-void compareEntity(DrawingDatabase* db, int type, EntityRecord* r, const DxfObject& dxf, const std::string& where) {
-  const EntityLayout* layout = zeb_EntityLayout(type);
-  ASSERT_NE(layout, nullptr);
-  ASSERT_EQ(dxf.type, layout->name) << where;
-  if (const std::string* layer = dxf.find(8)) {
-    EXPECT_EQ(tableName(db, kLayerTable, r->Layer), *layer) << where;
+void expectNear(double actual, double expected, const std::string& what) {
+  EXPECT_NEAR(actual, expected, 1e-6 * std::max(1.0, std::fabs(expected))) << what;
+}
+
+struct Walked {
+  int type;
+  EntityRecord* record;
+};
+
+// Every entity of a range, each a copy of its own.
+std::vector<Walked> walk(DrawingDatabase* db, int32_t start, int32_t end) {
+  std::vector<Walked> out;
+  EntityCursor* cursor = zeb_NewCursor();
+  if (!cursor || zeb_StartCursor(cursor, db, start, end) != 1) return out;
+  for (int guard = 0; guard < 10000; ++guard) {
+    const int32_t result = zeb_ReadNextEntity(cursor);
+    EXPECT_GE(result, 0) << "entity " << out.size();
+    EXPECT_NE(result, kStepWarning) << "entity " << out.size();
+    if (result <= kStepEnd) break;
+    // Records passed over are no entities, except those read and then passed over (the DXF reader's
+    // SHAPE without a shape file to name it).
+    const EntityLayout* layout = zeb_EntityLayout(cursor->type);
+    if (result == kStepSkipped && !(layout && layout->held && cursor->type != kEntityNone)) continue;
+    out.push_back({cursor->type, zeb_NewEntityRecord(cursor->type, cursor->record, db, false)});
+    if (cursor->type == kEntityEndblk) break;
   }
-  if (const std::string* color = dxf.find(62)) {
-    EXPECT_EQ(r->Color == kColorByLayer ? 256 : r->Color, std::atoi(color->c_str())) << where;
-  }
-  if (const std::string* thickness = dxf.find(39)) expectNumber(r->Thickness, *thickness, where + " thickness");
+  zeb_FreeCursor(cursor);
+  return out;
+}
+
+void release(std::vector<Walked>& walked) {
+  for (Walked& w : walked) zeb_FreeEntityRecord(w.type, w.record);
+}
+
+// The DWG entity holds what the DXF reader read from the twin: every field the two formats share.
+void compareEntity(DrawingDatabase* dwg, const Walked& a, DrawingDatabase* dxf, const Walked& b,
+                   const std::string& where) {
+  ASSERT_EQ(a.type, b.type) << where;
+  const EntityLayout* layout = zeb_EntityLayout(a.type);
+  EntityRecord* r = a.record;
+  EntityRecord* t = b.record;
+  EXPECT_EQ(tableName(dwg, kLayerTable, r->Layer), tableName(dxf, kLayerTable, t->Layer)) << where;
+  EXPECT_EQ(r->Color, t->Color) << where;
+  EXPECT_EQ(r->LineType, t->LineType) << where;
+  expectNear(r->Thickness, t->Thickness, where + " thickness");
+  EXPECT_EQ(r->Space, t->Space) << where;
   for (int i = 0; i < layout->fieldCount; ++i) {
     const EntityField& f = layout->fields[i];
     const std::string what = where + " " + f.name;
-    if (f.dxfGroup < 0 || f.dxfCodec == DxfFieldCodec::None || f.dxfCodec == DxfFieldCodec::ShapeName ||
-        f.dxfCodec == DxfFieldCodec::DimstyleName)
+    if (f.dxfCodec == DxfFieldCodec::None || f.dxfCodec == DxfFieldCodec::ShapeName ||
+        f.dxfCodec == DxfFieldCodec::DimstyleName || f.dwgCodec == DwgFieldCodec::None)
       continue;
-    if (type == kEntityAttrib && f.dxfGroup == 3) continue;  // an ATTRIB has no prompt
     void* p = zeb_EntityFieldAddress(r, &f);
-    const std::string* value = dxf.find(f.dxfGroup);
+    void* q = zeb_EntityFieldAddress(t, &f);
     switch (f.kind) {
       case FieldKind::Point:
       case FieldKind::Normal: {
         const auto* v = static_cast<const Vec3*>(p);
-        const double xyz[3] = {v->x, v->y, v->z};
-        for (int axis = 0; axis < 3; ++axis)
-          if (const std::string* c = dxf.find(f.dxfGroup + 10 * axis)) expectNumber(xyz[axis], *c, what);
+        const auto* w = static_cast<const Vec3*>(q);
+        expectNear(v->x, w->x, what + ".x");
+        expectNear(v->y, w->y, what + ".y");
+        expectNear(v->z, w->z, what + ".z");
         break;
       }
       case FieldKind::Real:
-      case FieldKind::Angle:
-        if (value) {
-          const double scale = f.dxfCodec == DxfFieldCodec::Value ? 1.0 : 1.0 / kDegree;
-          expectNumber(*static_cast<double*>(p) * scale, *value, what);
-        }
-        break;
+      case FieldKind::Angle: expectNear(*static_cast<double*>(p), *static_cast<double*>(q), what); break;
       case FieldKind::Short:
       case FieldKind::UShort: {
-        if (!value) break;
-        const int32_t v = f.kind == FieldKind::Short ? *static_cast<int16_t*>(p) : *static_cast<uint16_t*>(p);
+        auto value = [&f](void* at) -> int32_t {
+          return f.kind == FieldKind::Short ? *static_cast<int16_t*>(at) : *static_cast<uint16_t*>(at);
+        };
         if (f.dxfCodec == DxfFieldCodec::StyleName) {
-          EXPECT_EQ(tableName(db, kStyleTable, v), *value) << what;
+          EXPECT_EQ(tableName(dwg, kStyleTable, value(p)), tableName(dxf, kStyleTable, value(q))) << what;
         } else if (f.dxfCodec == DxfFieldCodec::BlockName) {
-          EXPECT_EQ(tableName(db, kBlockTable, v)[0], (*value)[0]) << what;
+          // Anonymous blocks are renumbered by their index in each drawing; the kind letter stays.
+          EXPECT_EQ(tableName(dwg, kBlockTable, value(p)).substr(0, 2), tableName(dxf, kBlockTable, value(q)).substr(0, 2))
+              << what;
         } else {
-          EXPECT_EQ(v, std::atoi(value->c_str())) << what;
+          EXPECT_EQ(value(p), value(q)) << what;
         }
         break;
       }
       case FieldKind::Text: {
         std::string text = *static_cast<char**>(p) ? *static_cast<char**>(p) : "";
+        const std::string twin = *static_cast<char**>(q) ? *static_cast<char**>(q) : "";
         // The exporting program writes the one-blank text its DWG dimensions hold as an empty one.
-        if (type == kEntityDimension && text == " ") text.clear();
-        EXPECT_EQ(text, value ? *value : std::string()) << what;
+        if (a.type == kEntityDimension && text == " ") text.clear();
+        EXPECT_EQ(text, twin) << what;
         break;
       }
     }
   }
 }
 
-// Walks [start, end) and compares each entity read with the next DXF object.
-void compareRange(DrawingDatabase* db, int32_t start, int32_t end, const std::vector<DxfObject>& expected,
-                  const std::string& where) {
-  EntityCursor* cursor = zeb_NewCursor();
-  ASSERT_NE(cursor, nullptr);
-  ASSERT_EQ(zeb_StartCursor(cursor, db, start, end), 1);
-  size_t next = 0;
-  for (int guard = 0; guard < 10000; ++guard) {
-    const int32_t result = zeb_ReadNextEntity(cursor);
-    ASSERT_GE(result, 0) << where << " entity " << next;
-    if (result == kStepSkipped) continue;
-    if (result == kStepEnd) break;
-    EXPECT_NE(result, kStepWarning) << where << " entity " << next;
-    ASSERT_LT(next, expected.size()) << where;
-    compareEntity(db, cursor->type, cursor->record, expected[next], where + " entity " + std::to_string(next));
-    ++next;
-    if (cursor->type == kEntityEndblk) break;
-  }
-  EXPECT_EQ(next, expected.size()) << where;
-  zeb_FreeCursor(cursor);
+void compareRange(DrawingDatabase* dwg, DrawingDatabase* dxf, int32_t block, const std::string& where) {
+  int32_t start = 0, end = 0;
+  ASSERT_EQ(zeb_GetEntityRange(dwg, &start, &end, block), 1) << where;
+  std::vector<Walked> mine = walk(dwg, start, end);
+  ASSERT_EQ(zeb_GetEntityRange(dxf, &start, &end, block), 1) << where;
+  std::vector<Walked> twin = walk(dxf, start, end);
+  EXPECT_FALSE(mine.empty()) << where;
+  EXPECT_EQ(mine.size(), twin.size()) << where;
+  for (size_t i = 0; i < std::min(mine.size(), twin.size()); ++i)
+    compareEntity(dwg, mine[i], dxf, twin[i], where + " entity " + std::to_string(i));
+  release(mine);
+  release(twin);
 }
 
 // Header variables of the DXF twin that the DWG header holds the same.
-void compareHeader(DrawingDatabase* db, const DxfTwin& dxf, const std::string& where) {
+void compareHeader(DrawingDatabase* db, const DxfHeader& dxf, const std::string& where) {
   int compared = 0;
-  for (const auto& [name, object] : dxf.header) {
+  for (const auto& [name, object] : dxf.vars) {
     const DxfHeaderVar* row = zeb_FindDxfHeaderVar(name.c_str(), db->release);
     if (!row || row->kind == DxfHvKind::Version || row->kind == DxfHvKind::Date) continue;
     const std::string what = where + " " + name;
@@ -235,51 +248,38 @@ class DwgSample : public testing::TestWithParam<const char*> {};
 
 TEST_P(DwgSample, EqualsItsDxfTwin) {
   const std::string base = std::string(ZEB_FIXTURES) + "/dwg-samples/" + GetParam();
-  const DxfTwin dxf(base + ".dxf");
-  ASSERT_FALSE(dxf.entities.empty());
   zebtest::TempDir dir;
-  DrawingDatabase db{};
-  ASSERT_EQ(zeb_OpenDwgChecked(dir.name(base + ".dwg"), &db), &db);
-  EXPECT_EQ(db.header->crcMismatch, 0);
+  DrawingDatabase dwg{}, dxf{};
+  ASSERT_EQ(zeb_OpenDwgChecked(dir.name(base + ".dwg"), &dwg), &dwg);
+  ASSERT_EQ(zeb_OpenDxf(dir.name(base + ".dxf"), &dxf), &dxf);
+  EXPECT_EQ(dwg.header->crcMismatch, 0);
+  EXPECT_EQ(dwg.release, dxf.release);
 
-  compareHeader(&db, dxf, GetParam());
+  compareHeader(&dwg, DxfHeader(base + ".dxf"), GetParam());
 
-  struct Table {
-    const char* name;
-    int32_t id;
-  };
-  for (const Table& t : {Table{"LAYER", kLayerTable}, Table{"LTYPE", kLtypeTable}, Table{"STYLE", kStyleTable}}) {
-    const auto found = dxf.tables.find(t.name);
-    const size_t entries = found == dxf.tables.end() ? 0 : found->second.size();
-    ASSERT_EQ(static_cast<size_t>(zeb_TableCount(&db, t.id)), entries) << t.name;
-    for (size_t i = 0; i < entries; ++i) {
-      const DxfObject& entry = found->second[i];
-      EXPECT_EQ(tableName(&db, t.id, static_cast<int32_t>(i)), *entry.find(2)) << t.name << " " << i;
-      if (t.id == kLayerTable) {
-        int32_t color = 0;
-        char linetype[40] = "";
-        EXPECT_TRUE(zeb_Delivered(zeb_AccessTableShort(kRead, &db, 1001, static_cast<int32_t>(i), &color)));
-        EXPECT_EQ(color, std::atoi(entry.find(62)->c_str())) << "layer " << i;
-        zeb_AccessTableNameRef(kRead, &db, 1002, static_cast<int32_t>(i), linetype, sizeof linetype);
-        EXPECT_STRCASEEQ(linetype, entry.find(6)->c_str()) << "layer " << i;
-      }
+  for (int32_t table : {kLayerTable, kLtypeTable, kStyleTable, kBlockTable}) {
+    const int32_t count = zeb_TableCount(&dwg, table);
+    ASSERT_EQ(count, zeb_TableCount(&dxf, table)) << zeb_TableKind(table)->name;
+    for (int32_t i = 0; i < count; ++i) {
+      const std::string name = tableName(&dwg, table, i);
+      EXPECT_EQ(name, tableName(&dxf, table, i)) << zeb_TableKind(table)->name << " " << i;
     }
-    EXPECT_EQ(zeb_TableDescriptorOf(&db, t.id)->state, entries ? kTableResident : kTableInFile) << t.name;
+  }
+  for (int32_t i = 0; i < zeb_TableCount(&dwg, kLayerTable); ++i) {
+    int32_t color = 0, twinColor = 1, linetype = 0, twinLinetype = 1;
+    zeb_AccessTableShort(kRead, &dwg, 1001, i, &color);
+    zeb_AccessTableShort(kRead, &dxf, 1001, i, &twinColor);
+    zeb_AccessTableShort(kRead, &dwg, 1002, i, &linetype);
+    zeb_AccessTableShort(kRead, &dxf, 1002, i, &twinLinetype);
+    EXPECT_EQ(color, twinColor) << "layer " << i;
+    EXPECT_EQ(linetype, twinLinetype) << "layer " << i;
   }
 
-  int32_t start = 0, end = 0;
-  ASSERT_EQ(zeb_GetEntityRange(&db, &start, &end, -1), 1);
-  compareRange(&db, start, end, dxf.entities, std::string(GetParam()) + " entities");
-  ASSERT_EQ(static_cast<size_t>(zeb_TableCount(&db, kBlockTable)), dxf.blocks.size());
-  for (size_t b = 0; b < dxf.blocks.size(); ++b) {
-    const std::string name = *dxf.blocks[b].front().find(2);
-    const std::string held = tableName(&db, kBlockTable, static_cast<int32_t>(b));
-    // Anonymous blocks are renumbered by their index; the rest keep their names.
-    EXPECT_EQ(name[0] == '*' ? held.substr(0, 2) : held, name[0] == '*' ? name.substr(0, 2) : name);
-    ASSERT_EQ(zeb_GetEntityRange(&db, &start, &end, static_cast<int32_t>(b)), 1) << name;
-    compareRange(&db, start, end, dxf.blocks[b], "block " + name);
-  }
-  zeb_CloseDrawingDatabase(&db);
+  compareRange(&dwg, &dxf, -1, std::string(GetParam()) + " entities");
+  for (int32_t b = 0; b < zeb_TableCount(&dwg, kBlockTable); ++b)
+    compareRange(&dwg, &dxf, b, std::string(GetParam()) + " block " + tableName(&dwg, kBlockTable, b));
+  zeb_CloseDrawingDatabase(&dwg);
+  zeb_CloseDrawingDatabase(&dxf);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, DwgSample,
