@@ -180,7 +180,7 @@ TableLayout tableLayout(DrawingDatabase* db, int32_t tableId) {
   return {address, zeb_TableCount(db, tableId), size};
 }
 
-const unsigned char* beginSentinel(int32_t tableId) {
+const unsigned char* sentinelOf(int32_t tableId) {
   static constexpr unsigned char kSentinels[kTableCount][16] = {
       {0x0E, 0xC4, 0x64, 0x6F, 0xBB, 0x1D, 0xD3, 0x8B, 0x00, 0x49, 0xC2, 0xEF, 0x18, 0xEA, 0x6F, 0xFB},  // LAYER
       {0xAC, 0x90, 0x1A, 0xCA, 0x1C, 0xBD, 0x95, 0x15, 0x16, 0x16, 0x4C, 0x14, 0xCE, 0x18, 0x88, 0xAF},  // LTYPE
@@ -267,7 +267,7 @@ int32_t loadTable(DrawingDatabase* db, int32_t tableId) {
   int32_t read = readTableRecords(db, tableId, at, 0, at.count, table->records);
   if (read == at.count && db->release >= 11) {
     unsigned char end[16];
-    const unsigned char* begin = beginSentinel(tableId);
+    const unsigned char* begin = sentinelOf(tableId);
     bool matches = zeb_ReadStream(s, end, 16) == 16;
     for (int32_t k = 0; matches && k < 16; ++k) matches = end[k] == static_cast<unsigned char>(~begin[k]);
     if (!matches) read = -1;  // records read, but the table does not end where it should
@@ -645,3 +645,7 @@ int32_t zeb_DwgEntityStep(EntityCursor* cursor) {
 }
 
 const TableReader* zeb_DwgTableReader() { return &kReader; }
+
+const unsigned char* zeb_DwgTableSentinel(int32_t tableId) {
+  return zeb_TableKind(tableId) ? sentinelOf(tableId) : nullptr;
+}

@@ -27,3 +27,7 @@ int32_t zeb_DwgEntityStep(EntityCursor* cursor);
 
 // How DWG tables are loaded and re-read window by window.
 const TableReader* zeb_DwgTableReader();
+
+// The 16 bytes before a table of release 11 and later (TableId 1..10, else null); the bytes after
+// the table are their complement.
+const unsigned char* zeb_DwgTableSentinel(int32_t tableId);

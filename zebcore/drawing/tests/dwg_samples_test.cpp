@@ -264,6 +264,10 @@ TEST_P(DwgSample, EqualsItsDxfTwin) {
       const std::string name = tableName(&dwg, table, i);
       EXPECT_EQ(name, tableName(&dxf, table, i)) << zeb_TableKind(table)->name << " " << i;
     }
+    // Read whole: every record and, from release 11, the end sentinel where it belongs.
+    if (count > 0) {
+      EXPECT_EQ(zeb_TableDescriptorOf(&dwg, table)->state, kTableResident) << zeb_TableKind(table)->name;
+    }
   }
   for (int32_t i = 0; i < zeb_TableCount(&dwg, kLayerTable); ++i) {
     int32_t color = 0, twinColor = 1, linetype = 0, twinLinetype = 1;
