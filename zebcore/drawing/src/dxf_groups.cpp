@@ -65,11 +65,12 @@ bool parseInteger(const char* text, int64_t* value) {
   return true;
 }
 
-double parseReal(const char* text) {
+double parseReal(const char* text, int32_t length) {
+  const char* end = text + length;
   const char* p = skipBlanks(text);
   if (*p == '+') ++p;
   double value = 0;
-  auto result = std::from_chars(p, p + std::strlen(p), value);
+  auto result = std::from_chars(p, end, value);
   if (result.ec != std::errc()) return 0;
   return value;
 }
@@ -182,23 +183,36 @@ int32_t readCodeOnce(DxfGroups* g) {
 
 }  // namespace
 
+namespace {
+
+struct ValueRange {
+  int32_t last;
+  DxfValueType type;
+};
+constexpr ValueRange kValueRanges[] = {
+    {9, DxfValueType::String},    {59, DxfValueType::Real},    {79, DxfValueType::Int16},
+    {99, DxfValueType::Int32},    {105, DxfValueType::String}, {159, DxfValueType::Real},
+    {179, DxfValueType::Int16},   {239, DxfValueType::Real},   {289, DxfValueType::Int16},
+    {1003, DxfValueType::String}, {1004, DxfValueType::Chunk}, {1009, DxfValueType::String},
+    {1059, DxfValueType::Real},   {1070, DxfValueType::Int16}, {1071, DxfValueType::Int32},
+    {kDxfLastCode, DxfValueType::None},
+};
+
+// The ranges spread out by code, since every group asks.
+struct ValueTypes {
+  DxfValueType byCode[kDxfLastCode + 1];
+  constexpr ValueTypes() : byCode{} {
+    int32_t code = 0;
+    for (const ValueRange& r : kValueRanges)
+      for (; code <= r.last; ++code) byCode[code] = r.type;
+  }
+};
+constexpr ValueTypes kValueTypes;
+
+}  // namespace
+
 DxfValueType zeb_DxfValueType(int32_t code) {
-  struct Range {
-    int32_t last;
-    DxfValueType type;
-  };
-  static constexpr Range kRanges[] = {
-      {9, DxfValueType::String},     {59, DxfValueType::Real},    {79, DxfValueType::Int16},
-      {99, DxfValueType::Int32},     {105, DxfValueType::String}, {159, DxfValueType::Real},
-      {179, DxfValueType::Int16},    {239, DxfValueType::Real},   {289, DxfValueType::Int16},
-      {1003, DxfValueType::String},  {1004, DxfValueType::Chunk}, {1009, DxfValueType::String},
-      {1059, DxfValueType::Real},    {1070, DxfValueType::Int16}, {1071, DxfValueType::Int32},
-      {kDxfLastCode, DxfValueType::None},
-  };
-  if (code < 0) return DxfValueType::None;
-  for (const Range& r : kRanges)
-    if (code <= r.last) return r.type;
-  return DxfValueType::None;
+  return code >= 0 && code <= kDxfLastCode ? kValueTypes.byCode[code] : DxfValueType::None;
 }
 
 void zeb_DxfStartGroups(DxfGroups* g, BinaryStream* stream, bool binary, bool wideCodes, int32_t* line,
@@ -283,8 +297,8 @@ void zeb_DxfPushBack(DxfGroups* g) {
 }
 
 double zeb_DxfReal(const DxfGroups* g) {
-  if (g->binary) return zeb_DxfValueType(g->code) == DxfValueType::String ? parseReal(g->text) : g->real;
-  return parseReal(g->text);
+  if (g->binary) return zeb_DxfValueType(g->code) == DxfValueType::String ? parseReal(g->text, g->length) : g->real;
+  return parseReal(g->text, g->length);
 }
 
 int32_t zeb_DxfInteger(const DxfGroups* g) {

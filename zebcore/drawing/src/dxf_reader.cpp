@@ -667,10 +667,12 @@ Vec3 polylineNormal(const void* reader) {
 // few names found; a kept answer is used only while that entry still holds the name, and names not
 // found are never kept (an entry may be added later).
 constexpr int32_t kNameSlots = 8;
+constexpr int32_t kStoredName = 72;
 struct NameSlot {
   const DrawingDatabase* db = nullptr;
   int32_t index = -1;
-  char name[kDxfValueBuffer] = "";
+  char name[kDxfValueBuffer] = "";  // as the file wrote it
+  char stored[kStoredName] = "";    // as the name field stores it
 };
 struct NameCache {
   NameSlot slots[kNameSlots];
@@ -683,38 +685,48 @@ void forgetNames() {
     for (NameSlot& slot : c.slots) slot.db = nullptr;
 }
 
-// Whether entry `index` of a resident table still holds `name`, read straight from its record.
-bool heldName(DrawingDatabase* db, int32_t tableId, int32_t index, const char* name) {
-  static int32_t recordSize[kTableCount + 1] = {};
-  if (recordSize[tableId] == 0) recordSize[tableId] = zeb_TableRecordSize(tableId);
+// Where a table's records keep their names.
+struct NameField {
+  int32_t recordSize, offset, capacity;
+  ValueKind kind;
+};
+const NameField& nameField(int32_t tableId) {
+  static NameField fields[kTableCount + 1];
+  NameField& f = fields[tableId];
+  if (f.recordSize == 0) {
+    const int32_t id = zeb_TableKind(tableId)->nameField;
+    const TableFieldDef* row = zeb_TableFieldDef(id);
+    f = {zeb_TableRecordSize(tableId), zeb_TableFieldOffset(id), row->capacity, row->kind};
+  }
+  return f;
+}
+
+// Whether entry `index` of a resident table still holds the stored name, read straight from its record.
+bool heldName(DrawingDatabase* db, int32_t tableId, int32_t index, const char* stored) {
   const TableDescriptor* table = zeb_TableDescriptorOf(db, tableId);
-  const TableKindDef* kind = zeb_TableKind(tableId);
-  const TableFieldDef* row = zeb_TableFieldDef(kind->nameField);
-  if (!table || table->state != kTableResident || !table->records || index >= table->windowCount ||
-      index >= zeb_TableCount(db, tableId))
-    return false;
-  const char* held = reinterpret_cast<const char*>(table->records) + index * recordSize[tableId] +
-                     zeb_TableFieldOffset(kind->nameField);
-  char wanted[72];
-  zeb_StoreText(wanted, row->capacity, row->kind, name);
-  return std::strncmp(held, wanted, static_cast<std::size_t>(row->capacity)) == 0;
+  if (!table || table->state != kTableResident || !table->records || index >= table->windowCount) return false;
+  const NameField& f = nameField(tableId);
+  const char* held = reinterpret_cast<const char*>(table->records) + index * f.recordSize + f.offset;
+  return std::strncmp(held, stored, static_cast<std::size_t>(f.capacity)) == 0;
 }
 
 int32_t tableIndex(DrawingDatabase* db, int32_t tableId, const char* name) {
   NameCache& cache = g_nameCache[tableId];
-  const TableKindDef* kind = zeb_TableKind(tableId);
   for (NameSlot& slot : cache.slots) {
     if (slot.db != db || std::strcmp(slot.name, name) != 0) continue;
-    if (heldName(db, tableId, slot.index, slot.name)) return slot.index;
+    if (heldName(db, tableId, slot.index, slot.stored)) return slot.index;
     slot.db = nullptr;
   }
+  const TableKindDef* kind = zeb_TableKind(tableId);
   const int32_t index = zeb_FindTableName(db, name, kind->countId, kind->nameField);
-  if (index >= 0) {
+  const NameField& f = nameField(tableId);
+  if (index >= 0 && f.capacity < kStoredName) {
     NameSlot& slot = cache.slots[cache.next];
     cache.next = (cache.next + 1) % kNameSlots;
     slot.db = db;
     slot.index = index;
     std::snprintf(slot.name, kDxfValueBuffer, "%s", name);
+    zeb_StoreText(slot.stored, f.capacity, f.kind, name);
   }
   return index;
 }
