@@ -38,17 +38,24 @@ void startGroups(DxfGroups* g, DrawingDatabase* db, BinaryStream* stream, int32_
   zeb_DxfStartGroups(g, stream, db->binaryDxf != 0, db->binaryDxf == 2, line, &db->dxfFatal);
 }
 
-// Passes over groups up to the next group 0, which is left to be read again (its value unread).
-bool skipToZero(DxfGroups* g) {
-  for (;;) {
-    const int32_t code = zeb_DxfNextCode(g);
-    if (code == kDxfEndOfData) return false;
-    if (code == 0) {
-      zeb_DxfPushBack(g);
-      return true;
-    }
-    if (!zeb_DxfReadValue(g)) return false;
+// The next group of the record being read, with its value; 0 when a group 0 ends the record (left to
+// be read again, its value unread), kDxfEndOfData on failure.
+int32_t recordGroup(DxfGroups* g) {
+  const int32_t code = zeb_DxfNextCode(g);
+  if (code == 0) {
+    zeb_DxfPushBack(g);
+    return 0;
   }
+  if (code == kDxfEndOfData || !zeb_DxfReadValue(g)) return kDxfEndOfData;
+  return code;
+}
+
+// Passes over groups up to the next group 0, which is left to be read again.
+bool skipToZero(DxfGroups* g) {
+  int32_t code;
+  while ((code = recordGroup(g)) > 0) {
+  }
+  return code == 0;
 }
 
 // ---- values into the header and the tables -------------------------------------------------
@@ -146,14 +153,12 @@ bool readHeaderValue(DxfGroups* g, DrawingDatabase* db, const DxfHeaderVar& var,
   const int32_t id = var.id;
   double point[3] = {0, 0, 0};
   bool pointSeen = false;
-  for (;;) {
-    const int32_t code = zeb_DxfNextCode(g);
+  for (int32_t code; (code = recordGroup(g)) != 0;) {
     if (code == kDxfEndOfData) return false;
-    if (code == 0 || code == 9) {
+    if (code == 9) {
       zeb_DxfPushBack(g);
       break;
     }
-    if (!zeb_DxfReadValue(g)) return false;
     const bool stringGroup = zeb_DxfValueType(code) == DxfValueType::String;
     switch (var.kind) {
       case DxfHvKind::String:
@@ -325,14 +330,8 @@ bool ensureEntry(DrawingDatabase* db, int32_t tableId, int32_t index) {
 // The groups of one entry (after its "0 <table name>" group) up to the next group 0.
 bool readTableEntry(DxfGroups* g, DrawingDatabase* db, int32_t tableId, int32_t index) {
   int32_t dashes = 0, dashCount = -1;
-  for (;;) {
-    const int32_t code = zeb_DxfNextCode(g);
+  for (int32_t code; (code = recordGroup(g)) != 0;) {
     if (code == kDxfEndOfData) return false;
-    if (code == 0) {
-      zeb_DxfPushBack(g);
-      break;
-    }
-    if (!zeb_DxfReadValue(g)) return false;
     if (tableId == kLtypeTable && code == 49) {
       // Each dash length goes to the next dash field; a 13th and later are read and dropped.
       if (kLtypeFirstDash + dashes <= kLtypeLastDash) {
@@ -463,14 +462,8 @@ bool readTables(DxfGroups* g, DrawingDatabase* db) {
 bool indexBlock(DxfGroups* g, DrawingDatabase* db, int32_t offset) {
   char name[kDxfValueBuffer] = "";
   int32_t flags = 0;
-  for (;;) {
-    const int32_t code = zeb_DxfNextCode(g);
+  for (int32_t code; (code = recordGroup(g)) != 0;) {
     if (code == kDxfEndOfData) return false;
-    if (code == 0) {
-      zeb_DxfPushBack(g);
-      break;
-    }
-    if (!zeb_DxfReadValue(g)) return false;
     if (code == 2) std::memcpy(name, g->text, static_cast<std::size_t>(g->length) + 1);
     if (code == 70) flags = zeb_DxfInteger(g);
   }
@@ -975,11 +968,8 @@ bool readEntityGroups(DxfEntityRead* r, DxfGroups* g) {
   const EntityLayout* layout = zeb_EntityLayout(r->type);
   const FieldSlot* slots = familyLookup().slots[static_cast<int>(layout->family)];
   ZGroups z;
-  for (;;) {
-    const int32_t code = zeb_DxfNextCode(g);
+  for (int32_t code; (code = recordGroup(g)) != 0;) {
     if (code == kDxfEndOfData) return false;
-    if (code == 0) break;
-    if (!zeb_DxfReadValue(g)) return false;
     if (isCommonGroup(code)) {
       storeCommonGroup(r, *g);
       continue;
@@ -1003,6 +993,7 @@ bool readEntityGroups(DxfEntityRead* r, DxfGroups* g) {
     if (code < kFieldCodes && slots[code].field != 0)
       storeEntityField(r, layout->fields[slots[code].field - 1], slots[code].axis, *g);
   }
+  zeb_DxfNextCode(g);  // the next step reads the value of that group 0: the next entity's name
   applyZRules(r, z);
   return true;
 }
