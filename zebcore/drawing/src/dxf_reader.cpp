@@ -397,7 +397,7 @@ bool readTableEntries(DxfGroups* g, DrawingDatabase* db, int32_t tableId, const 
   return ok;
 }
 
-// Counts the entries up to ENDTAB without reading them.
+// Counts the entries called `name` (none: no entry is counted) up to ENDTAB without reading them.
 bool countTableEntries(DxfGroups* g, const char* name, int32_t* count) {
   *count = 0;
   for (;;) {
@@ -405,7 +405,7 @@ bool countTableEntries(DxfGroups* g, const char* name, int32_t* count) {
     if (code == kDxfEndOfData) return false;
     if (code != 0) continue;
     if (keyword(*g, "ENDTAB")) return true;
-    if (std::strcmp(g->text, name) == 0) {
+    if (name && std::strcmp(g->text, name) == 0) {
       ++*count;
     } else if (keyword(*g, "ENDSEC") || keyword(*g, "TABLE") || keyword(*g, "EOF")) {
       zeb_DxfPushBack(g);
@@ -433,16 +433,14 @@ bool readTables(DxfGroups* g, DrawingDatabase* db) {
       continue;
     }
     const TableName* table = findTableName(g->text);
-    char name[16] = "";
-    if (table) std::strcpy(name, table->name);
     const int32_t entriesAt = zeb_TellStream(g->stream);
     int32_t count = 0;
     if (!table) {
-      if (!countTableEntries(g, "\x01", &count)) return false;  // an unknown table: passed over
+      if (!countTableEntries(g, nullptr, &count)) return false;  // an unknown table: passed over
     } else if (table->atOpen) {
-      if (!readTableEntries(g, db, table->tableId, name)) return false;
+      if (!readTableEntries(g, db, table->tableId, table->name)) return false;
     } else {
-      if (!countTableEntries(g, name, &count)) return false;
+      if (!countTableEntries(g, table->name, &count)) return false;
       if (table->tableId == 0) {
         setHeaderInteger(db, kDwgmgrCountId, count);
         continue;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -436,10 +438,19 @@ TEST(DxfOpen, LineNumbersCountTextLinesButNotComments) {
   EXPECT_EQ(ZEB_GetDXFLineNumber(d.grip_), 17);
 }
 
-TEST(DxfOpen, AnAsciiFileNamedDwgOpensAsDxf) {
-  OpenedDrawing d(sample(), "drawing.dwg");
+TEST(DrawingOpen, TheContentsDecideTheFormatWhateverTheExtension) {
+  {
+    OpenedDrawing d(sample(), "drawing.dwg");
+    ASSERT_NE(d.grip_, nullptr) << d.error_;
+    EXPECT_EQ(ZEB_GetGripType(d.grip_), kGripDxfRead);
+  }
+  const std::string dwg = std::string(ZEB_FIXTURES) + "/dwg-samples/ac1009-entities-2d.dwg";
+  std::ifstream in(dwg, std::ios::binary);
+  if (!in) GTEST_SKIP() << "no sample DWG drawing at " << dwg;
+  const std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  OpenedDrawing d(contents, "drawing.dxf");
   ASSERT_NE(d.grip_, nullptr) << d.error_;
-  EXPECT_EQ(ZEB_GetGripType(d.grip_), kGripDxfRead);
+  EXPECT_EQ(ZEB_GetGripType(d.grip_), kGripDwgRead);
 }
 
 TEST(DrawingGrips, CloseAndFileHandleCallsCheckTheirGrip) {
