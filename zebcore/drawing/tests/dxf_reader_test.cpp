@@ -339,16 +339,13 @@ TEST(DxfEntities, IteratorsWalkTheSectionAndTheBlocksThroughTheCursor) {
   EXPECT_EQ(types(ZEB_OpenBlock(d.grip_, 0)), (std::vector<int32_t>{kEntityBlock, kEntityLine, kEntityEndblk}));
 }
 
-TEST(DxfOpen, ABinaryDrawingOpensAsKind21WithTheSameContent) {
-  // The same drawing in binary form, written from the ASCII groups.
-  std::string binary = std::string("AutoCAD Binary DXF\r\n\x1a", 22);
+// The binary form of the groups: one-byte codes (255 escapes a 16-bit one), or 16-bit codes throughout.
+std::string binaryDxf(const Groups& groups, bool wideCodes = false) {
+  std::string binary("AutoCAD Binary DXF\r\n\x1a", 21);
   binary.push_back('\0');
-  binary.resize(22);
-  Groups all = kHeader;
-  for (const Groups* part : {&kTables, &kBlocks, &kEntities}) all.insert(all.end(), part->begin(), part->end());
-  for (const auto& [code, value] : all) {
-    if (code >= 255) {
-      binary += '\xff';
+  for (const auto& [code, value] : groups) {
+    if (wideCodes || code >= 255) {
+      if (!wideCodes) binary += '\xff';
       binary += static_cast<char>(code & 0xFF);
       binary += static_cast<char>(code >> 8);
     } else {
@@ -368,6 +365,13 @@ TEST(DxfOpen, ABinaryDrawingOpensAsKind21WithTheSameContent) {
       default: binary += value + '\0';
     }
   }
+  return binary;
+}
+
+TEST(DxfOpen, ABinaryDrawingOpensAsKind21WithTheSameContent) {
+  Groups all = kHeader;
+  for (const Groups* part : {&kTables, &kBlocks, &kEntities}) all.insert(all.end(), part->begin(), part->end());
+  const std::string binary = binaryDxf(all);
   OpenedDrawing d(binary);
   ASSERT_NE(d.grip_, nullptr) << d.error_;
   EXPECT_EQ(ZEB_GetGripType(d.grip_), kGripBinaryDxfRead);
@@ -408,15 +412,18 @@ TEST(DxfOpen, ALaterReleaseIsReportedAndItsEntitiesPassedOver) {
   struct Case {
     const char* version;
     int32_t error;
+    bool binary;
   };
-  const Case cases[] = {{"AC1012", kErrVersion12}, {"AC1014", kErrVersion13}, {"AC1015", kErrUnknownVersion}};
+  const Case cases[] = {{"AC1012", kErrVersion12, false}, {"AC1014", kErrVersion13, false},
+                        {"AC1015", kErrUnknownVersion, false}, {"AC1012", kErrVersion12, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.version);
+    SCOPED_TRACE(std::string(c.version) + (c.binary ? " binary" : ""));
     Groups groups = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, c.version}, {0, "ENDSEC"},
                      {0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, "0"}, {0, "ENDSEC"},
                      {0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "LATE"}, {0, "ENDBLK"}, {0, "ENDSEC"},
                      {0, "EOF"}};
-    OpenedDrawing d(dxfText(groups));
+    // Binary files of these releases carry 16-bit codes throughout.
+    OpenedDrawing d(c.binary ? binaryDxf(groups, true) : dxfText(groups));
     ASSERT_NE(d.grip_, nullptr);
     EXPECT_EQ(d.error_, c.error);
     // The blocks after the passed-over entity section are still read.
