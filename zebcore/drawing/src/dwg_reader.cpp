@@ -97,21 +97,25 @@ int32_t releaseOf(const unsigned char* text, int32_t* error) {
 
 int32_t maintenance(const DrawingDatabase* db) { return db->fileHeader->bytes[kMaintenanceByte]; }
 
-void storeHeaderSlot(DrawingDatabase* db, const DwgHeaderSlot& slot, const uint8_t* bytes) {
-  const HeaderVarDef* row = zeb_HeaderVarDef(slot.id);
-  const int32_t offset = zeb_HeaderVarOffset(slot.id);
-  if (!row || offset < 0) return;
-  unsigned char* p = db->header->data + offset;
-  const int32_t room = zeb_StoredSize(row->kind, row->capacity);
-  if (slot.codec == DwgCodec::Text) {
-    // A fixed, zero-padded field: kept up to its first zero or the capacity, whichever comes first.
+// Stores the `size` bytes of a value as the file holds them into its in-memory place of `kind`. A
+// text is a fixed, zero-padded field: kept up to its first zero or the capacity, whichever comes first.
+void storeValue(unsigned char* p, ValueKind kind, int32_t capacity, DwgCodec codec, const uint8_t* bytes,
+                int32_t size) {
+  const int32_t room = zeb_StoredSize(kind, capacity);
+  if (codec == DwgCodec::Text) {
     int32_t k = 0;
-    while (k < row->capacity && k < slot.size && bytes[k] != 0) ++k;
+    while (k < capacity && k < size && bytes[k] != 0) ++k;
     std::memset(p, 0, static_cast<std::size_t>(room));
     std::memcpy(p, bytes, static_cast<std::size_t>(k));
     return;
   }
-  std::memcpy(p, bytes, static_cast<std::size_t>(std::min<int32_t>(room, slot.size)));
+  std::memcpy(p, bytes, static_cast<std::size_t>(std::min(room, size)));
+}
+
+void storeHeaderSlot(DrawingDatabase* db, const DwgHeaderSlot& slot, const uint8_t* bytes) {
+  const HeaderVarDef* row = zeb_HeaderVarDef(slot.id);
+  const int32_t offset = zeb_HeaderVarOffset(slot.id);
+  if (row && offset >= 0) storeValue(db->header->data + offset, row->kind, row->capacity, slot.codec, bytes, slot.size);
 }
 
 void setHeaderShort(DrawingDatabase* db, int32_t id, int16_t value) {
@@ -126,6 +130,12 @@ int16_t headerShort(const DrawingDatabase* db, int32_t id) {
   return v;
 }
 
+constexpr int32_t kLargestSlot = [] {
+  int32_t largest = 0;
+  for (const DwgHeaderSlot& slot : kDwgHeaderSlots) largest = std::max<int32_t>(largest, slot.size);
+  return largest;
+}();
+
 // Reads the slots of the release from offset 94, only those that end before the entity section the
 // file gives (some files end their header early; the rest keep their defaults). Answers 0 on a
 // stream error.
@@ -133,9 +143,9 @@ int32_t readHeaderVariables(DrawingDatabase* db) {
   BinaryStream* s = db->stream;
   const int32_t release = db->release;
   const bool visretain = maintenance(db) >= 205;
-  int32_t limit = zeb_ImageLong(db->fileHeader, kEntityStart) - kDwgFileHeaderSize;
+  const int32_t limit = zeb_ImageLong(db->fileHeader, kEntityStart) - kDwgFileHeaderSize;
   int32_t at = 0;
-  uint8_t bytes[256];
+  uint8_t bytes[kLargestSlot];
   for (std::size_t i = 0; i < std::size(kDwgHeaderSlots); ++i) {
     const DwgHeaderSlot& slot = kDwgHeaderSlots[i];
     if (slot.from > release) continue;
@@ -213,22 +223,11 @@ int32_t readTableRecord(DrawingDatabase* db, int32_t tableId, int32_t size, unsi
   View v{bytes, body};
   for (const DwgTableField& field : kDwgTableFields) {
     if (field.table != tableId || field.from > db->release) continue;
-    uint8_t value[64];
-    if (!v.take(value, field.size)) return 0;
-    if (field.fieldId == 0) continue;
-    const TableFieldDef* row = zeb_TableFieldDef(field.fieldId);
-    const int32_t offset = zeb_TableFieldOffset(field.fieldId);
-    if (!row || offset < 0) continue;
-    unsigned char* p = record + offset;
-    const int32_t room = zeb_StoredSize(row->kind, row->capacity);
-    if (field.codec == DwgCodec::Text) {
-      int32_t k = 0;
-      while (k < row->capacity && k < field.size && value[k] != 0) ++k;
-      std::memset(p, 0, static_cast<std::size_t>(room));
-      std::memcpy(p, value, static_cast<std::size_t>(k));
-    } else {
-      std::memcpy(p, value, static_cast<std::size_t>(std::min<int32_t>(room, field.size)));
-    }
+    const uint8_t* value = v.p + v.at;
+    if (!v.skip(field.size)) return 0;
+    const TableFieldDef* row = field.fieldId ? zeb_TableFieldDef(field.fieldId) : nullptr;
+    const int32_t offset = field.fieldId ? zeb_TableFieldOffset(field.fieldId) : -1;
+    if (row && offset >= 0) storeValue(record + offset, row->kind, row->capacity, field.codec, value, field.size);
   }
   if (withCrc && zeb_IsCrcOn(s) && stored != computed) {
     const int32_t flags = zeb_TableFieldOffset(zeb_TableKind(tableId)->flagsField);
@@ -373,7 +372,7 @@ bool flatZType(int type) {
 char* readString(View& v, int32_t keep) {
   int32_t n = v.get<int16_t>();
   if (n < 0) n = 0;
-  if (n > v.n - v.at) {
+  if (v.over || n > v.n - v.at) {
     v.skip(n);
     return nullptr;
   }
@@ -393,11 +392,28 @@ void storeNumber(EntityRecord* r, const EntityField& f, int32_t value) {
   else if (f.kind == FieldKind::UShort) *static_cast<uint16_t*>(p) = static_cast<uint16_t>(value);
 }
 
+std::size_t fieldBytes(FieldKind kind) {
+  switch (kind) {
+    case FieldKind::Point:
+    case FieldKind::Normal: return sizeof(Vec3);
+    case FieldKind::Real:
+    case FieldKind::Angle: return sizeof(double);
+    case FieldKind::Short:
+    case FieldKind::UShort: return sizeof(int16_t);
+    case FieldKind::Text: return sizeof(char*);
+  }
+  return 0;
+}
+
 void readBody(View& v, int type, EntityRecord* r, int32_t release) {
   const BodyOrder& order = bodyOrder();
   const uint16_t opt = r->OptionalBits;
   const bool flat = (r->EntityFlags & kFlagElevation) != 0;
   const double elevation = r->Elevation;
+  // Only a VIEWPORT is read on when its record is too short; it keeps defaults for what it lacks.
+  const bool viewport = type == kEntityViewport;
+  EntityBody defaults;
+  if (viewport) defaults = r->body;
   for (int32_t i = 0; i < order.count[type]; ++i) {
     const EntityField& f = *order.fields[type][i];
     if (f.fromRelease > release) continue;
@@ -453,6 +469,10 @@ void readBody(View& v, int type, EntityRecord* r, int32_t release) {
       case DwgFieldCodec::String:
         if (present) *static_cast<char**>(p) = readString(v, f.aux);
         break;
+    }
+    if (viewport && v.over) {
+      const auto offset = static_cast<const unsigned char*>(p) - reinterpret_cast<const unsigned char*>(&r->body);
+      std::memcpy(p, reinterpret_cast<const unsigned char*>(&defaults) + offset, fieldBytes(f.kind));
     }
   }
   // A point the body does not carry but the header elevation gives (the POLYLINE start).

@@ -442,6 +442,24 @@ TEST(DwgEntityStep, VerticesTakeThePolylineNormalAndTheirStartWidth) {
   EXPECT_EQ(v.Normal.z, -1);
 }
 
+// A VIEWPORT whose record ends inside its body is still delivered; what it lacks keeps its default.
+TEST(DwgEntityStep, AShortViewportKeepsTheDefaultsOfWhatItLacks) {
+  DwgBuilder b(11);
+  Record viewport(kEntityViewport, 0, 0, 0x0001);  // a normal is announced but missing
+  viewport.body.xyz(1, 2, 3).f64(10).f64(5);
+  b.entity(viewport);
+  b.entity(dwgtest::line(11, 4, 4, 5, 5));
+  Opened file(b.build());
+  ASSERT_EQ(file.result, &file.db);
+  ASSERT_EQ(file.walk(), (std::vector<int32_t>{kStepEntity, kStepEntity, kStepEnd}));
+  const ViewportBody& v = file.records[0].body.Viewport;
+  EXPECT_EQ(v.Center.z, 3);
+  EXPECT_EQ(v.Height, 5);
+  EXPECT_EQ(v.Number, 0);
+  EXPECT_EQ(v.Normal.z, 1);
+  EXPECT_EQ(file.lines.at(0).x, 4);
+}
+
 // ---- tables ----
 
 TEST(DwgTables, ARecordWithABadCrcIsKeptAndMarked) {
