@@ -26,6 +26,17 @@ constexpr char kEsc = 27;
 // Fractional-bit settings 1..6 of PE scale the magnitude down by these powers of two.
 constexpr int kFractionShift[] = {3, 7, 10, 13, 17, 20};
 
+// The file's failures arrive as exceptions of the class library; here they become the -1 of a failed call.
+template <typename Call>
+long Guarded(Call call) {
+  try {
+    return call();
+  } catch (CException* e) {
+    e->Delete();
+    return -1;
+  }
+}
+
 }  // namespace
 
 CHpglConverter::CHpglConverter() { InitDefaults(); }
@@ -60,13 +71,11 @@ void CHpglConverter::StartInput() {
   blockCount_ = 0;
 }
 
-// The file's failures arrive as exceptions of the class library; here they become the -1 of a failed call.
 void CHpglConverter::CloseInput() {
-  try {
+  Guarded([this] {
     Close();
-  } catch (CException* e) {
-    e->Delete();
-  }
+    return 0L;
+  });
   memory_ = nullptr;
   memorySize_ = memoryPos_ = 0;
   blockStart_ = 0;
@@ -74,14 +83,8 @@ void CHpglConverter::CloseInput() {
 }
 
 long CHpglConverter::SeekInput(long offset, int origin) {
-  if (m_hFile != hFileNull) {
-    try {
-      return Seek(LONG(offset), origin == 0 ? begin : origin == 1 ? current : end);
-    } catch (CException* e) {
-      e->Delete();
-      return -1;
-    }
-  }
+  if (m_hFile != hFileNull)
+    return Guarded([&] { return long(Seek(LONG(offset), origin == 0 ? begin : origin == 1 ? current : end)); });
   long base = origin == 0 ? 0 : origin == 1 ? static_cast<long>(memoryPos_) : static_cast<long>(memorySize_);
   long target = base + offset;
   if (target < 0 || static_cast<size_t>(target) > memorySize_) return -1;
@@ -90,14 +93,9 @@ long CHpglConverter::SeekInput(long offset, int origin) {
 }
 
 int CHpglConverter::ReadBytes(void* buffer, int count) {
-  if (m_hFile != hFileNull) {
-    try {
-      return static_cast<int>(Read(buffer, static_cast<UINT>(count)));
-    } catch (CException* e) {
-      e->Delete();
-      return -1;
-    }
-  }
+  if (count <= 0) return 0;
+  if (m_hFile != hFileNull)
+    return static_cast<int>(Guarded([&] { return long(Read(buffer, static_cast<UINT>(count))); }));
   if (!memory_) return -1;
   size_t n = memorySize_ - memoryPos_;
   if (n > static_cast<size_t>(count)) n = static_cast<size_t>(count);
