@@ -73,6 +73,41 @@ ZEB_API int32_t zeb_ChangeDrawingRelease(Grip* grip, int32_t release);
 ZEB_API void zeb_CloseDrawingsFileHandle(Grip* grip);
 ZEB_API void zeb_OpenDrawingsFileHandle(Grip* grip);
 
+/* ---- Creating and saving drawings ---- */
+/* A new drawing being written to `path` in release 7..12: ASCII DXF (kind 17), binary DXF (18) or DWG
+ * (19); none with error 18 (release), 2 (memory), 4 (path or output file) or 21 (spool files). The file
+ * at `path` is replaced only when the drawing is closed and its output was written in full. */
+ZEB_API Grip* ZEB_CreateDXFDrawing(const char* path, int32_t release);
+ZEB_API Grip* ZEB_CreateBinaryDXFDrawing(const char* path, int32_t release);
+ZEB_API Grip* ZEB_CreateDWGDrawing(const char* path, int32_t release);
+/* Format 2 or 17: ASCII DXF; 18 or 21: binary DXF; any other: DWG. The spool files go beside
+ * `spoolPlace` (beside the output when null), named by `pattern` ("$ZEB????" when null). */
+ZEB_API Grip* ZEB_CreateDrawing(const char* path, int32_t release, int32_t format, const char* spoolPlace,
+                                const char* pattern);
+/* Decimals (2..16) of the reals the drawing's DXF output carries; other values are ignored. */
+ZEB_API void ZEB_SetDXFPrecision(Grip* grip, int32_t decimals);
+/* A new entity grip of the type with its defaults and a new handle; release it with ZEB_ReleaseGrip. */
+ZEB_API Grip* ZEB_NewEntity(Grip* grip, int32_t type);
+/* Writes the entity into the drawing being written (through its drawing grip, an iterator grip of it or
+ * its block-writing grip); 1 when written or passed over as the release demands. The entity stays the
+ * caller's. */
+ZEB_API int32_t ZEB_WriteEntity(Grip* target, Grip* entity);
+/* The block-writing grip of a drawing being written; release it with ZEB_ReleaseGrip. */
+ZEB_API Grip* ZEB_StartBlockSection(Grip* drawing);
+/* Starts the named block definition (appended to the BLOCK table when absent; an anonymous name is
+ * numbered by its index, error 18 when that changed it); 1 when its BLOCK record was written. */
+ZEB_API int32_t ZEB_StartBlock(Grip* blockWriter, Grip* blockEntity, const char* name);
+/* Ends the block definition with an ENDBLK (made from any other entity given); 1 when written. */
+ZEB_API int32_t ZEB_EndBlock(Grip* blockWriter, Grip* entity);
+/* Copy the header variables, the tables, or the block definitions of one drawing into another. */
+ZEB_API void ZEB_CopyHeader(Grip* source, Grip* destination);
+ZEB_API void ZEB_CopyTables(Grip* source, Grip* destination);
+ZEB_API void ZEB_CopyBlocks(Grip* source, Grip* destination);
+/* Percent (0..100) of the iterator's range read; 0 when there is none. */
+ZEB_API int32_t ZEB_GetProgressPercent(Grip* iterator);
+/* The engine's own record behind a drawing, iterator or entity grip; none for other grips. */
+ZEB_API void* ZEB_GetPrivatePointer(Grip* grip);
+
 #include "zebcore_accessors.h"
 
 #endif

@@ -383,8 +383,26 @@ int32_t zeb_GetFileDirectory(const FileName* name, char* buffer, int32_t size) {
   return 1;
 }
 
+namespace {
+// Created here, exclusively and without following a link, so that no existing file is ever truncated
+// by the writer that takes the name.
+int32_t createEmpty(const FileName* candidate, void*) {
+  int fd = _open(candidate->path, _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY, _S_IREAD | _S_IWRITE);
+  if (fd >= 0) {
+    _close(fd);
+    return 1;
+  }
+  return errno == EEXIST ? 0 : -1;
+}
+}  // namespace
+
 FileName* zeb_MakeTempName(const FileName* name, const char* pattern) {
-  if (pattern == nullptr || std::strlen(pattern) >= static_cast<std::size_t>(kPathCapacity)) return nullptr;
+  return zeb_TakeTempName(name, pattern, createEmpty, nullptr);
+}
+
+FileName* zeb_TakeTempName(const FileName* name, const char* pattern, TempNameTaker take, void* context) {
+  if (pattern == nullptr || take == nullptr || std::strlen(pattern) >= static_cast<std::size_t>(kPathCapacity))
+    return nullptr;
   FileName* copy = zeb_CopyFileName(name);
   if (copy == nullptr) return nullptr;
   char part[kPathCapacity];
@@ -393,14 +411,9 @@ FileName* zeb_MakeTempName(const FileName* name, const char* pattern) {
     for (; pattern[i]; ++i) part[i] = pattern[i] == '?' ? static_cast<char>('A' + w32_rand() % 26) : pattern[i];
     part[i] = '\0';
     if (!zeb_ReplaceFileNamePart(copy, part)) break;
-    // Created here, exclusively and without following a link, so that no existing file is ever
-    // truncated by the writer that takes the name.
-    int fd = _open(copy->path, _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY, _S_IREAD | _S_IWRITE);
-    if (fd >= 0) {
-      _close(fd);
-      return copy;
-    }
-    if (errno != EEXIST) break;  // not taken, just impossible to create
+    const int32_t taken = take(copy, context);
+    if (taken > 0) return copy;
+    if (taken < 0) break;  // not taken, just impossible to create
   }
   zeb_FreeFileName(copy);
   return nullptr;

@@ -79,3 +79,7 @@ int32_t zeb_CopyFilePath(const FileName* name, char* buffer, int32_t size);
 // A new registered FileName beside `name` whose file did not exist and has now been created, empty,
 // by this call; none after 100 names that exist.
 FileName* zeb_MakeTempName(const FileName* name, const char* pattern);
+// The same walk over candidate names, each offered to `take`, which answers 1 when it took the name
+// (created its file exclusively), 0 when the name exists, -1 when it cannot be created at all.
+using TempNameTaker = int32_t (*)(const FileName* candidate, void* context);
+FileName* zeb_TakeTempName(const FileName* name, const char* pattern, TempNameTaker take, void* context);

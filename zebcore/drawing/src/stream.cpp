@@ -122,6 +122,9 @@ int zeb_FileOpen(const char* path, bool create) {
   if (create) return _open(path, _O_CREAT | _O_TRUNC | _O_RDWR | _O_BINARY, _S_IREAD | _S_IWRITE);
   return _open(path, _O_RDONLY | _O_BINARY);
 }
+int zeb_FileCreateExclusive(const char* path) {
+  return _open(path, _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
 int zeb_FileClose(int fd) { return _close(fd); }
 long zeb_FileSeek(int fd, long offset, int origin) { return _lseek(fd, offset, origin); }
 long zeb_FileTell(int fd) { return _tell(fd); }
@@ -144,7 +147,8 @@ BinaryStream* zeb_OpenStreamSized(const FileName* name, uint16_t mode, int32_t b
   if (!zeb_IsFileName(name) || bufferSize < 1) return nullptr;
   auto* file = static_cast<StreamFile*>(zeb_Alloc(sizeof(StreamFile)));
   if (file == nullptr) return nullptr;
-  file->fd = zeb_FileOpen(name->path, (mode & kStreamCreate) != 0);
+  file->fd = (mode & kStreamExclusive) ? zeb_FileCreateExclusive(name->path)
+                                       : zeb_FileOpen(name->path, (mode & kStreamCreate) != 0);
   file->users = 0;
   BinaryStream* s = file->fd >= 0 ? newStream(file, mode, bufferSize) : nullptr;
   if (s == nullptr) {

@@ -17,6 +17,7 @@ using StreamCrcHook = void (*)(BinaryStream* stream, const uint8_t* bytes, int32
 enum StreamMode : uint16_t {
   kStreamWrite = 0x01,   // writes are buffered, reads are refused
   kStreamCreate = 0x10,  // create or truncate, read and write; without it the file is opened read-only
+  kStreamExclusive = 0x100,  // with kStreamCreate: the name must not exist yet (no link is followed)
 };
 
 enum StreamError : uint16_t {
@@ -46,6 +47,7 @@ struct BinaryStream {
 
 // Thin wrappers over the run time's descriptor calls.
 int zeb_FileOpen(const char* path, bool create);
+int zeb_FileCreateExclusive(const char* path);
 int zeb_FileClose(int fd);
 long zeb_FileSeek(int fd, long offset, int origin);
 long zeb_FileTell(int fd);

@@ -1,0 +1,423 @@
+// Creating drawings for writing, writing entities and block definitions into their spools, copying
+// header, tables and blocks from another drawing, and the drawing's finish at close.
+#include <cstring>
+
+#include "create_save.h"
+#include "cursor.h"
+#include "database.h"
+#include "dxf_writer.h"
+#include "entity_record.h"
+#include "errors.h"
+#include "filename.h"
+#include "grip.h"
+#include "iterator.h"
+#include "open_close.h"
+#include "settings.h"
+#include "spool.h"
+#include "stream.h"
+#include "table_fields.h"
+
+namespace {
+
+constexpr int32_t kBlockAddressBit = 0x40000000;  // an address into the block section
+constexpr int32_t kBlockNameField = 1301;
+constexpr int32_t kBlockFlagsField = 1302;
+constexpr int32_t kBlockAddressField = 1303;
+constexpr int32_t kBlockCountId = 139;
+constexpr int32_t kBlockNameCapacity = 32;
+
+int32_t finishOutput(DrawingDatabase* db, OutputSpool* spool, bool dwg) { return zeb_FinishOutput(db, spool, dwg); }
+
+void installWriter() {
+  static bool installed = false;
+  if (installed) return;
+  zeb_SetDrawingObjectReleases(nullptr, zeb_FreeOutputSpool);
+  zeb_SetOutputAssembly(finishOutput);
+  installed = true;
+}
+
+bool isWriteKind(int32_t kind) { return kind >= kGripDxfWrite && kind <= kGripDwgWrite; }
+
+OutputSpool* spoolOf(Grip* grip) {
+  DrawingObject* object = zeb_DrawingOfGrip(grip);
+  return object && zeb_IsOutputSpool(object->spool) ? object->spool : nullptr;
+}
+
+// Makes the entity the cursor's current record for one write, and lets it go again afterwards.
+void lendRecord(EntityCursor* cursor, EntityWrapper* entity, DrawingDatabase* db, int16_t mode) {
+  zeb_BorrowCursorRecord(cursor, entity->type, entity->record);
+  cursor->database = db;
+  cursor->mode = mode;
+}
+
+void takeRecordBack(EntityCursor* cursor) {
+  cursor->record = nullptr;
+  cursor->borrowed = false;
+  cursor->type = kEntityNone;
+}
+
+int32_t report(Grip* grip, DxfEntityResult result) {
+  if (!result.ok && result.error) zeb_SetError(grip, result.error);
+  return result.ok;
+}
+
+// A DWG writer entry, or failure while none is installed.
+int32_t dwgResult(int32_t written) { return written ? 1 : 0; }
+
+int32_t writeRecord(Grip* target, int32_t kind, EntityCursor* cursor, BinaryStream* stream) {
+  if (kind == kGripDwgWrite) {
+    const DwgWriterHooks* dwg = zeb_DwgWriter();
+    return dwg && dwg->writeEntity ? dwgResult(dwg->writeEntity(cursor, stream)) : 0;
+  }
+  return report(target, zeb_WriteDxfEntity(cursor, stream, kind == kGripBinaryDxfWrite));
+}
+
+// Both grips lead to drawings, else error 3 with no grip.
+bool twoDrawings(Grip* source, Grip* destination, DrawingObject** from, DrawingObject** to) {
+  *from = zeb_IsDrawingGrip(source) || zeb_IsIteratorGrip(source) ? zeb_DrawingOfGrip(source) : nullptr;
+  *to = zeb_IsDrawingGrip(destination) || zeb_IsIteratorGrip(destination) ? zeb_DrawingOfGrip(destination) : nullptr;
+  if (*from && *to) return true;
+  zeb_SetGlobalError(kErrBadGrip);
+  return false;
+}
+
+}  // namespace
+
+Grip* zeb_CreateOutputDrawing(const char* path, int32_t release, int32_t kind, const char* spoolPlace,
+                              const char* pattern) {
+  installWriter();
+  if (release < 7 || release > 12) {
+    zeb_SetGlobalError(kErrBadValue);
+    return nullptr;
+  }
+  DrawingObject* object = zeb_NewDrawingObject();
+  if (!object) {
+    zeb_SetGlobalError(kErrNoMemory);
+    return nullptr;
+  }
+  FileName* target = path ? zeb_MakeFileName(path) : nullptr;
+  DrawingDatabase* db = &object->db;
+  if (!target || !zeb_NewDrawingInMemory(db, release)) {
+    zeb_FreeFileName(target);
+    zeb_FreeDrawingObject(object);
+    zeb_SetGlobalError(kErrOpenFile);
+    return nullptr;
+  }
+  db->fileName = target;
+  object->spool = zeb_CreateOutputSpool(db);
+  object->cursor = object->spool ? zeb_NewCursor() : nullptr;
+  Grip* grip = object->cursor ? zeb_NewGrip() : nullptr;
+  if (!grip) {
+    zeb_FreeDrawingObject(object);
+    zeb_SetGlobalError(kErrNoMemory);
+    return nullptr;
+  }
+  object->cursor->database = db;
+  object->cursor->mode = kCursorEntities;
+  zeb_SetSpoolBinary(object->spool, kind != kGripDxfWrite);
+  db->format = kind == kGripDxfWrite ? kAsciiDxfFormat : kind == kGripBinaryDxfWrite ? kBinaryDxfFormat : kDwgFormat;
+  db->binaryDxf = kind == kGripBinaryDxfWrite ? 1 : 0;
+  zeb_SetGripKind(grip, kind);
+  // The target itself is not touched before the assembly; the new output file beside it is made now.
+  if (!zeb_OpenSpoolOutput(object->spool, target, pattern)) {
+    zeb_FreeDrawingObject(object);
+    zeb_FreeGrip(grip);
+    zeb_SetGlobalError(kErrOpenFile);
+    return nullptr;
+  }
+  FileName* place = spoolPlace ? zeb_MakeFileName(spoolPlace) : nullptr;
+  const bool spooled = (place || !spoolPlace) && zeb_OpenSpools(object->spool, place ? place : target, pattern);
+  zeb_FreeFileName(place);
+  if (!spooled) {
+    zeb_FreeDrawingObject(object);
+    zeb_FreeGrip(grip);
+    zeb_SetGlobalError(kErrCreateOutput);
+    return nullptr;
+  }
+  grip->error = 0;
+  grip->object = object;
+  return grip;
+}
+
+ZEB_API Grip* ZEB_CreateDXFDrawing(const char* path, int32_t release) {
+  return zeb_CreateOutputDrawing(path, release, kGripDxfWrite, nullptr, nullptr);
+}
+
+ZEB_API Grip* ZEB_CreateBinaryDXFDrawing(const char* path, int32_t release) {
+  return zeb_CreateOutputDrawing(path, release, kGripBinaryDxfWrite, nullptr, nullptr);
+}
+
+ZEB_API Grip* ZEB_CreateDWGDrawing(const char* path, int32_t release) {
+  return zeb_CreateOutputDrawing(path, release, kGripDwgWrite, nullptr, nullptr);
+}
+
+ZEB_API Grip* ZEB_CreateDrawing(const char* path, int32_t release, int32_t format, const char* spoolPlace,
+                                const char* pattern) {
+  int32_t kind = kGripDwgWrite;
+  if (format == 2 || format == 17) kind = kGripDxfWrite;
+  if (format == 18 || format == 21) kind = kGripBinaryDxfWrite;
+  return zeb_CreateOutputDrawing(path, release, kind, spoolPlace, pattern);
+}
+
+ZEB_API void ZEB_SetDXFPrecision(Grip* grip, int32_t decimals) {
+  DrawingObject* object = zeb_DrawingOfGrip(grip);
+  if (!object || decimals < 2 || decimals > 16) return;
+  zeb_SetDxfPrecision(zeb_Settings(object->db.settings), decimals);
+}
+
+ZEB_API Grip* ZEB_NewEntity(Grip* grip, int32_t type) {
+  Grip* entity = zeb_NewEntityGrip(grip, type, nullptr);
+  if (!entity && zeb_DrawingOfGrip(grip)) zeb_SetError(grip, kErrNoMemory);
+  return entity;
+}
+
+ZEB_API int32_t ZEB_WriteEntity(Grip* target, Grip* entityGrip) {
+  EntityWrapper* entity = zeb_EntityOfGrip(entityGrip);
+  if (!entity || !entity->record) {
+    zeb_SetGlobalError(kErrNotEntity);
+    return 0;
+  }
+  OutputSpool* spool = spoolOf(target);
+  if (!spool) return 0;
+  const int32_t kind = zeb_DrawingKindOfGrip(target);
+  EntityCursor* cursor = nullptr;
+  BinaryStream* stream = nullptr;
+  if (zeb_IsIteratorGrip(target)) {
+    EntityIterator* it = zeb_IteratorOfGrip(target);
+    cursor = it ? it->cursor : nullptr;
+    stream = target->kind == kGripBlockIterator ? zeb_BlockSpoolStream(spool) : zeb_EntitySpoolStream(spool);
+  } else {
+    if (!isWriteKind(target->kind)) {
+      zeb_SetError(target, kErrBadGrip);
+      return 0;
+    }
+    // The drawing's own cursor, so that what one record leaves for the next (the polyface mark) is
+    // the same whether records come through the drawing or through an iterator of it.
+    cursor = zeb_DrawingOfGrip(target)->cursor;
+    stream = zeb_EntitySpoolStream(spool);
+  }
+  if (!cursor || !stream) {
+    zeb_SetError(target, kErrBadGrip);
+    return 0;
+  }
+  lendRecord(cursor, entity, spool->drawing, target->kind == kGripBlockIterator ? kCursorBlock : kCursorEntities);
+  const int32_t written = writeRecord(target, kind, cursor, stream);
+  takeRecordBack(cursor);
+  return written;
+}
+
+ZEB_API Grip* ZEB_StartBlockSection(Grip* grip) {
+  DrawingObject* object = zeb_DrawingOfGrip(grip);
+  if (!object) {
+    zeb_SetGlobalError(kErrBadGrip);
+    return nullptr;
+  }
+  if (!zeb_IsOutputSpool(object->spool)) {
+    zeb_SetError(grip, kErrWrongKind);
+    return nullptr;
+  }
+  if (!zeb_BlockSpoolStream(object->spool)) {
+    zeb_SetError(grip, kErrBadGrip);
+    return nullptr;
+  }
+  if (!isWriteKind(grip->kind)) return nullptr;
+  return zeb_OpenIterator(grip, kGripBlockIterator, -1);
+}
+
+int32_t zeb_WriteBlockStart(Grip* blockGrip, Grip* blockEntity, int32_t index) {
+  EntityWrapper* entity = zeb_EntityOfGrip(blockEntity);
+  if (!entity || !entity->record) {
+    zeb_SetError(blockGrip, kErrWrongKind);
+    return 0;
+  }
+  EntityIterator* it = zeb_IteratorOfGrip(blockGrip);
+  OutputSpool* spool = it ? spoolOf(blockGrip) : nullptr;
+  if (!spool) return 0;
+  BinaryStream* stream = zeb_BlockSpoolStream(spool);
+  if (!stream) {
+    zeb_SetError(blockGrip, kErrBadGrip);
+    return 0;
+  }
+  DrawingDatabase* db = spool->drawing;
+  if (index < 0 || index >= zeb_TableCount(db, kBlockTable)) {
+    zeb_SetError(blockGrip, kErrNoSuchEntry);
+    return 0;
+  }
+  int32_t address = zeb_TellStream(stream) + kBlockAddressBit;
+  zeb_AccessTableLong(kWrite, db, kBlockAddressField, index, &address);
+  lendRecord(it->cursor, entity, db, kCursorBlock);
+  const int32_t kind = zeb_DrawingKindOfGrip(blockGrip);
+  int32_t written = 0;
+  if (kind == kGripDwgWrite) {
+    const DwgWriterHooks* dwg = zeb_DwgWriter();
+    written = dwg && dwg->writeBlockStart ? dwgResult(dwg->writeBlockStart(it->cursor, stream, index)) : 0;
+  } else {
+    written = report(blockGrip, zeb_WriteDxfBlock(it->cursor, stream, kind == kGripBinaryDxfWrite, index));
+  }
+  takeRecordBack(it->cursor);
+  return written;
+}
+
+ZEB_API int32_t ZEB_StartBlock(Grip* blockGrip, Grip* blockEntity, const char* name) {
+  if (!name) {
+    zeb_SetGlobalError(kErrNullArgument);
+    return 0;
+  }
+  if (!zeb_FindGrip(blockGrip) || blockGrip->kind != kGripBlockIterator) {
+    zeb_SetGlobalError(kErrWrongKind);
+    return 0;
+  }
+  DrawingObject* object = zeb_DrawingOfGrip(blockGrip);
+  if (!object) {
+    zeb_SetGlobalError(kErrBadGrip);
+    return 0;
+  }
+  DrawingDatabase* db = &object->db;
+  int32_t index = zeb_FindTableName(db, name, kBlockCountId, kBlockNameField);
+  if (index < 0) {
+    index = zeb_TableCount(db, kBlockTable);
+    Grip* table = ZEB_GetTable(blockGrip->parent, kGripBlockTable);
+    const int32_t added = table ? ZEB_AddToTable(table, 1) : 0;
+    ZEB_ReleaseGrip(table);
+    if (!added) return 0;
+    char stored[kBlockNameCapacity + 1];
+    std::strncpy(stored, name, kBlockNameCapacity);
+    stored[kBlockNameCapacity] = '\0';
+    if (stored[0] == '*') {
+      // An anonymous block is numbered by its own index.
+      zeb_AnonymousBlockNumber(stored);
+      zeb_RenumberAnonymousBlock(stored, sizeof stored, index);
+      if (std::strcmp(stored, name) != 0) zeb_SetError(blockGrip, kErrBadValue);
+      int8_t flags = 0;
+      zeb_AccessTableByte(kRead, db, kBlockFlagsField, index, &flags);
+      flags = static_cast<int8_t>(flags | 0x01);
+      zeb_AccessTableByte(kWrite, db, kBlockFlagsField, index, &flags);
+    }
+    zeb_AccessTableString(kWrite, db, kBlockNameField, index, stored, sizeof stored);
+  }
+  return zeb_WriteBlockStart(blockGrip, blockEntity, index);
+}
+
+ZEB_API int32_t ZEB_EndBlock(Grip* blockGrip, Grip* entityGrip) {
+  if (!zeb_FindGrip(blockGrip) || blockGrip->kind != kGripBlockIterator) {
+    zeb_SetGlobalError(kErrWrongKind);
+    return 0;
+  }
+  EntityIterator* it = zeb_IteratorOfGrip(blockGrip);
+  OutputSpool* spool = it ? spoolOf(blockGrip) : nullptr;
+  if (!spool) {
+    zeb_SetError(blockGrip, kErrWrongKind);
+    return 0;
+  }
+  BinaryStream* stream = zeb_BlockSpoolStream(spool);
+  if (!stream) {
+    zeb_SetError(blockGrip, kErrBadGrip);
+    return 0;
+  }
+  EntityWrapper* given = zeb_EntityOfGrip(entityGrip);
+  if (!given || !given->record) return 0;
+  Grip* made = nullptr;
+  EntityWrapper* endblk = given;
+  if (given->type != kEntityEndblk) {
+    made = zeb_NewEntityGrip(blockGrip->parent, kEntityEndblk, given->record);
+    endblk = made ? zeb_EntityOfGrip(made) : nullptr;
+    if (!endblk) return 0;
+  }
+  lendRecord(it->cursor, endblk, spool->drawing, kCursorBlock);
+  const int32_t kind = zeb_DrawingKindOfGrip(blockGrip);
+  int32_t written = 0;
+  if (kind == kGripDwgWrite) {
+    const DwgWriterHooks* dwg = zeb_DwgWriter();
+    written = dwg && dwg->writeEndblk ? dwgResult(dwg->writeEndblk(it->cursor, stream)) : 0;
+  } else {
+    written = report(blockGrip, zeb_WriteDxfEndblk(it->cursor, stream, kind == kGripBinaryDxfWrite));
+  }
+  takeRecordBack(it->cursor);
+  if (made) ZEB_ReleaseGrip(made);
+  return written;
+}
+
+ZEB_API void ZEB_CopyHeader(Grip* source, Grip* destination) {
+  DrawingObject *from = nullptr, *to = nullptr;
+  if (!twoDrawings(source, destination, &from, &to) || !from->db.header || !to->db.header || from == to) return;
+  // The destination keeps its own record sizes, counts and addresses of the tables that live in the
+  // header record, and its own CRC state: a mismatch found in the source's file is not the copy's.
+  static constexpr int32_t kKept[] = {132, 133, 134, 135, 136, 143, 144, 145, 146, 147,
+                                      155, 156, 157, 158, 159};
+  HeaderRecord* header = to->db.header;
+  unsigned char kept[sizeof kKept / sizeof kKept[0]][8];
+  for (std::size_t i = 0; i < std::size(kKept); ++i)
+    std::memcpy(kept[i], header->data + zeb_HeaderVarOffset(kKept[i]),
+                static_cast<std::size_t>(zeb_StoredSize(zeb_HeaderVarDef(kKept[i])->kind, 0)));
+  std::memcpy(header->data, from->db.header->data, sizeof header->data);
+  for (std::size_t i = 0; i < std::size(kKept); ++i)
+    std::memcpy(header->data + zeb_HeaderVarOffset(kKept[i]), kept[i],
+                static_cast<std::size_t>(zeb_StoredSize(zeb_HeaderVarDef(kKept[i])->kind, 0)));
+}
+
+ZEB_API void ZEB_CopyTables(Grip* source, Grip* destination) {
+  DrawingObject *from = nullptr, *to = nullptr;
+  if (!twoDrawings(source, destination, &from, &to) || from == to) return;
+  for (int32_t tableId = 1; tableId <= kTableCount; ++tableId) zeb_CopyTable(&from->db, tableId, &to->db);
+  // Block addresses point into the source's file; the destination's come from its own block spool.
+  for (int32_t i = 0, n = zeb_TableCount(&to->db, kBlockTable); i < n; ++i) {
+    int32_t none = -1, zero = 0;
+    zeb_AccessTableLong(kWrite, &to->db, kBlockAddressField, i, &none);
+    if (to->db.release >= 11) zeb_AccessTableLong(kWrite, &to->db, 1304, i, &zero);
+  }
+  Grip* drawing = zeb_DrawingGripOf(destination);
+  static constexpr struct {
+    int32_t kind;
+    const char* name;
+  } kRequired[] = {{kGripLayerTable, "0"}, {kGripLtypeTable, "CONTINUOUS"}, {kGripStyleTable, "STANDARD"}};
+  for (const auto& required : kRequired) {
+    Grip* table = ZEB_GetTable(drawing, required.kind);
+    if (table) ZEB_AddTableEntry(table, required.name);
+    ZEB_ReleaseGrip(table);
+  }
+}
+
+ZEB_API void ZEB_CopyBlocks(Grip* source, Grip* destination) {
+  if (!zeb_IsDrawingGrip(source) || !zeb_IsDrawingGrip(destination)) {
+    zeb_SetGlobalError(kErrBadGrip);
+    return;
+  }
+  DrawingObject* from = zeb_DrawingOfGrip(source);
+  const int32_t count = from ? zeb_TableCount(&from->db, kBlockTable) : 0;
+  if (count < 1) return;
+  Grip* blocks = ZEB_StartBlockSection(destination);
+  if (!blocks) return;
+  for (int32_t index = 0; index < count; ++index) {
+    Grip* it = ZEB_OpenBlock(source, index);
+    if (!it) continue;
+    while (Grip* entity = ZEB_GetNextEntity(it)) {
+      const int32_t type = ZEB_GetEntityType(entity);
+      if (type == kEntityBlock) zeb_WriteBlockStart(blocks, entity, index);
+      else if (type == kEntityEndblk) ZEB_EndBlock(blocks, entity);
+      else ZEB_WriteEntity(blocks, entity);
+      ZEB_ReleaseGrip(entity);
+    }
+    ZEB_ReleaseGrip(it);
+  }
+  ZEB_ReleaseGrip(blocks);
+}
+
+ZEB_API int32_t ZEB_GetProgressPercent(Grip* iterator) {
+  EntityIterator* it = zeb_IsIteratorGrip(iterator) ? zeb_IteratorOfGrip(iterator) : nullptr;
+  return it ? zeb_ProgressPercent(it->cursor) : 0;
+}
+
+ZEB_API void* ZEB_GetPrivatePointer(Grip* grip) {
+  switch (zeb_GripClass(grip)) {
+    case GripClass::Drawing: {
+      DrawingObject* object = zeb_DrawingOfGrip(grip);
+      return object ? object->cursor : nullptr;
+    }
+    case GripClass::Iterator: {
+      EntityIterator* it = zeb_IteratorOfGrip(grip);
+      return it ? it->cursor : nullptr;
+    }
+    case GripClass::Entity: return zeb_EntityRecordOfGrip(grip);
+    default: return nullptr;
+  }
+}

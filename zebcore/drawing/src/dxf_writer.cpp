@@ -1,0 +1,486 @@
+#include "dxf_writer.h"
+
+#include <strings.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "cursor.h"
+#include "database.h"
+#include "entity_drawing.h"
+#include "entity_record.h"
+#include "errors.h"
+#include "header_vars.h"
+#include "settings.h"
+#include "stream.h"
+#include "table_fields.h"
+#include "xdata.h"
+
+namespace {
+
+constexpr double kRadToDeg = 57.295779513260925;
+constexpr int32_t kNormalDecimals = 16;
+constexpr int32_t kJulianDecimals = 12;
+constexpr int32_t kNameSize = 260;
+
+bool ok(const DxfSink& out) { return zeb_GetStreamError(out.stream) == kStreamOk; }
+
+void put(DxfSink& out, const void* bytes, int32_t n) {
+  if (n > 0 && zeb_WriteStream(out.stream, bytes, n) != n && zeb_GetStreamError(out.stream) == kStreamOk)
+    out.stream->error = kStreamWriteFailed;  // a stream that refuses writes counts as failed
+}
+
+// ASCII: the code right-aligned in 3 columns (4 above 999) and CR LF, into `line`; answers its length.
+int32_t asciiCode(int32_t code, char* line) {
+  char digits[12];
+  auto end = std::to_chars(digits, digits + sizeof digits, code).ptr;
+  const int32_t n = static_cast<int32_t>(end - digits);
+  const int32_t width = code > 999 ? 4 : 3;
+  int32_t at = 0;
+  for (int32_t pad = width - n; pad > 0; --pad) line[at++] = ' ';
+  std::memcpy(line + at, digits, static_cast<std::size_t>(n));
+  at += n;
+  line[at++] = '\r';
+  line[at++] = '\n';
+  return at;
+}
+
+// ASCII groups are sent as one write: the code line, then the value line.
+void asciiGroup(DxfSink& out, int32_t code, const char* value, int32_t length) {
+  char line[96];
+  int32_t n = asciiCode(code, line);
+  if (length + n + 2 <= static_cast<int32_t>(sizeof line)) {
+    std::memcpy(line + n, value, static_cast<std::size_t>(length));
+    n += length;
+    line[n++] = '\r';
+    line[n++] = '\n';
+    put(out, line, n);
+    return;
+  }
+  put(out, line, n);
+  put(out, value, length);
+  put(out, "\r\n", 2);
+}
+
+// "%*d" with `width` columns.
+int32_t paddedInteger(int32_t value, int32_t width, char* text) {
+  char digits[16];
+  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const int32_t n = static_cast<int32_t>(end - digits);
+  int32_t at = 0;
+  for (int32_t pad = width - n; pad > 0; --pad) text[at++] = ' ';
+  std::memcpy(text + at, digits, static_cast<std::size_t>(n));
+  return at + n;
+}
+
+void binaryLittle(DxfSink& out, uint64_t bits, int32_t bytes) {
+  uint8_t b[8];
+  for (int32_t i = 0; i < bytes; ++i, bits >>= 8) b[i] = static_cast<uint8_t>(bits);
+  put(out, b, bytes);
+}
+
+}  // namespace
+
+DxfSink zeb_DxfSink(BinaryStream* stream, DrawingDatabase* db, bool binary) {
+  DxfSink out{};
+  out.stream = stream;
+  out.binary = binary;
+  out.release = db ? db->release : 12;
+  out.wideCodes = binary && out.release >= 13;
+  out.precision = zeb_GetDxfPrecision(db ? db->settings : nullptr);
+  out.entityPrecision = zeb_GetDxfPrecision(nullptr);
+  return out;
+}
+
+void zeb_DxfCode(DxfSink& out, int32_t code) {
+  if (out.wideCodes) {
+    binaryLittle(out, static_cast<uint16_t>(code), 2);
+  } else if (code >= 0 && code <= 254) {
+    binaryLittle(out, static_cast<uint8_t>(code), 1);
+  } else {
+    const uint8_t escape = 255;
+    put(out, &escape, 1);
+    binaryLittle(out, static_cast<uint16_t>(code), 2);
+  }
+}
+
+void zeb_DxfShort(DxfSink& out, int32_t code, int32_t value) {
+  if (out.binary) {
+    zeb_DxfCode(out, code);
+    binaryLittle(out, static_cast<uint16_t>(value), 2);
+    return;
+  }
+  char text[16];
+  asciiGroup(out, code, text, paddedInteger(static_cast<int16_t>(value), 6, text));
+}
+
+void zeb_DxfLong(DxfSink& out, int32_t code, int32_t value) {
+  if (out.binary) {
+    zeb_DxfCode(out, code);
+    binaryLittle(out, static_cast<uint32_t>(value), 4);
+    return;
+  }
+  char text[16];
+  asciiGroup(out, code, text, paddedInteger(value, 9, text));
+}
+
+void zeb_DxfString(DxfSink& out, int32_t code, const char* text) {
+  if (!text) text = "";
+  if (out.binary) {
+    zeb_DxfCode(out, code);
+    put(out, text, static_cast<int32_t>(std::strlen(text)) + 1);
+    return;
+  }
+  // Control characters 1..31 except ESC become caret pairs; a caret itself becomes caret-space.
+  char escaped[2 * 512];
+  int32_t n = 0;
+  bool flushed = false;
+  char line[8];
+  auto flush = [&] {
+    if (!flushed) {
+      put(out, line, asciiCode(code, line));
+      flushed = true;
+    }
+    put(out, escaped, n);
+    n = 0;
+  };
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+    if (n + 2 > static_cast<int32_t>(sizeof escaped)) flush();
+    if (*p == '^') {
+      escaped[n++] = '^';
+      escaped[n++] = ' ';
+    } else if (*p >= 1 && *p <= 31 && *p != 27) {
+      escaped[n++] = '^';
+      escaped[n++] = static_cast<char>(*p + 64);
+    } else {
+      escaped[n++] = static_cast<char>(*p);
+    }
+  }
+  if (!flushed) {
+    asciiGroup(out, code, escaped, n);
+    return;
+  }
+  flush();
+  put(out, "\r\n", 2);
+}
+
+int32_t zeb_FormatDxfReal(double value, int32_t decimals, char* text) {
+  if (!std::isfinite(value)) value = 0.0;  // no reader takes "inf" or "nan"
+  if (std::fabs(value) > 1e11) {
+    auto end = std::to_chars(text, text + 63, value, std::chars_format::scientific, decimals).ptr;
+    for (char* p = text; p < end; ++p)
+      if (*p == 'e') *p = 'E';
+    return static_cast<int32_t>(end - text);
+  }
+  char* end = std::to_chars(text, text + 63, value, std::chars_format::fixed, decimals).ptr;
+  if (std::memchr(text, '.', static_cast<std::size_t>(end - text))) {
+    while (end[-1] == '0') --end;
+  }
+  if (end[-1] == '.') {
+    if (end - text == 3 && text[0] == '-' && text[1] == '0') {
+      std::memcpy(text, "0.", 2);
+      end = text + 2;
+    }
+    *end++ = '0';
+  }
+  return static_cast<int32_t>(end - text);
+}
+
+void zeb_DxfReal(DxfSink& out, int32_t code, double value, int32_t decimals) {
+  if (out.binary) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, 8);
+    zeb_DxfCode(out, code);
+    binaryLittle(out, bits, 8);
+    return;
+  }
+  char text[64];
+  asciiGroup(out, code, text, zeb_FormatDxfReal(value, decimals, text));
+}
+
+void zeb_DxfPoint(DxfSink& out, int32_t code, const double* xyz, int32_t axes, int32_t decimals) {
+  for (int32_t axis = 0; axis < axes; ++axis) zeb_DxfReal(out, code + 10 * axis, xyz[axis], decimals);
+}
+
+void zeb_DxfHandle(DxfSink& out, int32_t code, const uint8_t* bytes, int32_t length) {
+  char text[17];
+  int32_t n = 0;
+  for (int32_t i = 0; i < length && i < 8; ++i) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    text[n++] = kHex[bytes[i] >> 4];
+    text[n++] = kHex[bytes[i] & 15];
+  }
+  text[n] = '\0';
+  const char* start = text;
+  while (*start == '0' && start[1]) ++start;
+  zeb_DxfString(out, code, start);
+}
+
+void zeb_DxfChunk(DxfSink& out, const uint8_t* bytes, int32_t length) {
+  // One group holds at most 127 bytes; a longer chunk goes out as consecutive groups.
+  constexpr int32_t kPiece = 127;
+  int32_t at = 0;
+  do {
+    const int32_t n = length - at < kPiece ? length - at : kPiece;
+    if (out.binary) {
+      zeb_DxfCode(out, 1004);
+      const uint8_t size = static_cast<uint8_t>(n);
+      put(out, &size, 1);
+      put(out, bytes + at, n);
+    } else {
+      char hex[2 * kPiece + 1];
+      for (int32_t i = 0; i < n; ++i) {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        hex[2 * i] = kHex[bytes[at + i] >> 4];
+        hex[2 * i + 1] = kHex[bytes[at + i] & 15];
+      }
+      asciiGroup(out, 1004, hex, 2 * n);
+    }
+    at += n;
+  } while (at < length);
+}
+
+int32_t zeb_WriteDxfSentinel(DxfSink& out) {
+  put(out, kBinaryDxfSentinel, sizeof kBinaryDxfSentinel);
+  return ok(out);
+}
+
+int32_t zeb_WriteDxfSectionStart(DxfSink& out, const char* name) {
+  zeb_DxfString(out, 0, "SECTION");
+  zeb_DxfString(out, 2, name);
+  return ok(out);
+}
+
+int32_t zeb_WriteDxfSectionEnd(DxfSink& out) {
+  zeb_DxfString(out, 0, "ENDSEC");
+  return ok(out);
+}
+
+int32_t zeb_WriteDxfEof(DxfSink& out) {
+  zeb_DxfString(out, 0, "EOF");
+  return ok(out);
+}
+
+// ---- HEADER -------------------------------------------------------------------------------------
+
+namespace {
+
+const char* versionText(int32_t release) {
+  switch (release) {
+    case 7: return "AC1002";
+    case 8: return "AC1003";
+    case 9: return "AC1004";
+    case 10: return "AC1006";
+    case 13: return "AC1012";
+    case 14: return "AC1014";
+    default: return "AC1009";
+  }
+}
+
+bool isUcsVar(int32_t id) { return id >= 6 && id <= 11; }
+
+void writeHeaderVar(DxfSink& out, DrawingDatabase* db, const DxfHeaderVar& v) {
+  const int32_t decimals = isUcsVar(v.id) ? kNormalDecimals : out.precision;
+  switch (v.kind) {
+    case DxfHvKind::Version:
+      zeb_DxfString(out, 9, v.name);
+      zeb_DxfString(out, v.group, versionText(out.release));
+      return;
+    case DxfHvKind::String:
+    case DxfHvKind::Name: {
+      char text[kNameSize];
+      const int32_t status = v.kind == DxfHvKind::Name ? zeb_AccessHeaderNameRef(kRead, db, v.id, text, sizeof text)
+                                                        : zeb_AccessHeaderString(kRead, db, v.id, text, sizeof text);
+      if (!zeb_Delivered(status)) return;
+      zeb_DxfString(out, 9, v.name);
+      zeb_DxfString(out, v.group, text);
+      return;
+    }
+    case DxfHvKind::Short:
+    case DxfHvKind::Byte: {
+      int32_t value = 0;
+      int8_t byte = 0;
+      const int32_t status = v.kind == DxfHvKind::Byte ? zeb_AccessHeaderByte(kRead, db, v.id, &byte)
+                                                        : zeb_AccessHeaderShort(kRead, db, v.id, &value);
+      if (!zeb_Delivered(status)) return;
+      zeb_DxfString(out, 9, v.name);
+      zeb_DxfShort(out, v.group, v.kind == DxfHvKind::Byte ? byte : value);
+      return;
+    }
+    case DxfHvKind::Real: {
+      double value = 0;
+      if (!zeb_Delivered(zeb_AccessHeaderReal(kRead, db, v.id, &value))) return;
+      zeb_DxfString(out, 9, v.name);
+      zeb_DxfReal(out, v.group, zeb_IsAngleVar(v.id) ? value * kRadToDeg : value, decimals);
+      return;
+    }
+    case DxfHvKind::Point3:
+    case DxfHvKind::Point2: {
+      double p[3] = {0, 0, 0};
+      const bool three = v.kind == DxfHvKind::Point3;
+      const int32_t status =
+          three ? zeb_AccessHeaderPoint3(kRead, db, v.id, p) : zeb_AccessHeaderPoint2(kRead, db, v.id, p);
+      if (!zeb_Delivered(status)) return;
+      zeb_DxfString(out, 9, v.name);
+      zeb_DxfPoint(out, v.group, p, three ? 3 : 2, decimals);
+      return;
+    }
+    case DxfHvKind::Handle: {
+      uint8_t handle[8] = {};
+      if (!zeb_Delivered(zeb_AccessHeaderBytes(kRead, db, v.id, handle, 8))) return;
+      zeb_DxfString(out, 9, v.name);
+      zeb_DxfHandle(out, v.group, handle, 8);
+      return;
+    }
+    case DxfHvKind::Date: {
+      int32_t raw[2] = {0, 0};
+      if (!zeb_Delivered(zeb_AccessHeaderTimeRaw(kRead, db, v.id, raw))) return;
+      int32_t hours = 0, minutes = 0, seconds = 0;
+      zeb_MillisecondsToTime(raw[1], &hours, &minutes, &seconds);
+      const double julian = raw[0] + ((seconds / 60.0 + minutes) / 60.0 + hours) / 24.0;
+      zeb_DxfString(out, 9, v.name);
+      zeb_DxfReal(out, v.group, julian, kJulianDecimals);
+      return;
+    }
+  }
+}
+
+bool appliesTo(const DxfHeaderVar& v, int32_t release) { return v.first <= release && release <= v.last; }
+
+}  // namespace
+
+int32_t zeb_WriteDxfHeader(DxfSink& out, DrawingDatabase* db) {
+  if (!db || !db->header) return 0;
+  zeb_WriteDxfSectionStart(out, "HEADER");
+  for (const DxfHeaderVar& v : kDxfHeaderVars)
+    if (appliesTo(v, out.release)) writeHeaderVar(out, db, v);
+  // A release-10 drawing in flat-land mode keeps the view and snap variables of release 9.
+  int32_t flatland = 0;
+  if (out.release == 10 && zeb_Delivered(zeb_AccessHeaderShort(kRead, db, 110, &flatland)) && flatland == 1) {
+    static constexpr const char* kFlatlandVars[] = {"$VIEWCTR",  "$VIEWSIZE",    "$SNAPMODE", "$SNAPUNIT",
+                                                    "$SNAPBASE", "$SNAPANG",     "$SNAPSTYLE", "$SNAPISOPAIR",
+                                                    "$GRIDMODE", "$GRIDUNIT",    "$FASTZOOM", "$VIEWDIR"};
+    for (const char* name : kFlatlandVars)
+      if (const DxfHeaderVar* v = zeb_FindDxfHeaderVar(name, 9)) writeHeaderVar(out, db, *v);
+  }
+  return zeb_WriteDxfSectionEnd(out);
+}
+
+// ---- TABLES -------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kLtypeDashCount = 1104;
+constexpr int32_t kLtypeFirstDash = 1108;
+constexpr int32_t kLtypeDashes = 12;
+constexpr int32_t kEntryHidden = 0x80;
+
+void writeTableField(DxfSink& out, DrawingDatabase* db, const TableFieldDef& row, int32_t index) {
+  const int32_t decimals = row.id >= 1600 && row.id <= 1602 ? kNormalDecimals : out.precision;
+  switch (row.kind) {
+    case ValueKind::Point3:
+    case ValueKind::Point2: {
+      double p[3] = {0, 0, 0};
+      const bool three = row.kind == ValueKind::Point3;
+      const int32_t status = three ? zeb_AccessTablePoint3(kRead, db, row.id, index, p)
+                                   : zeb_AccessTablePoint2(kRead, db, row.id, index, p);
+      if (zeb_Delivered(status)) zeb_DxfPoint(out, row.dxfGroup, p, three ? 3 : 2, decimals);
+      return;
+    }
+    case ValueKind::Real: {
+      double v = 0;
+      if (zeb_Delivered(zeb_AccessTableReal(kRead, db, row.id, index, &v)))
+        zeb_DxfReal(out, row.dxfGroup, zeb_IsAngleVar(row.id) ? v * kRadToDeg : v, decimals);
+      return;
+    }
+    case ValueKind::Short: {
+      if (row.id == 1002) {  // the LAYER's linetype index is written as the linetype's name
+        char name[kNameSize];
+        if (zeb_Delivered(zeb_AccessTableNameRef(kRead, db, row.id, index, name, sizeof name)))
+          zeb_DxfString(out, row.dxfGroup, name[0] ? name : "CONTINUOUS");
+        return;
+      }
+      int32_t v = 0;
+      if (zeb_Delivered(zeb_AccessTableShort(kRead, db, row.id, index, &v))) zeb_DxfShort(out, row.dxfGroup, v);
+      return;
+    }
+    case ValueKind::Byte: {
+      int8_t v = 0;
+      if (zeb_Delivered(zeb_AccessTableByte(kRead, db, row.id, index, &v)))
+        zeb_DxfShort(out, row.dxfGroup, static_cast<uint8_t>(v));
+      return;
+    }
+    case ValueKind::Long: {
+      int32_t v = 0;
+      if (zeb_Delivered(zeb_AccessTableLong(kRead, db, row.id, index, &v))) zeb_DxfLong(out, row.dxfGroup, v);
+      return;
+    }
+    case ValueKind::String:
+    case ValueKind::Word:
+    case ValueKind::Name: {
+      char text[kNameSize];
+      if (zeb_Delivered(zeb_AccessTableString(kRead, db, row.id, index, text, sizeof text)))
+        zeb_DxfString(out, row.dxfGroup, text);
+      return;
+    }
+    default: return;
+  }
+}
+
+void writeTableEntry(DxfSink& out, DrawingDatabase* db, const TableKindDef& kind, int32_t index) {
+  zeb_DxfString(out, 0, kind.name);
+  writeTableField(out, db, *zeb_TableFieldDef(kind.nameField), index);
+  int8_t dashes = 0;
+  for (const TableFieldDef& row : kTableFields) {
+    if (zeb_FieldTable(row.id) != kind.id || row.dxfGroup <= 0 || row.fileFrom > out.release) continue;
+    if (row.id == kind.nameField) continue;
+    if (row.id == kLtypeDashCount) zeb_AccessTableByte(kRead, db, row.id, index, &dashes);
+    // One 49 group per dash, as many as the entry counts.
+    if (kind.id == kLtypeTable && row.id >= kLtypeFirstDash && row.id - kLtypeFirstDash >= dashes) continue;
+    writeTableField(out, db, row, index);
+  }
+}
+
+bool entryHidden(DrawingDatabase* db, const TableKindDef& kind, int32_t index) {
+  int8_t flags = 0;
+  return zeb_Delivered(zeb_AccessTableByte(kRead, db, kind.flagsField, index, &flags)) && (flags & kEntryHidden);
+}
+
+bool isActiveVport(DrawingDatabase* db, int32_t index) {
+  char name[kNameSize];
+  return zeb_Delivered(zeb_AccessTableString(kRead, db, 1524, index, name, sizeof name)) &&
+         strcasecmp(name, "*ACTIVE") == 0;
+}
+
+void writeTable(DxfSink& out, DrawingDatabase* db, int32_t tableId) {
+  const TableKindDef& kind = *zeb_TableKind(tableId);
+  if (out.release < kind.minRelease) return;
+  const int32_t count = zeb_TableCount(db, tableId);
+  int32_t shown = 0;
+  for (int32_t i = 0; i < count; ++i) shown += entryHidden(db, kind, i) ? 0 : 1;
+  zeb_DxfString(out, 0, "TABLE");
+  zeb_DxfString(out, 2, kind.name);
+  zeb_DxfShort(out, 70, tableId == kVportTable ? count : shown);
+  if (tableId == kVportTable) {
+    // The active viewport entries lead, the others follow in table order.
+    for (int32_t pass = 0; pass < 2; ++pass)
+      for (int32_t i = 0; i < count && ok(out); ++i)
+        if (!entryHidden(db, kind, i) && isActiveVport(db, i) == (pass == 0)) writeTableEntry(out, db, kind, i);
+  } else {
+    for (int32_t i = 0; i < count && ok(out); ++i)
+      if (!entryHidden(db, kind, i)) writeTableEntry(out, db, kind, i);
+  }
+  zeb_DxfString(out, 0, "ENDTAB");
+}
+
+}  // namespace
+
+int32_t zeb_WriteDxfTables(DxfSink& out, DrawingDatabase* db) {
+  if (!db) return 0;
+  zeb_WriteDxfSectionStart(out, "TABLES");
+  static constexpr int32_t kOrder[] = {kVportTable, kLtypeTable, kLayerTable,  kStyleTable,
+                                       kViewTable,  kUcsTable,   kAppidTable, kDimstyleTable};
+  for (int32_t tableId : kOrder) writeTable(out, db, tableId);
+  return zeb_WriteDxfSectionEnd(out);
+}

@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "entity_record.h"
+#include "errors.h"
+#include "header_vars.h"
+#include "iterator.h"
+#include "memory.h"
+#include "settings.h"
+#include "table_fields.h"
+#include "writer_support.h"
+
+namespace {
+
+using zebtest::Groups;
+
+DrawingDatabase* dbOf(Grip* drawing) { return &static_cast<DrawingObject*>(drawing->object)->db; }
+
+TEST(CreateDrawing, BadReleaseOrPlaceFailsWithItsErrorAndLeavesNoFile) {
+  zebtest::TempDir dir;
+  struct Case {
+    const char* what;
+    std::string path;
+    int32_t release;
+    int32_t error;
+  } cases[] = {
+      {"release 6", dir.path("a.dxf"), 6, kErrBadValue},
+      {"release 13", dir.path("a.dxf"), 13, kErrBadValue},
+      {"missing directory", dir.path("none/a.dxf"), 12, kErrOpenFile},
+  };
+  for (const Case& c : cases) {
+    ZEB_ClearError(nullptr);
+    EXPECT_EQ(ZEB_CreateDXFDrawing(c.path.c_str(), c.release), nullptr) << c.what;
+    EXPECT_EQ(ZEB_GetError(nullptr), c.error) << c.what;
+  }
+  EXPECT_TRUE(zebtest::filesIn(dir.root()).empty());
+}
+
+TEST(CreateDrawing, FormatCodesChooseTheKind) {
+  zebtest::TempDir dir;
+  const std::string path = dir.path("a.dxf");
+  struct Case {
+    int32_t format, kind;
+    int16_t dbFormat;
+  } cases[] = {{2, 17, kAsciiDxfFormat},  {17, 17, kAsciiDxfFormat}, {18, 18, kBinaryDxfFormat},
+               {21, 18, kBinaryDxfFormat}, {1, 19, kDwgFormat}};
+  for (const Case& c : cases) {
+    Grip* g = ZEB_CreateDrawing(path.c_str(), 12, c.format, nullptr, nullptr);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(ZEB_GetGripType(g), c.kind);
+    EXPECT_EQ(dbOf(g)->format, c.dbFormat);
+    EXPECT_EQ(dbOf(g)->binaryDxf, c.kind == 18 ? 1 : 0);
+    auto* object = static_cast<DrawingObject*>(g->object);
+    zeb_FreeDrawingObject(object);  // dropped unfinished: nothing of it stays behind
+    g->object = nullptr;
+    zeb_FreeGrip(g);
+  }
+  EXPECT_TRUE(zebtest::filesIn(dir.root()).empty());
+}
+
+TEST(CreateDrawing, SpoolsGoToTheSpoolPlaceUnderThePattern) {
+  zebtest::TempDir dir;
+  std::filesystem::create_directories(dir.path("spool"));
+  Grip* g = ZEB_CreateDrawing(dir.path("a.dxf").c_str(), 11, 2, dir.path("spool/x").c_str(), "S?");
+  ASSERT_NE(g, nullptr);
+  auto names = zebtest::filesIn(dir.path("spool"));
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names[0].substr(0, 1), "S");
+  EXPECT_EQ(names[0].substr(2), ".blk");
+  EXPECT_EQ(zebtest::closeOutput(g), 0);
+  EXPECT_TRUE(zebtest::filesIn(dir.path("spool")).empty());
+  EXPECT_EQ(zebtest::filesIn(dir.root()).size(), 2u);  // the output and the spool folder
+}
+
+TEST(CreateDrawing, ASpoolNameThatCannotBeMadeFailsWith21AndLeavesNothing) {
+  zebtest::TempDir dir;
+  // Every name the one-letter pattern can give is taken.
+  for (char c = 'A'; c <= 'Z'; ++c) dir.write(std::string("Q") + c + ".blk", "keep");
+  ZEB_ClearError(nullptr);
+  EXPECT_EQ(ZEB_CreateDrawing(dir.path("a.dxf").c_str(), 12, 2, nullptr, "Q?"), nullptr);
+  EXPECT_EQ(ZEB_GetError(nullptr), kErrCreateOutput);
+  EXPECT_EQ(zebtest::filesIn(dir.root()).size(), 26u);
+  EXPECT_EQ(zebtest::readFile(dir.path("QA.blk")), "keep");
+}
+
+TEST(SaveDrawing, EmptyRelease11DrawingHasEverySectionInOrder) {
+  zebtest::TempDir dir;
+  Grip* g = ZEB_CreateDXFDrawing(dir.path("a.dxf").c_str(), 11);
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(zebtest::closeOutput(g), 0);
+  std::vector<std::string> frame;
+  for (const auto& [code, value] : zebtest::asciiGroups(zebtest::readFile(dir.path("a.dxf"))))
+    if ((code == 2 && (value == "HEADER" || value == "TABLES" || value == "BLOCKS" || value == "ENTITIES")) ||
+        (code == 0 && (value == "ENDSEC" || value == "EOF" || value == "LAYER")))
+      frame.push_back(value);
+  EXPECT_EQ(frame, (std::vector<std::string>{"HEADER", "ENDSEC", "TABLES", "LAYER", "ENDSEC", "BLOCKS", "ENDSEC",
+                                             "ENTITIES", "ENDSEC", "EOF"}));
+  EXPECT_EQ(zebtest::filesIn(dir.root()), std::vector<std::string>{"a.dxf"});
+}
+
+// A save that fails at any write, flush or close leaves the previous file byte for byte, no spool
+// file and no partial output, and reports error 20.
+TEST(SaveDrawing, AFailureAnywhereKeepsThePreviousFileAndLeavesNothingBehind) {
+  zebtest::TempDir dir;
+  const std::string path = dir.path("a.dxf");
+  const std::string previous = "previous contents\r\n";
+  for (int op : {W32_FILE_WRITE, W32_FILE_CLOSE, W32_FILE_OPEN, W32_FILE_READ}) {
+    for (int n = 1;; ++n) {
+      dir.write("a.dxf", previous);
+      Grip* g = ZEB_CreateDXFDrawing(path.c_str(), 12);
+      ASSERT_NE(g, nullptr);
+      Grip* line = ZEB_NewEntity(g, kEntityLine);
+      EXPECT_EQ(ZEB_WriteEntity(g, line), 1);
+      ZEB_ReleaseGrip(line);
+      w32_FailFileOp(op, n, 0);
+      const int32_t error = zebtest::closeOutput(g);
+      const bool fired = w32_FileFaultsFired() > 0;
+      w32_ResetFileFaults();
+      EXPECT_EQ(zebtest::filesIn(dir.root()), std::vector<std::string>{"a.dxf"}) << op << "/" << n;
+      if (!fired) {
+        EXPECT_EQ(error, 0);
+        EXPECT_NE(zebtest::readFile(path), previous);
+        break;
+      }
+      EXPECT_EQ(error, kErrFinishOutput) << op << "/" << n;
+      EXPECT_TRUE(zebtest::readFile(path) == previous) << op << "/" << n;
+    }
+  }
+}
+
+TEST(SaveDrawing, AFullDeviceKeepsThePreviousFile) {
+  zebtest::TempDir dir;
+  const std::string path = dir.path("a.dxf");
+  dir.write("a.dxf", "old");
+  Grip* g = ZEB_CreateDXFDrawing(path.c_str(), 12);
+  ASSERT_NE(g, nullptr);
+  w32_SetDeviceSpace(2000);
+  EXPECT_EQ(zebtest::closeOutput(g), kErrFinishOutput);
+  w32_ResetFileFaults();
+  w32_SetDeviceSpace(-1);
+  EXPECT_EQ(zebtest::readFile(path), "old");
+  EXPECT_EQ(zebtest::filesIn(dir.root()), std::vector<std::string>{"a.dxf"});
+}
+
+TEST(SaveDrawing, CreatingOverAFileNeverTruncatesItBeforeTheClose) {
+  zebtest::TempDir dir;
+  const std::string path = dir.path("a.dxf");
+  dir.write("a.dxf", "in use");
+  Grip* g = ZEB_CreateDXFDrawing(path.c_str(), 12);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(zebtest::readFile(path), "in use");
+  EXPECT_EQ(zebtest::closeOutput(g), 0);
+  EXPECT_NE(zebtest::readFile(path).find("EOF"), std::string::npos);
+}
+
+TEST(SaveDrawing, SpoolFilesNeverFollowALinkOrTruncateAName) {
+  zebtest::TempDir dir;
+  dir.write("victim", "untouched");
+  // The only names the pattern can give are links to the victim; creation must refuse them all.
+  for (char c = 'A'; c <= 'Z'; ++c)
+    std::filesystem::create_symlink(dir.path("victim"), dir.path(std::string("L") + c + ".ent"));
+  EXPECT_EQ(ZEB_CreateDrawing(dir.path("a.dxf").c_str(), 12, 2, nullptr, "L?"), nullptr);
+  EXPECT_EQ(zebtest::readFile(dir.path("victim")), "untouched");
+}
+
+// ---- blocks ----------------------------------------------------------------------------------------
+
+struct BlockOutput {
+  zebtest::TempDir dir;
+  Grip* drawing = ZEB_CreateDXFDrawing(dir.path("b.dxf").c_str(), 12);
+  Grip* blocks = ZEB_StartBlockSection(drawing);
+  Grip* block = ZEB_NewEntity(drawing, kEntityBlock);
+  ~BlockOutput() {
+    ZEB_ReleaseGrip(block);
+    ZEB_ReleaseGrip(blocks);
+  }
+  DrawingDatabase* db() { return dbOf(drawing); }
+  std::string blockName(int32_t index) {
+    char name[64] = "";
+    zeb_AccessTableString(kRead, db(), 1301, index, name, sizeof name);
+    return name;
+  }
+};
+
+TEST(BlockWriting, AnonymousNamesAreNumberedByTheirIndex) {
+  BlockOutput out;
+  ASSERT_NE(out.blocks, nullptr);
+  EXPECT_EQ(ZEB_GetGripType(out.blocks), kGripBlockIterator);
+  Grip* table = ZEB_GetTable(out.drawing, kGripBlockTable);
+  ASSERT_EQ(ZEB_AddToTable(table, 3), 1);
+  ZEB_ReleaseGrip(table);
+  char name[] = "*U";
+  ZEB_ClearError(out.blocks);
+  EXPECT_EQ(ZEB_StartBlock(out.blocks, out.block, name), 1);
+  EXPECT_EQ(ZEB_GetError(out.blocks), kErrBadValue);
+  EXPECT_STREQ(name, "*U");
+  EXPECT_EQ(out.blockName(3), "*U3");
+  int8_t flags = 0;
+  zeb_AccessTableByte(kRead, out.db(), 1302, 3, &flags);
+  EXPECT_EQ(flags & 1, 1);
+  ZEB_ClearError(out.blocks);
+  EXPECT_EQ(ZEB_StartBlock(out.blocks, out.block, "*U3"), 1);
+  EXPECT_EQ(ZEB_GetError(out.blocks), 0);
+  EXPECT_EQ(zeb_TableCount(out.db(), kBlockTable), 4);
+}
+
+TEST(BlockWriting, ADefinitionIsFramedAndItsEndMadeFromAnyEntity) {
+  BlockOutput out;
+  EXPECT_EQ(ZEB_StartBlock(out.blocks, out.block, "door"), 1);
+  Grip* line = ZEB_NewEntity(out.drawing, kEntityLine);
+  EXPECT_EQ(ZEB_WriteEntity(out.blocks, line), 1);
+  EXPECT_EQ(ZEB_EndBlock(out.blocks, line), 1);
+  EXPECT_EQ(ZEB_GetEntityType(line), kEntityLine) << "the caller's grip stays the caller's";
+  ZEB_ReleaseGrip(line);
+  EXPECT_EQ(ZEB_StartBlock(out.blocks, out.block, "DOOR"), 1) << "an existing name reuses its entry";
+  EXPECT_EQ(zeb_TableCount(out.db(), kBlockTable), 1);
+  int32_t address = 0;
+  zeb_AccessTableLong(kRead, out.db(), 1303, 0, &address);
+  EXPECT_TRUE(address & 0x40000000);
+  ASSERT_EQ(zebtest::closeOutput(out.drawing), 0);
+  std::vector<std::string> blocks;
+  bool inBlocks = false;
+  for (const auto& [code, value] : zebtest::asciiGroups(zebtest::readFile(out.dir.path("b.dxf")))) {
+    if (code == 2 && value == "BLOCKS") inBlocks = true;
+    if (inBlocks && (code == 0 || (code == 2 && value != "BLOCKS"))) blocks.push_back(value);
+    if (code == 0 && value == "ENDSEC") inBlocks = false;
+  }
+  EXPECT_EQ(blocks, (std::vector<std::string>{"BLOCK", "DOOR", "LINE", "ENDBLK", "BLOCK", "DOOR", "ENDSEC"}));
+}
+
+TEST(BlockWriting, WrongGripsAndMissingArgumentsAreRefused) {
+  BlockOutput out;
+  ZEB_ClearError(nullptr);
+  EXPECT_EQ(ZEB_StartBlock(out.blocks, out.block, nullptr), 0);
+  EXPECT_EQ(ZEB_GetError(nullptr), kErrNullArgument);
+  EXPECT_EQ(ZEB_StartBlock(out.drawing, out.block, "x"), 0);
+  EXPECT_EQ(ZEB_GetError(nullptr), kErrWrongKind);
+  EXPECT_EQ(ZEB_EndBlock(out.drawing, out.block), 0);
+  EXPECT_EQ(ZEB_WriteEntity(out.drawing, out.drawing), 0);
+  EXPECT_EQ(ZEB_GetError(nullptr), kErrNotEntity);
+}
+
+// ---- copying ---------------------------------------------------------------------------------------
+
+TEST(CopyDrawing, HeaderKeepsTheDestinationsTableCountsAndCrcState) {
+  zebtest::TempDir dir;
+  Grip* source = ZEB_CreateDXFDrawing(dir.path("s.dxf").c_str(), 11);
+  Grip* destination = ZEB_CreateDXFDrawing(dir.path("d.dxf").c_str(), 11);
+  int32_t count = 7, kept = 0;
+  double size = 3.25, copied = 0;
+  zeb_AccessHeaderLong(kWrite, dbOf(source), 146, &count);  // APPID count
+  zeb_AccessHeaderReal(kWrite, dbOf(source), 26, &size);    // $TEXTSIZE
+  dbOf(source)->header->crcMismatch = 1;
+  zeb_AccessHeaderLong(kRead, dbOf(destination), 146, &kept);
+  ZEB_CopyHeader(source, destination);
+  int32_t after = -1;
+  zeb_AccessHeaderLong(kRead, dbOf(destination), 146, &after);
+  EXPECT_EQ(after, kept);
+  EXPECT_EQ(zeb_AccessHeaderReal(kRead, dbOf(destination), 26, &copied), kAccessDone);
+  EXPECT_EQ(copied, 3.25);
+  dbOf(source)->header->crcMismatch = 0;
+  EXPECT_EQ(zebtest::closeOutput(source), 0);
+  EXPECT_EQ(zebtest::closeOutput(destination), 0);
+}
+
+TEST(CopyDrawing, TablesCarryTheirEntriesButNoSourceBlockAddress) {
+  zebtest::TempDir dir;
+  Grip* source = ZEB_CreateDXFDrawing(dir.path("s.dxf").c_str(), 12);
+  Grip* destination = ZEB_CreateDXFDrawing(dir.path("d.dxf").c_str(), 12);
+  Grip* layers = ZEB_GetTable(source, kGripLayerTable);
+  EXPECT_GE(ZEB_AddTableEntry(layers, "WALLS"), 1);
+  ZEB_ReleaseGrip(layers);
+  Grip* blocks = ZEB_GetTable(source, kGripBlockTable);
+  EXPECT_EQ(ZEB_AddTableEntry(blocks, "B"), 0);
+  ZEB_ReleaseGrip(blocks);
+  int32_t address = 1234;
+  zeb_AccessTableLong(kWrite, dbOf(source), 1303, 0, &address);
+  ZEB_CopyTables(source, destination);
+  EXPECT_GE(zeb_FindTableName(dbOf(destination), "WALLS", 138, 1003), 0);
+  EXPECT_GE(zeb_FindTableName(dbOf(destination), "STANDARD", 142, 1207), 0);
+  EXPECT_EQ(zeb_TableCount(dbOf(destination), kBlockTable), 1);
+  zeb_AccessTableLong(kRead, dbOf(destination), 1303, 0, &address);
+  EXPECT_LT(address, 0);
+  EXPECT_EQ(dbOf(destination)->extrasCount[1], zeb_TableCount(dbOf(destination), kLayerTable));
+  EXPECT_EQ(zebtest::closeOutput(source), 0);
+  EXPECT_EQ(zebtest::closeOutput(destination), 0);
+}
+
+TEST(CopyDrawing, GripsThatAreNoDrawingsAreRefusedWithError3) {
+  ZEB_ClearError(nullptr);
+  ZEB_CopyHeader(nullptr, nullptr);
+  EXPECT_EQ(ZEB_GetError(nullptr), kErrBadGrip);
+  ZEB_ClearError(nullptr);
+  ZEB_CopyBlocks(nullptr, nullptr);
+  EXPECT_EQ(ZEB_GetError(nullptr), kErrBadGrip);
+}
+
+TEST(Precision, OutsideTwoToSixteenChangesNothing) {
+  zebtest::TempDir dir;
+  Grip* g = ZEB_CreateDXFDrawing(dir.path("a.dxf").c_str(), 12);
+  ZEB_ClearError(nullptr);
+  for (int32_t decimals : {1, 17}) ZEB_SetDXFPrecision(g, decimals);
+  EXPECT_EQ(zeb_GetDxfPrecision(nullptr), 6);
+  EXPECT_EQ(ZEB_GetError(nullptr), 0);
+  EXPECT_EQ(zebtest::closeOutput(g), 0);
+}
+
+TEST(PrivatePointer, DrawingIteratorAndEntityGripsOnly) {
+  zebtest::TempDir dir;
+  Grip* g = ZEB_CreateDXFDrawing(dir.path("a.dxf").c_str(), 12);
+  Grip* e = ZEB_NewEntity(g, kEntityLine);
+  Grip* t = ZEB_GetTable(g, kGripLayerTable);
+  EXPECT_EQ(ZEB_GetPrivatePointer(g), static_cast<DrawingObject*>(g->object)->cursor);
+  EXPECT_EQ(ZEB_GetPrivatePointer(e), zeb_EntityRecordOfGrip(e));
+  EXPECT_EQ(ZEB_GetPrivatePointer(t), nullptr);
+  ZEB_ReleaseGrip(t);
+  ZEB_ReleaseGrip(e);
+  EXPECT_EQ(zebtest::closeOutput(g), 0);
+}
+
+// ---- outside readers -------------------------------------------------------------------------------
+
+// Every entity family in every DXF release and both forms, checked by the outside reader: it must read
+// the file, its auditor must find no error, and it must see the entities written.
+TEST(OutsideReaders, EzdxfReadsEveryReleaseAndForm) {
+  if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0) GTEST_SKIP() << "ezdxf missing";
+  zebtest::TempDir dir;
+  const std::string script = dir.write("check.py",
+                                       "import sys, ezdxf\n"
+                                       "doc = ezdxf.readfile(sys.argv[1])\n"
+                                       "auditor = doc.audit()\n"
+                                       "names = sorted(e.dxftype() for e in doc.modelspace())\n"
+                                       "print(len(auditor.errors), ' '.join(names))\n");
+  for (int32_t release : {10, 11, 12}) {
+    for (bool binary : {false, true}) {
+      const std::string path = dir.path("r" + std::to_string(release) + (binary ? "b" : "a") + ".dxf");
+      Grip* g = binary ? ZEB_CreateBinaryDXFDrawing(path.c_str(), release) : ZEB_CreateDXFDrawing(path.c_str(), release);
+      ASSERT_NE(g, nullptr);
+      for (int32_t type : {kEntityLine, kEntityCircle, kEntityArc, kEntityText, kEntityPoint, kEntitySolid}) {
+        Grip* e = ZEB_NewEntity(g, type);
+        EntityRecord* r = zeb_EntityRecordOfGrip(e);
+        if (type == kEntityText) r->body.Text.String = zeb_Strdup("caf\xe9 ^ 50%");
+        EXPECT_EQ(ZEB_WriteEntity(g, e), 1);
+        ZEB_ReleaseGrip(e);
+      }
+      ASSERT_EQ(zebtest::closeOutput(g), 0);
+      FILE* pipe = popen(("/usr/bin/python3 " + script + " " + path + " 2>&1").c_str(), "r");
+      char line[512] = "";
+      const bool read = fgets(line, sizeof line, pipe) != nullptr;
+      pclose(pipe);
+      EXPECT_TRUE(read);
+      EXPECT_STREQ(line, "0 ARC CIRCLE LINE POINT SOLID TEXT\n") << release << (binary ? " binary" : " ascii");
+    }
+  }
+}
+
+}  // namespace
