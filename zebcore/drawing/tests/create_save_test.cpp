@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,11 +69,14 @@ TEST(CreateDrawing, SpoolsGoToTheSpoolPlaceUnderThePattern) {
   std::filesystem::create_directories(dir.path("spool"));
   Grip* g = ZEB_CreateDrawing(dir.path("a.dxf").c_str(), 11, 2, dir.path("spool/x").c_str(), "S?");
   ASSERT_NE(g, nullptr);
-  auto names = zebtest::filesIn(dir.path("spool"));
-  std::sort(names.begin(), names.end());
-  ASSERT_EQ(names.size(), 3u);
-  EXPECT_EQ(names[0].substr(0, 1), "S");
-  EXPECT_EQ(names[0].substr(2), ".blk");
+  std::vector<std::string> extensions;
+  for (const std::string& name : zebtest::filesIn(dir.path("spool"))) {
+    EXPECT_EQ(name.size(), 6u);
+    EXPECT_EQ(name[0], 'S');
+    extensions.push_back(name.substr(2));
+  }
+  std::sort(extensions.begin(), extensions.end());
+  EXPECT_EQ(extensions, (std::vector<std::string>{".blk", ".ent", ".tab"}));
   EXPECT_EQ(zebtest::closeOutput(g), 0);
   EXPECT_TRUE(zebtest::filesIn(dir.path("spool")).empty());
   EXPECT_EQ(zebtest::filesIn(dir.root()).size(), 2u);  // the output and the spool folder
