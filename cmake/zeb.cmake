@@ -1,7 +1,15 @@
 # Shared build rules of the project's modules.
 
 set(ZEB_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
-set(ZEB_FIXTURES ${ZEB_ROOT}/../shared/fixtures CACHE PATH "Shared sample files, read in place")
+# The shared sample files sit beside the project's checkout; a worktree may sit one level deeper.
+set(zeb_fixtures_default ${ZEB_ROOT}/../shared/fixtures)
+foreach(up IN ITEMS ../shared ../../shared ../../../shared)
+  if(EXISTS ${ZEB_ROOT}/${up}/fixtures)
+    get_filename_component(zeb_fixtures_default ${ZEB_ROOT}/${up}/fixtures ABSOLUTE)
+    break()
+  endif()
+endforeach()
+set(ZEB_FIXTURES ${zeb_fixtures_default} CACHE PATH "Shared sample files, read in place")
 
 # Warnings and hidden visibility for every target of the project.
 function(zeb_target_defaults target)
