@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ struct Object {
   std::vector<uint32_t> argb;  // top-down rows, premultiplied alpha as Cairo wants it
 };
 
+// A new handle for an object (pens and brushes of the GDI part). Caller holds Lock().
+void* AddObject(std::unique_ptr<Object> object);
 // The object behind a handle when it is of the kind asked for, else null. Caller holds Lock().
 const Object* FindObject(const void* handle, Kind kind);
 // The colour a class background paints: a brush handle or a system colour index + 1; false for none.
@@ -72,6 +75,9 @@ std::vector<HWND> TopLevelWindows(uint64_t thread);
 // Frame, caption and edge widths around the client area for a style.
 RECT NonClientInsets(DWORD style, DWORD exStyle);
 uint64_t ThreadId();
+
+// Paints what the GDI part drew into the window's client area, its top-left corner at (x, y).
+void PaintClientImage(void* cairoContext, HWND window, int x, int y);
 
 // ---- Messages ----
 // Drops what is queued or timed for a window being destroyed. Caller holds Lock().

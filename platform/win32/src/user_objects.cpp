@@ -33,6 +33,12 @@ void* Add(std::unique_ptr<Object> object) {
   return reinterpret_cast<void*>(token);
 }
 
+}  // namespace
+
+void* AddObject(std::unique_ptr<Object> object) { return Add(std::move(object)); }
+
+namespace {
+
 uint32_t Opaque(COLORREF c) {
   return 0xff000000u | (uint32_t(c & 0xff) << 16) | (c & 0xff00) | ((c >> 16) & 0xff);
 }

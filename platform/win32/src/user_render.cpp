@@ -221,6 +221,7 @@ void Paint(cairo_t* cr, const Window* w, int x, int y) {
   cairo_clip(cr);
   COLORREF background;
   if (BackgroundColor(w->cls->wc.hbrBackground, &background)) Fill(cr, left, top, cw, ch, background);
+  PaintClientImage(cr, w->self, left, top);
   const std::string& cls = w->cls->name;
   if (w->cls->system && cls == "BUTTON") {
     if (w->style & BS_DEFPUSHBUTTON) {
