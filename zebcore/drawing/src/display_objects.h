@@ -18,8 +18,42 @@ struct PolylineState {
   int32_t kind;
 };
 
+// A transformation with presence flags (1, 2, 4 scales, 16 rotation, 32 translation).
+struct TransformRecord {
+  double Translation[3];
+  double Scales[3];
+  double Rotation[9];  // row by row, applied to a column point
+  uint16_t Flags;
+};
+
+// One INSERT nesting level: its transformation and what it hands down to the block's entities.
+struct NestingLevel {
+  TransformRecord t;
+  int16_t InsertColor, InsertLayer;
+  uint8_t LayerHiddenByte, LayerFrozenByte;
+  int16_t LayerColor, LayerLinetype, InsertLinetype;
+};
+
+// The display's state of a cursor it reads through: the INSERT level the cursor was opened with, the
+// INSERT being expanded from it cell by cell, and what the attributes after an INSERT inherit. It
+// owns no pointer, so freeing it with the cursor frees all of it.
 struct MinsertState {
   int32_t savedDxfLine;  // the drawing's DXF line counter, restored when the state goes
+  int32_t depth;         // index of this cursor's innermost level, -1 none
+  bool hasLevel;         // this cursor was opened with an INSERT level of its own
+  NestingLevel level;
+  bool pendingCells;     // an INSERT is being expanded from this cursor
+  double insertPoint[3], insertScales[3], insertRotation, insertNormal[3];
+  bool insertHasNormal;
+  int16_t insertColor, insertLayer, insertLinetype, insertBlock;
+  int32_t columns, rows, column, row;
+  double columnSpace, rowSpace;
+  int32_t savedPosition, blockStart, blockEnd;
+  int8_t expandFlags;    // BLOCK flags of the block being expanded
+  int8_t blockFlags;     // BLOCK flags of the block this cursor reads
+  int16_t cursorInsertLayer;
+  int32_t savedPassMode;
+  int16_t attributeColor, attributeLayer;
 };
 
 GlyphMap* zebv_NewGlyphMap();

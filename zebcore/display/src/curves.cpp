@@ -1,0 +1,345 @@
+// Chords of circles and arcs, lines with thickness, and dash patterns along lines and arcs.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "cursor.h"
+#include "database.h"
+#include "display.h"
+#include "settings.h"
+
+namespace {
+
+constexpr double kTwoPi = 6.28318530716;
+constexpr int32_t kVarLtscale = 25;
+constexpr int32_t kFieldPatternLength = 1100, kFieldDashCount = 1104, kFieldFirstDash = 1108;
+constexpr int kMaxDashes = 12;
+
+void add(double* out, const double* a, const double* b) {
+  for (int i = 0; i < 3; ++i) out[i] = a[i] + b[i];
+}
+
+void turn(double* v, double c, double s) {
+  double x = v[0] * c - v[1] * s, y = v[0] * s + v[1] * c;
+  v[0] = x;
+  v[1] = y;
+}
+
+void toDisplay(DisplayContext* c, EntityCursor* cursor, double* p) {
+  zebv_NestingTransform(cursor, p);
+  zebv_PointToScreen(c, p);
+}
+
+struct Linetype {
+  double length;  // pattern length, unscaled
+  int count;
+  double items[kMaxDashes];
+};
+
+Linetype readLinetype(DrawingDatabase* db, int32_t index) {
+  Linetype t{};
+  t.length = zebv_TableReal(db, kFieldPatternLength, index, 0);
+  t.count = std::min(zebv_TableByte(db, kFieldDashCount, index) & 0xff, kMaxDashes);
+  for (int i = 0; i < kMaxDashes; ++i) t.items[i] = zebv_TableReal(db, kFieldFirstDash + i, index, 0);
+  return t;
+}
+
+double ltscale(EntityCursor* cursor) { return zebv_HeaderReal(cursor->database, kVarLtscale, 1.0); }
+
+// The running state of one straight pattern (the plain form: world points, nested).
+struct DashState {
+  DisplayContext* c;
+  double remaining;
+  double direction[3];
+  double p0[3], p2[3];  // the centre line, and the centre line raised by the thickness
+  bool solid;
+
+  void line(double* a, double* b) { zebv_EmitLine(c, a, b); }
+  void dot() {
+    if (solid) line(p0, p2);
+    else line(p0, p0);
+  }
+  void dash(double d) {
+    if (solid) line(p0, p2);
+    d = std::min(d, remaining);
+    double q0[3];
+    for (int i = 0; i < 3; ++i) q0[i] = p0[i] + direction[i] * d;
+    line(p0, q0);
+    std::memcpy(p0, q0, sizeof q0);
+    if (solid) {
+      double q2[3];
+      for (int i = 0; i < 3; ++i) q2[i] = p2[i] + direction[i] * d;
+      line(p2, q2);
+      std::memcpy(p2, q2, sizeof q2);
+      line(p2, p0);
+    }
+    remaining -= d;
+  }
+  void gap(double g) {
+    if (remaining < g) {
+      dash(remaining);
+      return;
+    }
+    for (int i = 0; i < 3; ++i) {
+      p0[i] += direction[i] * g;
+      if (solid) p2[i] += direction[i] * g;
+    }
+    remaining -= g;
+  }
+  void item(double e) {
+    if (e < 0) gap(-e);
+    else if (e == 0) dot();
+    else dash(e);
+  }
+};
+
+}  // namespace
+
+int32_t zebv_CurveSegmentCount(DisplayContext* c, EntityCursor* cursor, double size, double factor) {
+  EngineSettings* settings = zeb_Settings(c->Settings);
+  const int32_t m = settings->CircleMaxSegments;
+  const double t = c->TransformOn ? zebv_UnitsPerPixel(c) : settings->CircleThreshold;
+  int32_t n = m;
+  if (t > 0) {
+    double r = std::sqrt(std::fabs(zebv_NestingScale(cursor, size)) / t) * factor;
+    if (!c->TransformOn) r *= m;
+    n = (r <= 1000.0 && r >= 0.0) ? static_cast<int32_t>(r) : m;  // also for a NaN
+    if (n >= 8) n += 2;
+    if (n > m) n = m;
+    else if (n >= 5 && n <= 9) n = 10;
+    else if (n >= 3 && n <= 4) n = 8;
+    else if (n == 2) n = 6;
+    else if (n == 1) n = 4;
+  }
+  double scaled = settings->CircleRes * 0.01 * n;
+  int32_t result = scaled >= 3 && scaled < 2147483647.0 ? static_cast<int32_t>(scaled) : 3;
+  return std::max(result, 3);
+}
+
+void zebv_DrawArcChords(DisplayContext* c, EntityCursor* cursor, double step, const ArcShape* arc, int32_t n,
+                        double* start) {
+  const double cs = std::cos(step), sn = std::sin(step);
+  const bool ownNormal = (arc->optionalBits & 0x0001) != 0;
+  double center[3], v[3];
+  std::memcpy(center, arc->center, sizeof center);
+  std::memcpy(v, start, sizeof v);
+  if (ownNormal) {
+    zebv_EntityToWorld(center, arc->normal);
+    zebv_EntityToWorld(v, arc->normal);
+  }
+  double e[3] = {arc->normal[0] * arc->thickness, arc->normal[1] * arc->thickness, arc->normal[2] * arc->thickness};
+  double p[3], q[3] = {0, 0, 0};
+  add(p, center, v);
+  if (arc->thickness != 0) {
+    add(q, p, e);
+    toDisplay(c, cursor, q);
+  }
+  toDisplay(c, cursor, p);
+  const bool solid = arc->thickness != 0 && (p[0] != q[0] || p[1] != q[1]);
+  for (int32_t i = 0; i < n; ++i) {
+    double previous[3];
+    std::memcpy(previous, p, sizeof p);
+    if (solid) zebv_EmitScreenLine(c, p, q);
+    turn(start, cs, sn);  // accumulated: one sine and cosine per curve
+    std::memcpy(v, start, sizeof v);
+    if (ownNormal) zebv_EntityToWorld(v, arc->normal);
+    add(p, center, v);
+    if (solid) {
+      double previousQ[3];
+      std::memcpy(previousQ, q, sizeof q);
+      add(q, p, e);
+      toDisplay(c, cursor, q);
+      zebv_EmitScreenLine(c, previousQ, q);
+    }
+    toDisplay(c, cursor, p);
+    zebv_EmitScreenLine(c, previous, p);
+  }
+  if (solid && n >= 1) zebv_EmitScreenLine(c, p, q);
+}
+
+void zebv_DrawThickLine(DisplayContext* c, EntityCursor* cursor, const double* start, const double* end,
+                        const double* normal, double thickness) {
+  double e[3] = {normal[0] * thickness, normal[1] * thickness, normal[2] * thickness};
+  bool solid = false;
+  if (thickness != 0) {
+    if (c->PassMode == kViewportPass) {
+      solid = true;
+    } else {
+      double a[3], b[3];
+      std::memcpy(a, start, sizeof a);
+      add(b, start, e);
+      toDisplay(c, cursor, a);
+      toDisplay(c, cursor, b);
+      solid = a[0] != b[0] || a[1] != b[1];
+    }
+  }
+  if (!solid) {
+    double a[3], b[3];
+    std::memcpy(a, start, sizeof a);
+    std::memcpy(b, end, sizeof b);
+    zebv_NestingTransform(cursor, a);
+    zebv_NestingTransform(cursor, b);
+    zebv_EmitLine(c, a, b);
+    return;
+  }
+  double p1[3], p2[3], p3[3], p4[3];
+  std::memcpy(p1, start, sizeof p1);
+  add(p2, start, e);
+  add(p3, end, e);
+  std::memcpy(p4, end, sizeof p4);
+  for (double* p : {p1, p2, p3, p4}) toDisplay(c, cursor, p);
+  zebv_EmitScreenLine(c, p4, p1);
+  zebv_EmitScreenLine(c, p1, p2);
+  zebv_EmitScreenLine(c, p2, p3);
+  zebv_EmitScreenLine(c, p3, p4);
+}
+
+int32_t zebv_LinetypeIsContinuous(DisplayContext* c, EntityCursor* cursor, int32_t linetype, const double* a,
+                                  const double* b) {
+  double pattern = zebv_TableReal(cursor->database, kFieldPatternLength, linetype, 0) * ltscale(cursor);
+  const double upp = zebv_UnitsPerPixel(c);
+  if (upp < 0.0) return 1;
+  pattern = std::fabs(zebv_NestingScale(cursor, pattern));
+  if (!c->TransformOn) {
+    if (zeb_Settings(c->Settings)->LinetypeThreshold > pattern) return 1;
+  } else if (2.0 * upp > pattern) {
+    return 1;
+  }
+  if (c->PassMode == kViewportPass && a != nullptr) {
+    double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    if (zebv_VectorLength(d) > pattern * 800.0) return 1;
+  }
+  return 0;
+}
+
+int32_t zebv_LinetypeSegment(DisplayContext* c, EntityCursor* cursor, int32_t linetype, const double* start,
+                             const double* end, const double* normal, double thickness) {
+  const Linetype lt = readLinetype(cursor->database, linetype);
+  if (lt.count < 1) return 0;
+  DashState s{};
+  s.c = c;
+  s.solid = (thickness != 0 && zebv_ViewRotated(c)) || normal[2] != 1.0;
+  double raise[3] = {normal[0] * thickness, normal[1] * thickness, normal[2] * thickness};
+  double a[3], b[3];
+  std::memcpy(a, start, sizeof a);
+  std::memcpy(b, end, sizeof b);
+  zebv_NestingTransform(cursor, a);
+  zebv_NestingTransform(cursor, b);
+  for (int i = 0; i < 3; ++i) s.direction[i] = b[i] - a[i];
+  s.remaining = zebv_VectorLength(s.direction);
+  const double scale = ltscale(cursor);
+  const double pattern = scale * lt.length;
+  double items[kMaxDashes];
+  bool dashes = false;
+  double advance = 0;
+  for (int i = 0; i < lt.count; ++i) {
+    items[i] = lt.items[i] * scale;
+    dashes = dashes || items[i] > 0;
+    advance += std::fabs(items[i]);
+  }
+  auto raised = [&](const double* p, double* out) {
+    add(out, p, raise);
+    zebv_NestingTransform(cursor, out);
+  };
+  if (pattern > s.remaining) {
+    if (dashes) return 0;
+    double top[3];
+    zebv_EmitLine(c, a, a);
+    if (s.solid) raised(start, top), zebv_EmitLine(c, a, top);
+    zebv_EmitLine(c, b, b);
+    if (s.solid) raised(end, top), zebv_EmitLine(c, b, top);
+    return 1;
+  }
+  raised(start, s.p2);
+  zebv_Normalize(s.direction);
+  std::memcpy(s.p0, a, sizeof a);
+  // A pattern that never moves along the segment is drawn as a plain line.
+  if (pattern < 0.00001 || advance < 0.00001) return 0;
+  // Centred: the leftover is shared by the first and the last item.
+  const double k = std::trunc(s.remaining / pattern);
+  const double first = s.remaining - k * pattern + items[0];
+  if (items[0] == 0) {
+    s.dot();
+    s.gap(first * 0.5);
+  } else {
+    s.dash(first * 0.5);
+  }
+  int index = 1;
+  while (s.remaining > 0) {
+    if (index >= lt.count) {
+      index = 0;
+      if (pattern > s.remaining) {
+        if (items[0] == 0) {
+          s.gap(s.remaining);
+          s.dot();
+        } else {
+          s.dash(s.remaining);
+        }
+        break;
+      }
+    }
+    s.item(items[index]);
+    ++index;
+  }
+  return 1;
+}
+
+int32_t zebv_LinetypeArc(DisplayContext* c, EntityCursor* cursor, int32_t linetype, double sweep,
+                         const ArcShape* arc, double* start) {
+  if (arc->radius == 0) return 0;
+  const int32_t n = zebv_CurveSegmentCount(c, cursor, arc->radius, sweep);
+  const double step = sweep / n;
+  const Linetype lt = readLinetype(cursor->database, linetype);
+  if (lt.count < 1) return 0;
+  const double scale = ltscale(cursor);
+  const double s = zebv_NestingScale(cursor, 1.0);
+  if (s * sweep < lt.length * scale / arc->radius) return 0;
+  double items[kMaxDashes];
+  double advance = 0;
+  for (int i = 0; i < kMaxDashes; ++i) {
+    items[i] = lt.items[i] * (scale / s) / arc->radius;
+    if (i < lt.count) advance += std::fabs(items[i]);
+  }
+  // A pattern that never moves along the arc is drawn as a plain arc.
+  if (!(advance > 1e-9)) return 0;
+  double center[3];
+  std::memcpy(center, arc->center, sizeof center);
+  zebv_EntityToWorld(center, arc->normal);
+  if (sweep <= 0.0) return 1;
+  auto pointAt = [&](double* p) {
+    double v[3];
+    std::memcpy(v, start, sizeof v);
+    zebv_EntityToWorld(v, arc->normal);
+    add(p, center, v);
+    zebv_NestingTransform(cursor, p);
+  };
+  double pos = 0;
+  int index = 0;
+  while (pos < sweep) {
+    const double e = items[index];
+    if (e < 0) {
+      pos -= e;
+      turn(start, std::cos(-e), std::sin(-e));
+    } else {
+      double p[3];
+      pointAt(p);
+      if (e == 0) {
+        zebv_EmitLine(c, p, p);
+      } else {
+        double from = pos;
+        pos = std::min(pos + e, sweep);
+        while (from < pos) {
+          double t = from + step > pos ? pos - from : step;
+          from += t;
+          turn(start, std::cos(t), std::sin(t));
+          double q[3];
+          pointAt(q);
+          zebv_EmitLine(c, p, q);
+          std::memcpy(p, q, sizeof q);
+        }
+      }
+    }
+    if (++index >= lt.count) index = 0;
+  }
+  return 1;
+}

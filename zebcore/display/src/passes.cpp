@@ -1,0 +1,441 @@
+// Passes over a file range and the INSERT nesting they read through: each INSERT cell is a nested
+// cursor (a clone of the one it was read from) that reads the block and carries the cell's level. The
+// per-entity rules every entity routine applies (space, layer, colour, linetype) live here too.
+#include <cmath>
+#include <cstring>
+
+#include "cursor.h"
+#include "database.h"
+#include "display.h"
+#include "memory.h"
+#include "settings.h"
+#include "stream.h"
+#include "table_fields.h"
+#include "value_kinds.h"
+
+namespace {
+
+constexpr int32_t kVarBlockCount = 139;
+constexpr int32_t kFieldLayerColor = 1001, kFieldLayerLinetype = 1002, kFieldLayerFlags = 1004;
+constexpr int32_t kFieldBlockFlags = 1302;
+
+}  // namespace
+
+// ---- Header and table values ----
+
+int32_t zebv_HeaderShort(DrawingDatabase* db, int32_t id, int32_t fallback) {
+  int32_t value = 0;
+  return db && db->header && zeb_Delivered(zeb_AccessHeaderShort(1, db, id, &value)) ? value : fallback;
+}
+
+double zebv_HeaderReal(DrawingDatabase* db, int32_t id, double fallback) {
+  double value = 0;
+  return db && db->header && zeb_Delivered(zeb_AccessHeaderReal(1, db, id, &value)) ? value : fallback;
+}
+
+int32_t zebv_TableShort(DrawingDatabase* db, int32_t field, int32_t index, int32_t fallback) {
+  int32_t value = 0;
+  return db && zeb_Delivered(zeb_AccessTableShort(1, db, field, index, &value)) ? value : fallback;
+}
+
+double zebv_TableReal(DrawingDatabase* db, int32_t field, int32_t index, double fallback) {
+  double value = 0;
+  return db && zeb_Delivered(zeb_AccessTableReal(1, db, field, index, &value)) ? value : fallback;
+}
+
+int32_t zebv_TableByte(DrawingDatabase* db, int32_t field, int32_t index) {
+  int8_t value = 0;
+  return db && zeb_Delivered(zeb_AccessTableByte(1, db, field, index, &value)) ? value : 0;
+}
+
+int32_t zebv_PaperspaceApplies(DisplayContext*, DrawingDatabase*) { return 0; }
+
+// ---- Cursor states ----
+
+MinsertState* zebv_CursorState(EntityCursor* cursor) {
+  if (cursor == nullptr) return nullptr;
+  if (cursor->minsert == nullptr) {
+    auto* s = static_cast<MinsertState*>(zeb_Calloc(sizeof(MinsertState)));
+    if (s == nullptr) return nullptr;
+    s->savedDxfLine = cursor->database ? cursor->database->dxfLine : 0;
+    s->depth = -1;
+    s->attributeColor = -1;
+    s->attributeLayer = -1;
+    cursor->minsert = s;
+  }
+  return cursor->minsert;
+}
+
+EntityCursor* zebv_Innermost(EntityCursor* cursor) {
+  while (cursor != nullptr && cursor->child != nullptr) cursor = cursor->child;
+  return cursor;
+}
+
+int32_t zebv_Depth(EntityCursor* cursor) { return cursor && cursor->minsert ? cursor->minsert->depth : -1; }
+
+const NestingLevel* zebv_InnermostLevel(EntityCursor* cursor) {
+  for (; cursor != nullptr; cursor = cursor->parent)
+    if (cursor->minsert && cursor->minsert->hasLevel) return &cursor->minsert->level;
+  return nullptr;
+}
+
+void zebv_NestingTransform(EntityCursor* cursor, double* p) {
+  for (; cursor != nullptr; cursor = cursor->parent)
+    if (cursor->minsert && cursor->minsert->hasLevel) zebv_ApplyFrame(p, &cursor->minsert->level.t);
+}
+
+double zebv_NestingScale(EntityCursor* cursor, double v) {
+  for (; cursor != nullptr; cursor = cursor->parent)
+    if (cursor->minsert && cursor->minsert->hasLevel && (cursor->minsert->level.t.Flags & kScaleX))
+      v *= cursor->minsert->level.t.Scales[0];
+  return v;
+}
+
+// ---- Per-entity rules ----
+
+int32_t zebv_SpaceTest(DisplayContext* c, EntityCursor*, int32_t space) {
+  if (c->PassMode == kModelPass || c->PassMode == kViewportPass) return space == 0;
+  if (c->PassMode == kPaperPass) return space != 0;
+  return 0;
+}
+
+int32_t zebv_LayerHidden(DrawingDatabase* db, int32_t layer) {
+  return db && db->layerShown && layer >= 0 && layer < zeb_TableCount(db, kLayerTable) && db->layerShown[layer] == 0;
+}
+
+int32_t zebv_LayerFrozen(DrawingDatabase* db, int32_t layer) {
+  return (zebv_TableByte(db, kFieldLayerFlags, layer) & 1) != 0;
+}
+
+int32_t zebv_LayerColor(DrawingDatabase* db, int32_t layer) {
+  int32_t color = zebv_TableShort(db, kFieldLayerColor, layer, 7);
+  return color < 0 ? -color : color;  // a negative colour marks a layer that is off
+}
+
+int32_t zebv_LayerShownAt(EntityCursor* cursor, int32_t layer) {
+  const NestingLevel* level = zebv_InnermostLevel(cursor);
+  if (layer == cursor->database->layer0 && level) return level->LayerHiddenByte == 0;
+  return !zebv_LayerHidden(cursor->database, layer);
+}
+
+int32_t zebv_SelectColor(DisplayContext* c, EntityCursor* cursor, int32_t layer, int32_t color) {
+  DrawingDatabase* db = cursor->database;
+  if (zeb_TableCount(db, kLayerTable) <= 0) {
+    zebv_OutColor(c, static_cast<int16_t>(color > 0 ? color : 7));
+    return 1;
+  }
+  if (!zebv_LayerShownAt(cursor, layer)) return 0;
+  const NestingLevel* level = zebv_InnermostLevel(cursor);
+  int32_t out;
+  if (color > 0) out = color;
+  else if (color == 0 && !level) out = 7;
+  else if (color < 0 && layer != db->layer0 && layer != db->layerDefpoints) out = zebv_LayerColor(db, layer);
+  else if (!level) out = zebv_LayerColor(db, db->layer0);
+  else if (color == 0 && level->InsertColor > 0) out = level->InsertColor;
+  else out = level->LayerColor;
+  zebv_OutColor(c, static_cast<int16_t>(out));
+  return 1;
+}
+
+int32_t zebv_ResolveLinetype(EntityCursor* cursor, int32_t layer, int32_t t) {
+  if (t != kLineTypeByLayer && t != kLineTypeByBlock) return t;
+  // The levels from the innermost outwards.
+  for (EntityCursor* k = cursor; k != nullptr && t == kLineTypeByBlock; k = k->parent) {
+    if (!k->minsert || !k->minsert->hasLevel) continue;
+    const NestingLevel& level = k->minsert->level;
+    if (level.InsertLinetype == kLineTypeByLayer) return level.LayerLinetype;
+    if (level.InsertLinetype != kLineTypeByBlock) return level.InsertLinetype;
+  }
+  if (t == kLineTypeByBlock) return 0;
+  const NestingLevel* level = zebv_InnermostLevel(cursor);
+  if (level && layer == cursor->database->layer0) return level->LayerLinetype;
+  return zebv_TableShort(cursor->database, kFieldLayerLinetype, layer, 0);
+}
+
+int32_t zebv_SetLayerShown(DrawingDatabase* db, int32_t layer, int32_t shown) {
+  if (!db || !db->layerShown || layer < 0 || layer >= zeb_TableCount(db, kLayerTable)) return 0;
+  if ((db->layerShown[layer] != 0) == (shown != 0)) return 0;
+  db->layerShown[layer] = db->layerShown[layer] ? 0 : 1;
+  return 1;
+}
+
+int32_t zebv_SetBlockShown(DrawingDatabase* db, int32_t block, int32_t value) {
+  if (!db || !db->blockShown || block < 0 || block >= zeb_TableCount(db, kBlockTable)) return 0;
+  if (db->blockShown[block] == static_cast<unsigned char>(value)) return 0;
+  db->blockShown[block] = static_cast<unsigned char>(value);
+  return 1;
+}
+
+// ---- INSERT nesting ----
+
+namespace {
+
+void positionAt(EntityCursor* cursor, BinaryStream* stream, int32_t position) {
+  cursor->current = stream;
+  if (stream) zeb_SeekStream(stream, position);
+}
+
+// A nested cursor below `cursor`, reading the range start..end from the block stream.
+EntityCursor* nestedCursor(EntityCursor* cursor, int32_t start, int32_t end) {
+  EntityCursor* child = zeb_CloneCursor(cursor);
+  if (child == nullptr) return nullptr;
+  child->minsert = nullptr;
+  child->parent = cursor;
+  child->child = nullptr;
+  child->record = zeb_ScratchRecord();
+  child->borrowed = false;
+  child->type = 0;
+  MinsertState* s = zebv_CursorState(child);
+  if (s == nullptr) {
+    zeb_FreeCursorLevel(child);
+    return nullptr;
+  }
+  s->depth = zebv_Depth(cursor);
+  child->rangeStart = start;
+  child->rangeEnd = end;
+  positionAt(child, child->blockStream, start);
+  cursor->child = child;
+  return child;
+}
+
+// The level of one INSERT cell, from the cell's insertion point.
+void makeLevel(DrawingDatabase* db, const MinsertState* s, const double* point, const NestingLevel* outer,
+               NestingLevel* level) {
+  TransformRecord& t = level->t;
+  zebv_InitTransform(&t);
+  std::memcpy(t.Translation, point, sizeof t.Translation);
+  std::memcpy(t.Scales, s->insertScales, sizeof t.Scales);
+  for (int i = 0; i < 3; ++i) {
+    if (t.Scales[i] == 1.0) continue;
+    for (int j = 0; j < 3; ++j) t.Rotation[i * 3 + j] *= t.Scales[i];
+    t.Flags |= static_cast<uint16_t>(1 << i);
+  }
+  if (s->insertRotation != 0) {
+    t.Flags |= kRotation;
+    zebv_RotateMatrixZ(t.Rotation, s->insertRotation);
+    zebv_Rotate2D(t.Translation, -s->insertRotation);
+  }
+  for (int i = 0; i < 3; ++i)
+    if (t.Scales[i] != 0) t.Translation[i] /= t.Scales[i];
+  if (s->insertHasNormal) {
+    double m[9];
+    zebv_ArbitraryAxis(m, s->insertNormal);
+    zebv_MultiplyMatrix3(m, t.Rotation, t.Rotation);
+    t.Flags |= kRotation;
+  }
+  if (t.Translation[0] != 0 || t.Translation[1] != 0 || t.Translation[2] != 0) t.Flags |= kTranslation;
+  if (outer) {
+    level->InsertColor = outer->InsertColor;
+    level->InsertLayer = outer->InsertLayer;
+    level->LayerHiddenByte = outer->LayerHiddenByte;
+    level->LayerFrozenByte = outer->LayerFrozenByte;
+    level->LayerColor = outer->LayerColor;
+    level->LayerLinetype = outer->LayerLinetype;
+    level->InsertLinetype = outer->InsertLinetype;
+  }
+  level->InsertColor = s->insertColor >= 1 ? s->insertColor : outer ? outer->InsertColor : int16_t{-1};
+  if (!(s->insertLayer == db->layer0 && outer)) {
+    level->InsertLayer = s->insertLayer;
+    level->LayerHiddenByte = static_cast<uint8_t>(zebv_LayerHidden(db, s->insertLayer));
+    level->LayerFrozenByte = static_cast<uint8_t>(zebv_LayerFrozen(db, s->insertLayer));
+    level->LayerColor = static_cast<int16_t>(zebv_LayerColor(db, s->insertLayer));
+    level->LayerLinetype = static_cast<int16_t>(zebv_TableShort(db, kFieldLayerLinetype, s->insertLayer, 0));
+    level->InsertLinetype = s->insertLinetype;
+  }
+}
+
+// Ends the expansion from `cursor`: its block stream goes back to where it was.
+void finishExpansion(EntityCursor* cursor, MinsertState* s) {
+  if (cursor->blockStream) zeb_SeekStream(cursor->blockStream, s->savedPosition);
+  if (cursor->database) cursor->database->dxfLine = s->savedDxfLine;
+  s->pendingCells = false;
+}
+
+// 1 a cell was entered, 2 every cell is done, 0 failure or nothing being expanded.
+int32_t nextMinsertCell(EntityCursor* cursor) {
+  MinsertState* s = cursor->minsert;
+  if (s == nullptr || !s->pendingCells) return 0;
+  s->cursorInsertLayer = s->insertLayer;
+  if (s->column >= s->columns) {
+    s->column = 0;
+    s->row += 1;
+  }
+  if (s->columns < 1 || s->row >= s->rows) {
+    finishExpansion(cursor, s);
+    return 2;
+  }
+  // A block that inserts itself, directly or through others, ends here.
+  if (s->depth + 1 >= kMaxNesting) {
+    finishExpansion(cursor, s);
+    return 0;
+  }
+  double offset[3] = {s->column * s->columnSpace, s->row * s->rowSpace, 0};
+  zebv_Rotate2D(offset, s->insertRotation);
+  double point[3] = {s->insertPoint[0] + offset[0], s->insertPoint[1] + offset[1], s->insertPoint[2]};
+  const NestingLevel* outer = zebv_InnermostLevel(cursor);
+  EntityCursor* child = nestedCursor(cursor, s->blockStart, s->blockEnd);
+  if (child == nullptr) {
+    finishExpansion(cursor, s);
+    return 0;
+  }
+  MinsertState* cs = child->minsert;
+  cs->depth = s->depth + 1;
+  cs->hasLevel = true;
+  makeLevel(cursor->database, s, point, outer, &cs->level);
+  cs->blockFlags = s->expandFlags;
+  s->column += 1;
+  return 1;
+}
+
+}  // namespace
+
+int32_t zebv_EnterInsert(DisplayContext* c, EntityCursor* cursor, const EntityRecord* r) {
+  MinsertState* s = zebv_CursorState(cursor);
+  if (s == nullptr) return 0;
+  DrawingDatabase* db = cursor->database;
+  const InsertBody& insert = r->body.Insert;
+  int32_t start = 0, end = 0;
+  int32_t savedLine = db->dxfLine;
+  if (insert.BlockNumber == kNoBlock || !zeb_GetEntityRange(db, &start, &end, insert.BlockNumber)) return 0;
+  s->savedPassMode = c->PassMode;
+  if (c->PassMode == kPaperPass) c->PassMode = kModelPass;  // the block's entities pass the space test
+  s->pendingCells = true;
+  std::memcpy(s->insertPoint, &insert.Point, sizeof s->insertPoint);
+  s->insertScales[0] = insert.ScaleX, s->insertScales[1] = insert.ScaleY, s->insertScales[2] = insert.ScaleZ;
+  s->insertRotation = insert.Rotation;
+  std::memcpy(s->insertNormal, &insert.Normal, sizeof s->insertNormal);
+  s->insertHasNormal = (r->OptionalBits & 0x0100) != 0 && insert.Normal.z != 1.0;
+  s->insertColor = static_cast<int16_t>(r->Color);
+  s->insertLayer = r->Layer;
+  s->insertLinetype = r->LineType;
+  s->insertBlock = insert.BlockNumber;
+  s->columns = insert.Columns;
+  s->rows = insert.Rows;
+  s->columnSpace = insert.ColumnSpace;
+  s->rowSpace = insert.RowSpace;
+  s->column = s->row = 0;
+  s->expandFlags = static_cast<int8_t>(zebv_TableByte(db, kFieldBlockFlags, insert.BlockNumber));
+  s->savedPosition = cursor->blockStream ? zeb_TellStream(cursor->blockStream) : 0;
+  s->savedDxfLine = savedLine;
+  s->blockStart = start;
+  s->blockEnd = end;
+  return 1;
+}
+
+int32_t zebv_NextInsertCell(DisplayContext* c, EntityCursor* cursor) {
+  int32_t result = nextMinsertCell(cursor);
+  if (result == 2 || result == 0) c->PassMode = cursor->minsert ? cursor->minsert->savedPassMode : c->PassMode;
+  return result;
+}
+
+EntityCursor* zebv_EnterBlock(EntityCursor* cursor, int32_t block) {
+  int32_t start = 0, end = 0;
+  if (!zeb_GetEntityRange(cursor->database, &start, &end, block)) return nullptr;
+  EntityCursor* child = nestedCursor(cursor, start, end);
+  if (child == nullptr) return nullptr;
+  child->minsert->cursorInsertLayer = static_cast<int16_t>(cursor->database->layer0);
+  child->minsert->blockFlags = static_cast<int8_t>(zebv_TableByte(cursor->database, kFieldBlockFlags, block));
+  // The parent has nothing left once the block is done.
+  if (cursor->current) zeb_SeekStream(cursor->current, cursor->rangeEnd);
+  return child;
+}
+
+namespace {
+
+// Frees the innermost cursor `k`; its level's colour and layer go to the parent for the attributes
+// that follow the INSERT. Answers the parent, none at the top.
+EntityCursor* endNestedCursor(EntityCursor* k, bool* hadLevel) {
+  EntityCursor* parent = k->parent;
+  *hadLevel = false;
+  if (parent == nullptr) return nullptr;
+  if (k->minsert && k->minsert->hasLevel) {
+    *hadLevel = true;
+    if (MinsertState* ps = zebv_CursorState(parent)) {
+      ps->attributeColor = k->minsert->level.InsertColor;
+      ps->attributeLayer = k->minsert->level.InsertLayer;
+    }
+  }
+  k->parent = nullptr;
+  zeb_FreeCursorLevel(k);
+  parent->child = nullptr;
+  return parent;
+}
+
+}  // namespace
+
+EntityCursor* zebv_EndPassLevel(DisplayContext* c, EntityCursor* k) {
+  bool hadLevel = false;
+  EntityCursor* r = endNestedCursor(k, &hadLevel);
+  if (r == nullptr) return nullptr;
+  if (hadLevel) {
+    if (r->minsert && r->minsert->pendingCells) zebv_NextInsertCell(c, r);
+    else if (r->minsert) c->PassMode = r->minsert->savedPassMode;
+  }
+  return r;
+}
+
+EntityCursor* zebv_EndNestedLevel(DisplayContext* c, EntityCursor* k) {
+  bool hadLevel = false;
+  EntityCursor* r = endNestedCursor(k, &hadLevel);
+  if (r != nullptr && hadLevel && r->minsert) {
+    if (r->minsert->pendingCells) finishExpansion(r, r->minsert);
+    c->PassMode = r->minsert->savedPassMode;
+  }
+  return r;
+}
+
+// ---- Passes ----
+
+namespace {
+
+// One record through the innermost cursor: 0 when the range is over.
+int32_t step(DisplayContext* c, EntityCursor* top) {
+  EntityCursor* k = zebv_Innermost(top);
+  int32_t result = zeb_ReadNextEntity(k);
+  if (result <= 0) return 0;
+  if (result > kStepSkipped) zebv_DrawEntity(c, k);
+  if (result == kStepLast) zebv_EndPassLevel(c, zebv_Innermost(k));
+  return 1;
+}
+
+}  // namespace
+
+int32_t zebv_DisplayPass(DisplayContext* c, DrawingDatabase* db, int32_t start, int32_t end, int32_t block) {
+  EntityCursor* cursor = zeb_NewCursor();
+  if (cursor == nullptr) return -1;
+  if (!zeb_StartCursor(cursor, db, start, end)) {
+    zeb_FreeCursor(cursor);
+    return -1;
+  }
+  // A progress interval below 1 reports once per pass instead of dividing by it.
+  const int32_t interval = c->ProgressInterval >= 1 ? c->ProgressInterval : 1;
+  const int32_t stepSize = static_cast<int32_t>(static_cast<double>(end - start) / interval);
+  int32_t next = start, n = 0;
+  if (block >= 0) {
+    if (block >= zebv_HeaderShort(db, kVarBlockCount, 0) || !zebv_EnterBlock(cursor, block)) {
+      zeb_FreeCursor(cursor);
+      return 1;
+    }
+  }
+  if (c->EventCheck(c) != 0) {
+    while (c->Abort == 0) {
+      // At most one report per record, however far the record moved the reader.
+      if (cursor->entityStream && zeb_TellStream(cursor->entityStream) > next) {
+        c->Progress(c, n);
+        n += 1;
+        next += stepSize;
+      }
+      if (!step(c, cursor)) break;
+      if (c->EventCheck(c) == 0) break;
+    }
+  }
+  zeb_FreeCursor(cursor);
+  return c->Abort == 0 ? 0 : -1;
+}
+
+int32_t zebv_DisplaySome(DisplayContext* c, EntityCursor* cursor, int32_t n) {
+  for (int32_t i = 0; i < n; ++i)
+    if (!step(c, cursor)) return 0;
+  zeb_ReleaseCursorRecord(zebv_Innermost(cursor));
+  return 1;
+}
