@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int32_t kVarBlockCount = 139;
 
 ZebvDisplay* objectOf(Grip* grip) { return static_cast<ZebvDisplay*>(grip->object); }
 
@@ -528,7 +527,7 @@ ZEB_API int32_t ZEBV_DisplayDrawing(Grip* grip) {
 ZEB_API int32_t ZEBV_SetBlock(Grip* grip, int32_t block) {
   ZebvDisplay* d = displayOf(grip, true);
   if (d == nullptr) return 0;
-  if (block >= zebv_HeaderShort(d->Cursor->database, kVarBlockCount, 0)) {
+  if (block >= zeb_TableCount(d->Cursor->database, kBlockTable)) {
     zeb_SetError(grip, kErrNoSuchEntry);
     return 0;
   }

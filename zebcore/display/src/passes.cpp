@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t kVarBlockCount = 139;
 constexpr int32_t kFieldLayerColor = 1001, kFieldLayerLinetype = 1002, kFieldLayerFlags = 1004;
 constexpr int32_t kFieldBlockFlags = 1302;
 
@@ -412,7 +411,7 @@ int32_t zebv_DisplayPass(DisplayContext* c, DrawingDatabase* db, int32_t start, 
   const int32_t stepSize = static_cast<int32_t>(static_cast<double>(end - start) / interval);
   int32_t next = start, n = 0;
   if (block >= 0) {
-    if (block >= zebv_HeaderShort(db, kVarBlockCount, 0) || !zebv_EnterBlock(cursor, block)) {
+    if (block >= zeb_TableCount(db, kBlockTable) || !zebv_EnterBlock(cursor, block)) {
       zeb_FreeCursor(cursor);
       return 1;
     }

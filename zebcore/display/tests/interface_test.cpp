@@ -1,0 +1,197 @@
+// Display grips and their errors, and window output through the recorder of device-context calls.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "colors.h"
+#include "display_fixture.h"
+#include "errors.h"
+#include "iterator.h"
+
+using namespace dtest;
+
+TEST(Interface, GripsThatAreNotDisplaysAreRefused) {
+  Drawing drawing({});
+  ZEB_ClearError(nullptr);
+  EXPECT_EQ(ZEBV_SetOutput(nullptr, RecordLine, nullptr, nullptr), 0);
+  EXPECT_EQ(ZEB_GetError(nullptr), kErrWrongKind);
+  EXPECT_EQ(ZEBV_SetWindow(drawing.grip(), 0, 0, 10, 10), 0);
+  EXPECT_EQ(ZEB_GetError(drawing.grip()), kErrWrongKind);
+  EXPECT_EQ(ZEBV_GetPortOrigin(drawing.grip()), -1);
+  EXPECT_EQ(ZEBV_GetBlock(nullptr), -2);
+  EXPECT_EQ(ZEBV_GetAspectRatio(nullptr), -1.0);
+  // Drawing exports work on a drawing grip without a display.
+  EXPECT_EQ(ZEBV_GetLayerStatus(drawing.grip(), 0), 1);
+  EXPECT_EQ(ZEBV_GetDrawing(drawing.grip()), drawing.grip());
+}
+
+TEST(Interface, LayerAndBlockIndexesOutsideTheirTablesRaise16) {
+  Drawing drawing({}, {{Block(), EndBlock()}});
+  Display d(drawing);
+  const int32_t layers = zeb_TableCount(drawing.db(), kLayerTable);
+  EXPECT_EQ(ZEBV_GetLayerStatus(d.grip(), layers), 1);
+  EXPECT_EQ(ZEB_GetError(d.grip()), kErrNoSuchEntry);
+  ZEB_ClearError(d.grip());
+  EXPECT_EQ(ZEBV_SetLayerStatus(d.grip(), -1, 0), 0);
+  EXPECT_EQ(ZEB_GetError(d.grip()), kErrNoSuchEntry);
+  EXPECT_EQ(ZEBV_GetBlockStatus(d.grip(), 1), 0);
+  EXPECT_EQ(ZEBV_SetBlockStatus(d.grip(), 1, 0), 0);
+  EXPECT_EQ(ZEBV_GetBlockStatus(d.grip(), 0), 1);
+}
+
+TEST(Interface, ADisplayWithoutADrawingDrawsNothing) {
+  Grip* d = ZEBV_OpenDisplay(nullptr);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(ZEBV_GetDrawing(d), nullptr);
+  EXPECT_EQ(ZEB_GetError(d), kErrDisplayNoDrawing);
+  EXPECT_EQ(ZEBV_DisplayDrawing(d), 0);
+  EXPECT_EQ(ZEBV_DisplayEntities(d, 10), 0);
+  EXPECT_EQ(ZEBV_SetWindow(d, 0, 0, 10, 10), 1);
+  ZEBV_CloseDisplay(d);
+  EXPECT_EQ(ZEB_GetGripType(d), -1);
+}
+
+TEST(Interface, DisplayEntityWantsAnEntityGrip) {
+  Drawing drawing({});
+  Display d(drawing);
+  EXPECT_EQ(ZEBV_DisplayEntity(d.grip(), drawing.grip()), 0);
+  EXPECT_EQ(ZEB_GetError(drawing.grip()), kErrWrongKind);
+}
+
+// ---- Window output ----
+
+namespace {
+
+LRESULT CALLBACK Plain(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+
+struct WindowOutput : ::testing::Test {
+  HWND window = nullptr;
+  void SetUp() override {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = Plain;
+    wc.lpszClassName = "DrawingWindow";
+    RegisterClassA(&wc);
+    window = CreateWindowExA(0, "DrawingWindow", "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    w32_GdiRecorded(nullptr, 0);
+    w32_GdiRecord(TRUE);
+  }
+  void TearDown() override {
+    w32_GdiRecord(FALSE);
+    DestroyWindow(window);
+  }
+  static std::vector<std::string> Calls() {
+    static char text[1 << 16];
+    w32_GdiRecorded(text, sizeof text);
+    std::vector<std::string> calls;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) calls.push_back(line);
+    return calls;
+  }
+  static int Count(const std::vector<std::string>& calls, const std::string& prefix) {
+    int n = 0;
+    for (const std::string& c : calls) n += c.rfind(prefix, 0) == 0;
+    return n;
+  }
+  int32_t Draw(Drawing& drawing, Grip* display, const Scripted& s) {
+    Grip* e = zeb_NewEntityGrip(drawing.grip(), s.type, &s.record);
+    int32_t result = TOV_DisplayEntity(display, e, window);
+    ZEB_ReleaseGrip(e);
+    return result;
+  }
+};
+
+std::string PenOf(int index, bool sixteen) {
+  int16_t r, g, b;
+  if (sixteen) zeb_ColorToRgb16(index, 0, &r, &g, &b);
+  else zeb_ColorToRgb(index, 0, &r, &g, &b);
+  char text[64];
+  std::snprintf(text, sizeof text, "SelectObject pen %06x", unsigned(RGB(r & 0xff, g & 0xff, b & 0xff)));
+  return text;
+}
+
+}  // namespace
+
+TEST_F(WindowOutput, LinesAreTruncatedAndGetTheirLastPixel) {
+  Drawing drawing({});
+  Display d(drawing);
+  ASSERT_EQ(TOV_StartWindowsDisplay(d.grip(), 256, 0), 1);
+  EXPECT_EQ(TOV_StartWindowsDisplay(d.grip(), 256, 0), 0);  // once only
+  ZEBV_SetWindow(d.grip(), 0, 0, 100, 100);
+  ZEBV_SetNoTransform(d.grip());
+  Calls();
+  // y is flipped for the top-left origin: 100 - 5.2 and 100 - 5.9.
+  ASSERT_EQ(Draw(drawing, d.grip(), Line(10.9, 5.2, 20.7, 5.9)), 1);
+  std::vector<std::string> calls = Calls();
+  ASSERT_GE(calls.size(), 6u);
+  EXPECT_EQ(calls.front(), "GetDC");
+  EXPECT_EQ(calls.back(), "ReleaseDC");
+  auto from = std::find(calls.begin(), calls.end(), "MoveToEx 10 94");
+  ASSERT_LE(from + 4, calls.end());
+  std::vector<std::string> lines(from, from + 4);
+  EXPECT_EQ(lines, (std::vector<std::string>{"MoveToEx 10 94", "LineTo 20 94", "LineTo 21 94", "MoveToEx 20 94"}));
+  // Points no device can take are left out, not converted.
+  Draw(drawing, d.grip(), Line(NAN, 0, 1, 1));
+  Draw(drawing, d.grip(), Line(1e300, 0, 1, 1));
+  EXPECT_EQ(Count(Calls(), "LineTo"), 0);
+  EXPECT_EQ(TOV_EndWindowsDisplay(d.grip()), 1);
+  EXPECT_EQ(TOV_EndWindowsDisplay(d.grip()), 0);
+  EXPECT_EQ(TOV_DisplayEntity(d.grip(), nullptr, window), 0);
+}
+
+TEST_F(WindowOutput, SixteenColoursMapTheWheelOntoBands) {
+  Drawing drawing({});
+  Display d(drawing);
+  ASSERT_EQ(TOV_StartWindowsDisplay(d.grip(), 16, 0), 1);
+  EXPECT_EQ(Count(Calls(), "CreatePen"), 15);
+  struct Case {
+    uint16_t color;
+    int pen;
+  };
+  for (Case c : {Case{45, 2}, Case{252, 8}, Case{3, 3}, Case{300, 7}}) {
+    Draw(drawing, d.grip(), Line(0, 0, 1, 1, 0, c.color));
+    std::vector<std::string> calls = Calls();
+    EXPECT_EQ(Count(calls, PenOf(c.pen, true)), 1) << c.color;
+  }
+  TOV_EndWindowsDisplay(d.grip());
+}
+
+TEST_F(WindowOutput, TablesAreSharedAndGoWithTheLastDisplay) {
+  Drawing drawing({});
+  Display first(drawing), second(drawing);
+  ASSERT_EQ(TOV_StartWindowsDisplay(first.grip(), 256, 0), 1);
+  EXPECT_EQ(Count(Calls(), "CreatePen"), 255);
+  ASSERT_EQ(TOV_StartWindowsDisplay(second.grip(), 16, 1), 1);
+  EXPECT_EQ(Count(Calls(), "CreatePen"), 0);
+  Draw(drawing, second.grip(), Line(0, 0, 1, 1, 0, 45));
+  EXPECT_EQ(Count(Calls(), PenOf(45, false)), 1);  // the 256-colour tables of the first
+  TOV_EndWindowsDisplay(second.grip());
+  TOV_EndWindowsDisplay(first.grip());
+  ASSERT_EQ(TOV_StartWindowsDisplay(second.grip(), 16, 0), 1);
+  EXPECT_EQ(Count(Calls(), "CreatePen"), 15);  // made again
+  TOV_EndWindowsDisplay(second.grip());
+}
+
+TEST_F(WindowOutput, EveryBatchTakesAndReleasesItsOwnDeviceContext) {
+  std::vector<Scripted> entities;
+  for (int i = 0; i < 5; ++i) entities.push_back(Line(i, 0, i, 5));
+  Drawing drawing(entities);
+  Display d(drawing);
+  ASSERT_EQ(TOV_StartWindowsDisplay(d.grip(), 256, 0), 1);
+  ZEBV_SetWindow(d.grip(), 0, 0, 100, 100);
+  ZEBV_SetExtents(d.grip());
+  Calls();
+  int batches = 0;
+  while (TOV_DisplayStuff(d.grip(), window, 2) == 1) ++batches;
+  EXPECT_EQ(batches, 2);
+  std::vector<std::string> calls = Calls();
+  EXPECT_EQ(Count(calls, "GetDC"), 3);
+  EXPECT_EQ(Count(calls, "ReleaseDC"), 3);
+  EXPECT_EQ(Count(calls, "LineTo") , 10);
+  EXPECT_EQ(Count(calls, "ReleaseDC failed") + Count(calls, "LineTo failed"), 0);
+  TOV_EndWindowsDisplay(d.grip());
+  EXPECT_EQ(TOV_DisplayStuff(d.grip(), window, 2), 0);
+}

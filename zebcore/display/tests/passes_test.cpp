@@ -1,0 +1,214 @@
+// Passes over a drawing: full and batched, progress and abort, nested INSERTs and their arrays.
+#include <gtest/gtest.h>
+
+#include "display_fixture.h"
+#include "errors.h"
+#include "iterator.h"
+
+using namespace dtest;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+Lines LinesOnly() {
+  Lines lines;
+  for (const std::string& s : Output())
+    if (s.rfind("line", 0) == 0) lines.push_back(s);
+  return lines;
+}
+
+Scripted Minsert(int16_t block, int16_t columns, int16_t rows, double rotation = 0) {
+  Scripted s = Insert(block, 0, 0);
+  s.record.body.Insert.Columns = columns;
+  s.record.body.Insert.Rows = rows;
+  s.record.body.Insert.ColumnSpace = 10;
+  s.record.body.Insert.RowSpace = 5;
+  s.record.body.Insert.Rotation = rotation;
+  return s;
+}
+
+std::vector<int32_t> g_progress;
+void RecordProgress(Grip*, int32_t step) { g_progress.push_back(step); }
+int g_events = 0, g_stopAt = 0;
+int16_t StopAt(Grip*) { return ++g_events >= g_stopAt ? 0 : 1; }
+
+}  // namespace
+
+TEST(Passes, NestedInsertsPlaceTheirBlocksThroughEveryLevel) {
+  Scripted inner = Insert(1, 10, 0);
+  inner.record.body.Insert.ScaleX = inner.record.body.Insert.ScaleY = 2;
+  Drawing drawing({Insert(0, 100, 0), Line(0, 0, 0, 1)},
+                  {{Block(), Line(0, 0, 1, 0), inner, EndBlock()}, {Block(1, 0), Line(1, 0, 2, 0), EndBlock()}});
+  Display d(drawing);
+  ASSERT_EQ(ZEBV_DisplayDrawing(d.grip()), 1);
+  // Block 1 has its base point at (1, 0): its line starts at the inner insertion point.
+  EXPECT_EQ(LinesOnly(), (Lines{"line 100,0 101,0", "line 110,0 112,0", "line 0,0 0,1"}));
+}
+
+TEST(Passes, ArraysVisitTheirCellsRowByRowAlongTheirOwnAxes) {
+  struct Case {
+    int16_t columns, rows;
+    double rotation;
+    Lines cells;
+  };
+  const Case cases[] = {
+      {2, 3, 0, {"line 0,0 0,0", "line 10,0 10,0", "line 0,5 0,5", "line 10,5 10,5", "line 0,10 0,10",
+                 "line 10,10 10,10"}},
+      {2, 1, 1.57079632679, {"line 0,0 0,0", "line 0,10 0,10"}},
+      {0, 3, 0, {}},
+      {3, 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    Drawing drawing({Minsert(0, c.columns, c.rows, c.rotation), Line(7, 7, 8, 8)},
+                    {{Block(), Line(0, 0, 0, 0), EndBlock()}});
+    Display d(drawing);
+    ASSERT_EQ(ZEBV_DisplayDrawing(d.grip()), 1);
+    Lines expected = c.cells;
+    expected.push_back("line 7,7 8,8");  // the pass goes on after the array
+    EXPECT_EQ(LinesOnly(), expected) << c.columns << " x " << c.rows;
+  }
+}
+
+TEST(Passes, ABlockThatInsertsItselfStopsAtTheNestingBound) {
+  Drawing drawing({Insert(0, 0, 0), Line(5, 5, 6, 6)}, {{Block(), Line(0, 0, 1, 0), Insert(0, 1, 0), EndBlock()}});
+  Display d(drawing);
+  ASSERT_EQ(ZEBV_DisplayDrawing(d.grip()), 1);
+  Lines lines = LinesOnly();
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kMaxNesting) + 1);
+  EXPECT_EQ(lines[1], "line 1,0 2,0");
+  EXPECT_EQ(lines.back(), "line 5,5 6,6");
+}
+
+TEST(Passes, InsertsOfHiddenOrMissingBlocksAreNotEntered) {
+  Drawing drawing({}, {{Block(), Line(0, 0, 1, 0), EndBlock()}});
+  Display d(drawing);
+  auto draw = [&](const Scripted& s) {
+    Grip* e = zeb_NewEntityGrip(drawing.grip(), s.type, &s.record);
+    int32_t result = ZEBV_DisplayEntity(d.grip(), e);
+    ZEB_ReleaseGrip(e);
+    return result;
+  };
+  EXPECT_EQ(draw(Insert(1, 0, 0)), 0);  // equal to the BLOCK count
+  EXPECT_EQ(draw(Insert(-3, 0, 0)), 0);
+  ASSERT_EQ(ZEBV_SetBlockStatus(d.grip(), 0, 0), 1);
+  EXPECT_EQ(draw(Insert(0, 0, 0)), 2);
+  EXPECT_EQ(ZEBV_GetBlockStatus(d.grip(), 0), 0);
+  EXPECT_EQ(ZEBV_SetBlockStatus(d.grip(), 0, 1), 1);
+  EXPECT_EQ(draw(Minsert(0, 0, 1)), 2);  // no cell: nothing left open for the caller
+  EXPECT_EQ(d.object()->Cursor->child, nullptr);
+}
+
+TEST(Passes, LayerZeroEntitiesInABlockFollowTheInsertsLayer) {
+  // Layers 1 and 2 are added below; the by-block line lies on layer 0.
+  Drawing drawing({Insert(0, 0, 0, 1), Insert(0, 0, 0, 2, 3)}, {{Block(), Line(0, 0, 1, 0, 0, 0), EndBlock()}});
+  int16_t hidden = drawing.AddLayer("HIDDEN", 5);
+  ASSERT_EQ(drawing.AddLayer("BLUE", 5), 2);
+  Display d(drawing);
+  ASSERT_EQ(ZEBV_SetLayerStatus(d.grip(), hidden, 0), 1);
+  EXPECT_EQ(ZEBV_SetLayerStatus(d.grip(), hidden, 0), 0);  // already so
+  ASSERT_EQ(ZEBV_DisplayDrawing(d.grip()), 1);
+  // Only the second INSERT draws, and the by-block line takes its colour 3.
+  EXPECT_EQ(Output(), (Lines{"color 3", "color 3", "line 0,0 1,0"}));
+}
+
+TEST(Passes, BatchedPassesDrawWhatAFullPassDraws) {
+  std::vector<Scripted> entities;
+  for (int i = 0; i < 7; ++i) entities.push_back(Line(i, 0, i, 1));
+  entities.insert(entities.begin() + 3, Minsert(0, 2, 2));
+  Drawing drawing(entities, {{Block(), Circle(0, 0, 1), Line(0, 0, 2, 2), EndBlock()}});
+  Display d(drawing);
+  ASSERT_EQ(ZEBV_DisplayDrawing(d.grip()), 1);
+  const Lines full = Output();
+  ASSERT_GT(full.size(), 20u);
+  for (int n : {1, 2, 5, 100}) {
+    Output().clear();
+    int calls = 0;
+    while (ZEBV_DisplayEntities(d.grip(), n)) ++calls;
+    EXPECT_EQ(Output(), full) << n;
+    EXPECT_EQ(d.object()->IncrementalCursor, nullptr);
+    if (n == 1) {
+      EXPECT_GT(calls, 10);
+    }
+  }
+  // A count of 0 answers 0 and ends a running pass.
+  ASSERT_EQ(ZEBV_DisplayEntities(d.grip(), 1), 1);
+  EXPECT_EQ(ZEBV_DisplayEntities(d.grip(), 0), 0);
+  EXPECT_EQ(d.object()->IncrementalCursor, nullptr);
+}
+
+TEST(Passes, ChosenBlockIsDrawnAlone) {
+  Drawing drawing({Line(9, 9, 9, 9)}, {{Block(), Line(0, 0, 1, 0), EndBlock()}, {Block(), Line(2, 0, 3, 0), EndBlock()}});
+  Display d(drawing);
+  ASSERT_EQ(ZEBV_SetBlock(d.grip(), 1), 1);
+  ASSERT_EQ(ZEBV_DisplayDrawing(d.grip()), 1);
+  EXPECT_EQ(LinesOnly(), (Lines{"line 2,0 3,0"}));
+  Output().clear();
+  while (ZEBV_DisplayEntities(d.grip(), 3)) {
+  }
+  EXPECT_EQ(LinesOnly(), (Lines{"line 2,0 3,0"}));
+  EXPECT_EQ(ZEBV_SetBlock(d.grip(), -5), 1);
+  EXPECT_EQ(ZEBV_GetBlock(d.grip()), -1);
+  EXPECT_EQ(ZEBV_SetBlock(d.grip(), 2), 0);
+  EXPECT_EQ(ZEB_GetError(d.grip()), kErrNoSuchEntry);
+}
+
+TEST(Passes, ProgressIsReportedOncePerIntervalAndNeverTwicePerRecord) {
+  std::vector<Scripted> entities;
+  for (int i = 0; i < 20; ++i) entities.push_back(Line(0, 0, 1, 1));
+  Drawing drawing(entities);  // 320 bytes
+  Display d(drawing);
+  struct Case {
+    int32_t interval;
+    std::vector<int32_t> steps;
+  };
+  const Case cases[] = {
+      {10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},  // every 32 bytes: every second record
+      {40, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},  // 8 bytes: once per record
+      {0, {0}},                              // no division by 0: one report
+  };
+  for (const Case& c : cases) {
+    g_progress.clear();
+    ZEBV_SetProgressReport(d.grip(), RecordProgress, c.interval);
+    ASSERT_EQ(ZEBV_DisplayDrawing(d.grip()), 1);
+    EXPECT_EQ(g_progress, c.steps) << c.interval;
+  }
+}
+
+TEST(Passes, AnEventHandlerAnsweringZeroStopsThePass) {
+  Drawing drawing({Line(0, 0, 1, 1), Line(1, 1, 2, 2), Line(2, 2, 3, 3)});
+  Display d(drawing);
+  ZEBV_SetEventHandler(d.grip(), StopAt);
+  struct Case {
+    int stopAt;
+    std::size_t lines;
+  };
+  for (Case c : {Case{1, 0}, Case{2, 1}, Case{3, 2}}) {
+    g_events = 0;
+    g_stopAt = c.stopAt;
+    Output().clear();
+    EXPECT_EQ(ZEBV_DisplayDrawing(d.grip()), 1);  // also after an abort
+    EXPECT_EQ(LinesOnly().size(), c.lines) << c.stopAt;
+    EXPECT_EQ(d.context()->Abort, 1);
+  }
+  ZEBV_SetEventHandler(d.grip(), nullptr);
+  Output().clear();
+  ZEBV_DisplayDrawing(d.grip());
+  EXPECT_EQ(LinesOnly().size(), 3u);
+  EXPECT_EQ(d.context()->Abort, 0);
+}
+
+TEST(Passes, EntireInsertsDrawEveryCellThroughTheInterface) {
+  Scripted array = Minsert(0, 2, 1);
+  Drawing drawing({}, {{Block(), Line(0, 0, 1, 0), Insert(1, 0, 1), EndBlock()}, {Block(), Line(0, 0, 0, 0), EndBlock()}});
+  Display d(drawing);
+  Grip* e = zeb_NewEntityGrip(drawing.grip(), kEntityInsert, &array.record);
+  ASSERT_EQ(ZEBV_DisplayEntireInsert(d.grip(), e), 1);
+  EXPECT_EQ(LinesOnly(), (Lines{"line 0,0 1,0", "line 0,1 0,1", "line 10,0 11,0", "line 10,1 10,1"}));
+  EXPECT_EQ(d.object()->Cursor->child, nullptr);  // every level ended
+  EXPECT_EQ(zeb_InsertRecord(e)->body.Insert.Point.x, 0);  // the insertion point is written back
+  zeb_InsertRecord(e)->body.Insert.Columns = 0;
+  Output().clear();
+  EXPECT_EQ(ZEBV_DisplayEntireInsert(d.grip(), e), 1);
+  EXPECT_TRUE(Output().empty());
+  ZEB_ReleaseGrip(e);
+}
