@@ -1,0 +1,56 @@
+// Runs host scripts: loads add-ins, runs their commands and answers their requests, and shows what
+// they drew.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "host/host.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: hostrun SCRIPT...   (\"-\" reads the script from standard input)\n"
+    "script lines (\"#\" starts a comment):\n"
+    "  new TITLE [PATH]          open an empty drawing and make it active\n"
+    "  activate N | close N      make drawing N active | close it\n"
+    "  load LIBRARY              load an add-in and call its tkLoad\n"
+    "  unload ID                 unload an add-in\n"
+    "  command ID N | menu TEXT | key KEYS   run a command\n"
+    "  point X Y [Z]             answer a pick, or give a drag a pick\n"
+    "  drag X Y [Z]; X Y [Z] ... give a drag its picks, then finish it\n"
+    "  done | cancel | properties | undo     answer the pending request\n"
+    "  select N...               select entities N... (1-based) and finish the selection\n"
+    "  units DECIMALS degrees|radians\n"
+    "  list | menus | status     show the drawing, the menus, the status text\n"
+    "  expect-entities N         fail unless the drawing has N entities\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || std::string(argv[1]) == "--help") {
+    std::fputs(kUsage, argc < 2 ? stderr : stdout);
+    return argc < 2 ? 2 : 0;
+  }
+  bool ok = true;
+  host::Host host;
+  for (int i = 1; i < argc; ++i) {
+    std::stringstream text;
+    std::string name = argv[i];
+    if (name == "-") {
+      text << std::cin.rdbuf();
+    } else {
+      std::ifstream file(name);
+      if (!file) {
+        std::fprintf(stderr, "hostrun: cannot read %s\n", name.c_str());
+        return 2;
+      }
+      text << file.rdbuf();
+    }
+    std::string out;
+    ok = host::RunScript(host, text.str(), &out) && ok;
+    std::fputs(out.c_str(), stdout);
+  }
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,275 @@
+// How a host object answers Invoke: it finds the row of its interfaces for the DISPID and kind, checks
+// and converts the arguments to the row's types, records the call, and runs the row's member function
+// or, for a plain property, reads or writes its stored value.
+#include "objects.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace host {
+namespace {
+
+// {6B2D1F40-3C8A-4E57-A1B9-0D2E3F405162}: reaches the host object behind an IDispatch.
+constexpr IID IID_HostObject = {0x6B2D1F40, 0x3C8A, 0x4E57, {0xA1, 0xB9, 0x0D, 0x2E, 0x3F, 0x40, 0x51, 0x62}};
+
+int g_live = 0;
+int g_byIface[int(Iface::Count)] = {};
+
+std::string ArgText(const VARIANT& in) {
+  const VARIANT* v = in.vt == (VT_BYREF | VT_VARIANT) && in.pvarVal ? in.pvarVal : &in;
+  char buf[64];
+  switch (v->vt) {
+    case VT_EMPTY: return "";
+    case VT_I2: return std::to_string(v->iVal);
+    case VT_I4: return std::to_string(v->lVal);
+    case VT_BOOL: return std::to_string(v->boolVal);
+    case VT_R8: std::snprintf(buf, sizeof buf, "%.17g", v->dblVal); return buf;
+    case VT_BSTR: return TextFromBstr(v->bstrVal);
+    case VT_DISPATCH: {
+      Obj* o = AsObj(v->pdispVal);
+      return o ? hostapi::InterfaceName(o->iface()) : (v->pdispVal ? "object" : "null");
+    }
+    default: return "?";
+  }
+}
+
+// Converts one argument to the row's type.
+HRESULT Convert(const VARIANT& in, Type t, Var* out) {
+  const VARIANT* v = in.vt == (VT_BYREF | VT_VARIANT) && in.pvarVal ? in.pvarVal : &in;
+  switch (t) {
+    case Type::VARIANT: return VariantCopy(&out->v, v);
+    case Type::DISPATCH:
+      if (v->vt == VT_EMPTY) return S_OK;
+      if (v->vt != VT_DISPATCH) return DISP_E_TYPEMISMATCH;
+      return VariantCopy(&out->v, v);
+    default: return VariantChangeType(&out->v, v, 0, hostapi::VarType(t));
+  }
+}
+
+HRESULT Raise(EXCEPINFO* excep, const std::string& what) {
+  if (excep) {
+    *excep = EXCEPINFO{};
+    excep->bstrSource = BstrFromText("Teskar.Application");
+    excep->bstrDescription = BstrFromText(what);
+    excep->scode = E_FAIL;
+  }
+  return DISP_E_EXCEPTION;
+}
+
+// The value a property has before anything was stored.
+Var Default(Type t) {
+  switch (t) {
+    case Type::I2: return Var::I2(0);
+    case Type::I4: return Var::I4(0);
+    case Type::R8: return Var::R8(0);
+    case Type::BOOL: return Var::Bool(false);
+    case Type::BSTR: return Var::Text("");
+    case Type::DISPATCH: return Var::Object(nullptr);
+    default: return Var();
+  }
+}
+
+// A plain property: its stored value, or a vector bound to its point.
+HRESULT PlainProperty(Obj& self, const Member& m, Args& args, Var& out) {
+  if (m.kind == Kind::GET && m.argc == 0) {
+    auto p = self.points.find(m.dispid);
+    if (p != self.points.end() || m.resultIface == Iface::IVector) {
+      auto& point = self.points[m.dispid];
+      if (!point) point = std::make_shared<Point>();
+      Ref<Vector> v = self.hs->NewVector(Point{});
+      v->p = point;
+      out = Var::Object(v.get());
+      return S_OK;
+    }
+    auto it = self.values.find(m.dispid);
+    out = it != self.values.end() ? it->second : Default(m.result);
+    return S_OK;
+  }
+  if ((m.kind == Kind::PUT || m.kind == Kind::PUTREF) && m.argc == 1) {
+    const VARIANT& value = args[0].v;
+    if (value.vt == VT_DISPATCH) {
+      if (auto* vec = As<Vector>(value.pdispVal)) {  // a point is copied, never shared
+        auto& point = self.points[m.dispid];
+        if (!point) point = std::make_shared<Point>();
+        *point = *vec->p;
+        return S_OK;
+      }
+    }
+    self.values[m.dispid] = args[0];
+    return S_OK;
+  }
+  return E_NOTIMPL;
+}
+
+}  // namespace
+
+Var Var::I2(SHORT n) {
+  Var r;
+  r.v.vt = VT_I2;
+  r.v.iVal = n;
+  return r;
+}
+Var Var::I4(LONG n) {
+  Var r;
+  r.v.vt = VT_I4;
+  r.v.lVal = n;
+  return r;
+}
+Var Var::R8(double d) {
+  Var r;
+  r.v.vt = VT_R8;
+  r.v.dblVal = d;
+  return r;
+}
+Var Var::Bool(bool b) {
+  Var r;
+  r.v.vt = VT_BOOL;
+  r.v.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
+  return r;
+}
+Var Var::Text(const std::string& s) {
+  Var r;
+  r.v.vt = VT_BSTR;
+  r.v.bstrVal = BstrFromText(s);
+  return r;
+}
+Var Var::Object(IDispatch* d) {
+  Var r;
+  r.v.vt = VT_DISPATCH;
+  r.v.pdispVal = d;
+  if (d) d->AddRef();
+  return r;
+}
+
+Obj::Obj(std::shared_ptr<HostState> state, std::vector<Iface> ifaces) : hs(std::move(state)), ifaces_(std::move(ifaces)) {
+  ++g_live;
+  ++g_byIface[int(iface())];
+}
+
+Obj::~Obj() {
+  --g_live;
+  --g_byIface[int(iface())];
+}
+
+ULONG Obj::Release() {
+  ULONG n = --refs_;
+  if (n == 0) delete this;
+  return n;
+}
+
+bool Obj::Answers(Iface i) const {
+  for (Iface x : ifaces_)
+    if (x == i) return true;
+  return false;
+}
+
+void Obj::Drop() {
+  values.clear();
+  points.clear();
+}
+
+HRESULT Obj::QueryInterface(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_HostObject) {
+    *ppv = static_cast<IDispatch*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *ppv = nullptr;
+  return E_NOINTERFACE;
+}
+
+HRESULT Obj::GetTypeInfoCount(UINT* count) {
+  if (!count) return E_POINTER;
+  *count = 0;
+  return S_OK;
+}
+
+HRESULT Obj::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
+  if (info) *info = nullptr;
+  return E_NOTIMPL;
+}
+
+HRESULT Obj::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
+  if (!names || !ids || count == 0) return E_INVALIDARG;
+  std::u16string wanted(names[0]);
+  for (Iface i : ifaces_)
+    for (const Member& m : hostapi::kMembers) {
+      if (m.iface != i) continue;
+      std::string n = m.name;
+      if (wanted.size() == n.size() && std::equal(n.begin(), n.end(), wanted.begin())) {
+        ids[0] = m.dispid;
+        for (UINT k = 1; k < count; ++k) ids[k] = DISPID_UNKNOWN;
+        return count == 1 ? S_OK : DISP_E_UNKNOWNNAME;
+      }
+    }
+  for (UINT k = 0; k < count; ++k) ids[k] = DISPID_UNKNOWN;
+  return DISP_E_UNKNOWNNAME;
+}
+
+HRESULT Obj::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
+                    UINT* argErr) {
+  if (!params) return E_INVALIDARG;
+  const Member* m = nullptr;
+  for (Iface i : ifaces_)
+    if ((m = hostapi::FindMember(i, id, flags))) break;
+  if (!m) return DISP_E_MEMBERNOTFOUND;
+
+  bool put = m->kind == Kind::PUT || m->kind == Kind::PUTREF;
+  if (put && (params->cNamedArgs != 1 || !params->rgdispidNamedArgs ||
+              params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT))
+    return DISP_E_PARAMNOTFOUND;
+  if (!put && params->cNamedArgs != 0) return DISP_E_NONAMEDARGS;
+  if (params->cArgs != m->argc || (m->argc && !params->rgvarg)) return DISP_E_BADPARAMCOUNT;
+
+  CallRecord record{hostapi::InterfaceName(m->iface), m->name, {}, {}};
+  Args args(m->argc);
+  HRESULT bad = S_OK;
+  for (UINT k = 0; k < m->argc; ++k) {
+    UINT at = m->argc - 1 - k;  // arguments arrive last to first
+    const VARIANT& in = params->rgvarg[at];
+    record.types.push_back(in.vt == (VT_BYREF | VT_VARIANT) && in.pvarVal ? in.pvarVal->vt : in.vt);
+    record.values.push_back(ArgText(in));
+    if (bad == S_OK && FAILED(Convert(in, m->args[k], &args[k]))) {
+      bad = DISP_E_TYPEMISMATCH;
+      if (argErr) *argErr = at;
+    }
+  }
+  std::shared_ptr<HostState> state = hs;  // the call may drop this object's last other owner
+  state->calls.push_back(std::move(record));
+  if (FAILED(bad)) return bad;
+  if (state->failing.count({hostapi::InterfaceName(m->iface), m->name}))
+    return Raise(excep, std::string("The host failed ") + hostapi::InterfaceName(m->iface) + "::" + m->name);
+
+  Var out;
+  AddRef();  // kept alive while its member runs, whatever the member lets go of
+  MemberFn fn = FindImpl(m);
+  HRESULT hr = fn ? fn(*this, args, out) : PlainProperty(*this, *m, args, out);
+  Release();
+  if (hr == DISP_E_EXCEPTION) return Raise(excep, std::string(m->name) + " cannot be done now");
+  if (FAILED(hr)) return hr;
+  if (result) {
+    *result = out.v;
+    VariantInit(&out.v);
+  }
+  return S_OK;
+}
+
+Obj* AsObj(IDispatch* d) {
+  void* p = nullptr;
+  if (!d || FAILED(d->QueryInterface(IID_HostObject, &p))) return nullptr;
+  auto* o = static_cast<Obj*>(static_cast<IDispatch*>(p));
+  o->Release();
+  return o;
+}
+
+int Host::LiveObjects() { return g_live; }
+
+std::map<std::string, int> Host::Census() {
+  std::map<std::string, int> census;
+  for (int i = 1; i < int(Iface::Count); ++i)
+    if (g_byIface[i]) census[hostapi::InterfaceName(Iface(i))] = g_byIface[i];
+  return census;
+}
+
+}  // namespace host

@@ -1,0 +1,285 @@
+// The host's automation objects: one IDispatch class that answers the rows of the shared member table
+// for its interfaces, and the objects of the drawing model built on it.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/host.h"
+#include "hostapi/host_table.h"
+
+namespace host {
+
+using hostapi::Iface;
+using hostapi::Kind;
+using hostapi::Member;
+using hostapi::Type;
+
+// A VARIANT that owns its content.
+class Var {
+ public:
+  Var() { VariantInit(&v); }
+  Var(const Var& o) : Var() { VariantCopy(&v, &o.v); }
+  Var& operator=(const Var& o) {
+    if (this != &o) {
+      VariantClear(&v);
+      VariantCopy(&v, &o.v);
+    }
+    return *this;
+  }
+  ~Var() { VariantClear(&v); }
+  static Var I2(SHORT n);
+  static Var I4(LONG n);
+  static Var R8(double d);
+  static Var Bool(bool b);
+  static Var Text(const std::string& s);
+  static Var Object(IDispatch* d);  // takes a further reference
+  VARIANT v;
+};
+
+// An owning pointer to a reference-counted object.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  explicit Ref(T* p) : p_(p) {
+    if (p_) p_->AddRef();
+  }
+  static Ref Adopt(T* p) {
+    Ref r;
+    r.p_ = p;
+    return r;
+  }
+  Ref(const Ref& o) : Ref(o.p_) {}
+  Ref(Ref&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  template <class U>
+  Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
+  Ref& operator=(Ref o) {
+    std::swap(p_, o.p_);
+    return *this;
+  }
+  ~Ref() {
+    if (p_) p_->Release();
+  }
+  T* get() const { return p_; }
+  T* operator->() const { return p_; }
+  T& operator*() const { return *p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+  friend bool operator==(const Ref& a, const Ref& b) { return a.p_ == b.p_; }
+
+ private:
+  T* p_ = nullptr;
+};
+
+class HostState;
+class Document;
+
+using Args = std::vector<Var>;
+
+class Obj : public IDispatch {
+ public:
+  // Answers the rows of the first interface, then of the others (an entity answers its own interface's
+  // rows before those that every entity shares).
+  Obj(std::shared_ptr<HostState> hs, std::vector<Iface> ifaces);
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+  ULONG STDMETHODCALLTYPE Release() override;
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override;
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                   EXCEPINFO* excep, UINT* argErr) override;
+
+  Iface iface() const { return ifaces_[0]; }
+  bool Answers(Iface i) const;
+  // Lets go of every reference to other objects (a closed drawing breaks its cycles this way).
+  virtual void Drop();
+
+  std::shared_ptr<HostState> hs;
+  // Values of the properties that have no member of their own, by DISPID.
+  std::map<DISPID, Var> values;
+  // Point-valued properties: a getter answers a vector bound to the point, a setter copies into it.
+  std::map<DISPID, std::shared_ptr<Point>> points;
+
+ protected:
+  virtual ~Obj();
+
+ private:
+  std::vector<Iface> ifaces_;
+  ULONG refs_ = 1;
+};
+
+template <class T, class... A>
+Ref<T> Make(A&&... a) {
+  return Ref<T>::Adopt(new T(std::forward<A>(a)...));
+}
+
+// The host object behind an IDispatch, or null when it is none of ours.
+Obj* AsObj(IDispatch* d);
+template <class T>
+T* As(IDispatch* d) {
+  return dynamic_cast<T*>(AsObj(d));
+}
+
+class Vector : public Obj {
+ public:
+  Vector(std::shared_ptr<HostState> hs, std::shared_ptr<Point> p) : Obj(std::move(hs), {Iface::IVector}), p(std::move(p)) {}
+  std::shared_ptr<Point> p;
+};
+
+class Entity : public Obj {
+ public:
+  Entity(std::shared_ptr<HostState> hs, Iface own, int type, std::string kind, Ref<Document> doc);
+  void Drop() override;
+  int type;
+  std::string kind;
+  Ref<Document> doc;
+  std::vector<Ref<Entity>> vertices;  // a polyline's
+};
+
+// An entry of a table (layer, linetype, block, ...): its name is its GetName value.
+class Entry : public Obj {
+ public:
+  Entry(std::shared_ptr<HostState> hs, Iface i, const std::string& name);
+  std::string name() const;
+  void Drop() override;
+  std::vector<Ref<Entity>> entities;  // a block's
+  Point base;                        // a block's base point
+};
+
+enum TableId { kLayers, kLinetypes, kBlocks, kDimStyles, kTextStyles, kUcss, kNamedViews, kTableCount };
+
+struct Table {
+  Iface collection;
+  Iface entry;
+  std::vector<Ref<Entry>> entries;
+  Ref<Entry> current;
+  Entry* Find(const std::string& name) const;  // names match without regard to case
+};
+
+struct Step {
+  enum Kind { Add, Erase, Select } kind;
+  std::vector<Ref<Entity>> items;     // added or erased entities, or the new selection
+  std::vector<Ref<Entity>> previous;  // the selection before a selection step
+  int group = 0;                      // 0 outside any group
+};
+
+struct PendingRequest {
+  Request kind = Request::None;
+  int addin = 0;
+  LONG info = 0;
+};
+
+enum class InputKind { None, Line, Circle, Arc, Text, AngularDimension };
+
+class Document : public Obj {
+ public:
+  Document(std::shared_ptr<HostState> hs, std::string path, std::string title);
+  void Drop() override;
+
+  Ref<Entity> AddEntity(Iface own, int type, const char* kind);
+  void Record(Step step);
+  bool UndoLast();
+  bool Erase(Entity* e);
+  int Number(const Entity* e) const;  // 1-based, 0 when not in the drawing
+  void SetSelection(std::vector<Ref<Entity>> items, bool undoable);
+
+  std::string path, title;
+  std::vector<Ref<Entity>> entities;
+  std::vector<Ref<Entity>> selection;
+  Table tables[kTableCount];
+  std::vector<Step> journal;
+  std::map<int, std::string> groupNames;
+  int openGroup = 0, groupDepth = 0, nextGroup = 1;
+  PendingRequest pending;
+  InputKind input = InputKind::None;
+  std::vector<Point> inputPoints;
+  std::string selectTitle, selectPrompt;
+  int decimals = 4;
+  bool radians = false;
+  double snapAngle = 0;
+  int zooms = 0;
+  bool closed = false;
+};
+
+// A fresh object that works on one document (its entity collection, selection, input, ...).
+class DocPart : public Obj {
+ public:
+  DocPart(std::shared_ptr<HostState> hs, Iface i, Ref<Document> doc, TableId table = kTableCount)
+      : Obj(std::move(hs), {i}), doc(std::move(doc)), table(table) {}
+  void Drop() override {
+    doc = Ref<Document>();
+    Obj::Drop();
+  }
+  Ref<Document> doc;
+  TableId table;
+};
+
+struct Answer {
+  enum Kind { Point_, Done, Cancel, Properties, Undo, Select } kind;
+  Point p;
+  std::vector<int> entities;
+};
+
+struct AddIn {
+  int id = 0;
+  std::string path;
+  void* library = nullptr;
+  EntryPoints entries;
+  Ref<IDispatch> channel;
+  bool removed = false;
+};
+
+// What the Host object keeps; objects hold it shared so that one outliving the Host still finds it.
+class HostState : public std::enable_shared_from_this<HostState> {
+ public:
+  Ref<Obj> app;
+  std::vector<Ref<Document>> docs;
+  int active = 0;  // 1-based, 0 none
+  std::map<int, AddIn> addins;
+  int nextId = 1;
+  std::vector<MenuItem> menu;
+  std::map<std::string, std::pair<int, int>> keys;  // upper-case keystrokes
+  std::deque<Answer> answers;
+  int delivering = 0;
+  std::set<std::pair<std::string, std::string>> failing;
+  bool failCreate = false;
+  std::vector<CallRecord> calls;
+  std::string status;
+  LONG hwnd = 0;
+  DWORD classCookie = 0;
+
+  Document* ActiveDoc() const;
+  AddIn* FindAddIn(int id);
+  Ref<Vector> NewVector(const Point& p);
+
+  // Requests and their events.
+  BOOL Request(Document& doc, Request kind, int addin, LONG info);
+  void Cancel(Document& doc);  // sends the cancel event of the pending request, if any
+  void CancelAddIn(int addin);
+  bool Apply(const Answer& a);
+  bool Give(const Answer& a);  // applies now, or queues while an event is being delivered
+  void Pump();
+  bool FeedInput(Document& doc, const Point& p);  // answers whether the input is complete
+  void FinishInput(Document& doc);              // makes the entity of the input when it has its points
+
+  // Deliveries to an add-in (through its entry points or its channel).
+  void SendCommand(int addin, int command);
+  void SendPick(int addin, int type, const Point* p, LONG info);
+  void SendDraw(int addin, int type, const Point* p, int picknumber, LONG info);
+  void SendSelect(int addin, int type, LONG info);
+};
+
+// The member functions of the host objects, by row.
+using MemberFn = HRESULT (*)(Obj& self, Args& args, Var& out);
+MemberFn FindImpl(const Member* m);
+
+EntityView ViewOf(const Entity& e);
+
+}  // namespace host
