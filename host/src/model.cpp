@@ -255,11 +255,21 @@ struct Impl {
   MemberFn fn;
 };
 
-#define ROW(I, name)                                                          \
-  [] {                                                                        \
-    constexpr const Member* m = hostapi::FindMember(Iface::I, #name);         \
-    static_assert(m != nullptr, "no such member in the host member table");  \
-    return m;                                                                 \
+// The position of a member's row, or -1: positions, unlike addresses, are constants in every build.
+constexpr int RowIndex(Iface i, std::string_view name) {
+  int n = 0;
+  for (const Member& m : hostapi::kMembers) {
+    if (m.iface == i && name == m.name) return n;
+    ++n;
+  }
+  return -1;
+}
+
+#define ROW(I, name)                                                         \
+  [] {                                                                       \
+    constexpr int at = RowIndex(Iface::I, #name);                            \
+    static_assert(at >= 0, "no such member in the host member table");       \
+    return &hostapi::kMembers[at];                                           \
   }()
 #define FN [](Obj & self, Args & a, Var & out) -> HRESULT
 #define UNUSED_ALL (void)self, (void)a, (void)out

@@ -79,7 +79,7 @@ TEST_F(ModelTest, TableEntriesByIndexOrNameAndNewOnesOnce) {
   four.vt = VT_I4;
   four.lVal = 2;
   EXPECT_EQ(CString(ILayer(layers.GetItem(four)).GetName()), "Red");
-  EXPECT_THROW(layers.GetItem(Index(3)), COleDispatchException*);
+  EXPECT_TRUE(Fails([&] { layers.GetItem(Index(3)); }));
 
   layers.SetCurrent(red);
   IPointEntity point(IEntities(doc.GetEntities()).AddPoint());
@@ -117,7 +117,7 @@ TEST_F(ModelTest, UnitsFormatAndParse) {
   EXPECT_DOUBLE_EQ(units.ParseAngle("180"), M_PI);
   host.SetUnits(1, 3, true);
   EXPECT_DOUBLE_EQ(units.ParseAngle("1.25"), 1.25);
-  for (const char* bad : {"", "12,5", "1e999", "x"}) EXPECT_THROW(units.ParseDistance(bad), COleDispatchException*) << bad;
+  for (const char* bad : {"", "12,5", "1e999", "x"}) EXPECT_TRUE(Fails([&] { units.ParseDistance(bad); })) << bad;
 }
 
 TEST_F(ModelTest, UndoTakesBackStepsAndClosedGroupsWhole) {
@@ -158,7 +158,7 @@ TEST_F(ModelTest, ErasedEntitiesLeaveTheDrawingAndComeBackWithUndo) {
   selection.Erase();
   EXPECT_EQ(entities.GetCount(), 0);
   EXPECT_EQ(selection.GetCount(), 0);
-  EXPECT_THROW(line.Erase(), COleDispatchException*);
+  EXPECT_TRUE(Fails([&] { line.Erase(); }));
   VARIANT none = Empty();
   IUndo(Doc().GetUndo()).Undo(none);
   EXPECT_EQ(host.Entities(1).at(0).kind, "CIRCLE");
@@ -168,7 +168,7 @@ TEST_F(ModelTest, PolylineVerticesMoveThroughTheirLocations) {
   IPolyline poly(Entities().AddPolyline(3));
   IVertices vertices(poly.GetVertices());
   for (LONG i = 1; i <= 3; ++i) IVector(IVertex(vertices.GetItem(i)).GetLocation()).SetXY(double(i), double(-i));
-  EXPECT_THROW(vertices.GetItem(4), COleDispatchException*);
+  EXPECT_TRUE(Fails([&] { vertices.GetItem(4); }));
   auto view = host.Entities(1).at(0);
   ASSERT_EQ(view.points.size(), 3u);
   EXPECT_EQ(view.points[2].x, 3);
@@ -224,7 +224,7 @@ TEST(ModelCensus, EveryObjectIsGoneWithTheHost) {
     IBlock block(IBlocks(first.GetBlocks()).Add("B", IVector(app.NewVector(R8(0), R8(0), R8(0))), Index(0)));
     EXPECT_EQ(host::Host::Census()["ILine"], 1);
     host.CloseDocument(1);
-    EXPECT_THROW(entities.GetCount(), COleDispatchException*);
+    EXPECT_TRUE(Fails([&] { entities.GetCount(); }));
     EXPECT_EQ(host.DocumentCount(), 1);
   }
   EXPECT_EQ(host::Host::LiveObjects(), 0) << ::testing::PrintToString(host::Host::Census());

@@ -28,6 +28,18 @@ inline VARIANT Empty() {
   return v;
 }
 
+// Whether f raises the dispatch driver's exception (which is freed here).
+template <class F>
+bool Fails(F&& f) {
+  try {
+    f();
+  } catch (COleDispatchException* e) {
+    e->Delete();
+    return true;
+  }
+  return false;
+}
+
 struct HostFixture : ::testing::Test {
   host::Host host;
   IApplication app;

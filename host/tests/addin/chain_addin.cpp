@@ -118,7 +118,7 @@ ZEB_ADDIN_EXPORT int tkCommand(int id, int command) {
     if (command == 3) {
       IDocument doc = ActiveDocument(g_app);
       IEntities entities(doc.GetEntities());
-      entities.AddLine();  // fails when the test says so, before the pick is asked for
+      ILine line(entities.AddLine());  // fails when the test says so, before the pick is asked for
       Pick(g_app, id, new PointStep(g_app, id));
     }
   });
