@@ -14,6 +14,7 @@ const char kUsage[] =
     "usage: hostrun SCRIPT...   (\"-\" reads the script from standard input)\n"
     "script lines (\"#\" starts a comment):\n"
     "  new TITLE [PATH]          open an empty drawing and make it active\n"
+    "  open FILE.dxf | save FILE.dxf        read a drawing as a new document | write the active one\n"
     "  activate N | close N      make drawing N active | close it\n"
     "  load LIBRARY              load an add-in and call its tkLoad\n"
     "  unload ID                 unload an add-in\n"

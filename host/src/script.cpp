@@ -161,9 +161,10 @@ bool RunScript(Host& host, const std::string& script, std::string* out) {
       int have = int(host.Entities(host.ActiveDocument()).size());
       ok = have == a;
       if (!ok) error = "the drawing has " + std::to_string(have) + " entities";
-    } else if ((cmd == "open" || cmd == "save") && w.size() == 2) {
-      ok = false;
-      error = "drawing files cannot be read or written by this host yet";
+    } else if (cmd == "open" && w.size() == 2) {
+      ok = host.OpenDrawing(w[1], &error) != 0;
+    } else if (cmd == "save" && w.size() == 2) {
+      ok = host.SaveDrawing(host.ActiveDocument(), w[1], &error);
     } else {
       ok = false;
       error = "not understood";

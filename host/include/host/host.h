@@ -76,6 +76,10 @@ class HOST_API Host {
   int ActiveDocument() const;  // 0 when none is open
   bool Activate(int document);
   bool CloseDocument(int document);
+  // A DXF drawing as a new active document, and a document written as DXF, through the drawing engine;
+  // 0 or false with the reason in error.
+  int OpenDrawing(const std::string& path, std::string* error = nullptr);
+  bool SaveDrawing(int document, const std::string& path, std::string* error = nullptr);
   std::vector<EntityView> Entities(int document) const;
   std::vector<int> Selection(int document) const;  // 1-based entity numbers
   // The undoable steps, oldest first: "add LINE", "select 2", ... with " [group]" when inside a group.
