@@ -77,4 +77,33 @@ TEST(Channel, ReceivesLoadCommandsEventsAndUnload) {
   EXPECT_EQ(oletest::Recorder::Live(), 0);
 }
 
+TEST(Channel, RemovedAddInsLoseTheirCommandsAndPendingRequests) {
+  host::Host host;
+  host.NewDocument("a.dwg", "a.dwg");
+  auto* channel = new oletest::Recorder(ChannelMembers());
+  {
+    IApplication app;
+    ASSERT_TRUE(app.CreateDispatch("Teskar.Application"));
+    IAddInManager manager(app.GetAddInManager());
+    manager.AddChannel(channel);
+    int id = int(channel->calls[0].args[0].number);
+    manager.AddCommand(id, 1, "Channel command", "");
+    IInput input(IDocument(app.GetActiveDocument()).GetInput());
+    VARIANT info;
+    VariantInit(&info);
+    info.vt = VT_I4;
+    info.lVal = 5;
+    input.RequestPick(id, info);
+    EXPECT_TRUE(manager.RemoveAddIn(id));
+    EXPECT_FALSE(manager.RemoveAddIn(id));
+    EXPECT_EQ(channel->calls.back().id, 4);  // the pick was cancelled
+    EXPECT_EQ(channel->calls.back().args[0].number, 1);
+    EXPECT_TRUE(host.Menu().empty());
+    EXPECT_FALSE(input.RequestPick(id, info));
+    EXPECT_EQ(host.Pending(), host::Request::None);
+    EXPECT_FALSE(manager.AddCommand(id, 2, "Late", ""));
+  }
+  channel->Release();
+}
+
 }  // namespace
