@@ -131,17 +131,12 @@ void HostState::CancelAddIn(int addin) {
 }
 
 bool HostState::Give(const Answer& a) {
-  answers.push_back(a);
-  if (delivering) return true;
-  bool ok = true;
-  bool first = true;
-  while (!answers.empty()) {
-    Answer next = std::move(answers.front());
-    answers.pop_front();
-    bool applied = Apply(next);
-    if (first) ok = applied;
-    first = false;
+  if (delivering) {
+    answers.push_back(a);
+    return true;
   }
+  bool ok = Apply(a);
+  Pump();
   return ok;
 }
 
@@ -308,71 +303,68 @@ struct Delivering {
   explicit Delivering(HostState& h) : hs(h) { ++hs.delivering; }
   ~Delivering() { --hs.delivering; }
 };
+
+// One delivery: through the add-in's channel or its entry points. Commands reach only add-ins that
+// are still registered; events reach a removed one too, so that its cancels arrive.
+template <class ToChannel, class ToEntries>
+void Deliver(HostState& hs, int addin, bool command, ToChannel toChannel, ToEntries toEntries) {
+  AddIn* a = hs.FindAddIn(addin);
+  if (!a || (command && a->removed)) return;
+  auto keep = hs.shared_from_this();
+  Ref<IDispatch> channel = a->channel;
+  EntryPoints entries = a->entries;
+  {
+    Delivering d(hs);
+    if (channel)
+      toChannel(channel.get());
+    else
+      toEntries(entries);
+  }
+  hs.Pump();
+}
+
 }  // namespace
 
 void HostState::SendCommand(int addin, int command) {
-  AddIn* a = FindAddIn(addin);
-  if (!a || a->removed) return;
-  auto self = shared_from_this();
-  {
-    Delivering d(*this);
-    if (a->channel)
-      CallChannel(a->channel.get(), kCommand, {Var::I4(command)});
-    else
-      a->entries.command(addin, command);
-  }
-  Pump();
+  Deliver(
+      *this, addin, true, [&](IDispatch* c) { CallChannel(c, kCommand, {Var::I4(command)}); },
+      [&](const EntryPoints& e) { e.command(addin, command); });
 }
 
 void HostState::SendPick(int addin, int type, const Point* p, LONG info) {
-  AddIn* a = FindAddIn(addin);
-  if (!a) return;
-  auto self = shared_from_this();
   Point at = p ? *p : Point{};
-  {
-    Delivering d(*this);
-    if (a->channel) {
-      CallChannel(a->channel.get(), kPickEvent,
-                  {Var::I2(SHORT(type)), Var::Object(p ? NewVector(at).get() : nullptr), Var::I4(info)});
-    } else if (a->entries.pick) {
-      double xyz[3] = {at.x, at.y, at.z};
-      a->entries.pick(addin, type, xyz, info);
-    }
-  }
-  Pump();
+  double xyz[3] = {at.x, at.y, at.z};
+  Deliver(
+      *this, addin, false,
+      [&](IDispatch* c) {
+        CallChannel(c, kPickEvent, {Var::I2(SHORT(type)), Var::Object(p ? NewVector(at).get() : nullptr), Var::I4(info)});
+      },
+      [&](const EntryPoints& e) {
+        if (e.pick) e.pick(addin, type, xyz, info);
+      });
 }
 
 void HostState::SendDraw(int addin, int type, const Point* p, int picknumber, LONG info) {
-  AddIn* a = FindAddIn(addin);
-  if (!a) return;
-  auto self = shared_from_this();
   Point at = p ? *p : Point{};
-  {
-    Delivering d(*this);
-    if (a->channel) {
-      CallChannel(a->channel.get(), kDrawEvent,
-                  {Var::I2(SHORT(type)), Var::Object(p ? NewVector(at).get() : nullptr), Var::I2(SHORT(picknumber)),
-                   Var::I4(info)});
-    } else if (a->entries.draw) {
-      double xyz[3] = {at.x, at.y, at.z};
-      a->entries.draw(addin, type, xyz, SHORT(picknumber), info);
-    }
-  }
-  Pump();
+  double xyz[3] = {at.x, at.y, at.z};
+  Deliver(
+      *this, addin, false,
+      [&](IDispatch* c) {
+        CallChannel(c, kDrawEvent,
+                    {Var::I2(SHORT(type)), Var::Object(p ? NewVector(at).get() : nullptr), Var::I2(SHORT(picknumber)),
+                     Var::I4(info)});
+      },
+      [&](const EntryPoints& e) {
+        if (e.draw) e.draw(addin, type, xyz, SHORT(picknumber), info);
+      });
 }
 
 void HostState::SendSelect(int addin, int type, LONG info) {
-  AddIn* a = FindAddIn(addin);
-  if (!a) return;
-  auto self = shared_from_this();
-  {
-    Delivering d(*this);
-    if (a->channel)
-      CallChannel(a->channel.get(), kSelectEvent, {Var::I2(SHORT(type)), Var::I4(info)});
-    else if (a->entries.select)
-      a->entries.select(addin, type, info);
-  }
-  Pump();
+  Deliver(
+      *this, addin, false, [&](IDispatch* c) { CallChannel(c, kSelectEvent, {Var::I2(SHORT(type)), Var::I4(info)}); },
+      [&](const EntryPoints& e) {
+        if (e.select) e.select(addin, type, info);
+      });
 }
 
 // ---- Host ----

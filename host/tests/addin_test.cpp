@@ -157,11 +157,7 @@ int PickEvent(int, int type, const double* p, int info) {
   g_events.push_back({0, type, {p[0], p[1], p[2]}, 0, info});
   if (type == 0 && info == 1) {  // answers its next request while still inside this event
     IInput input(IDocument(g_app->GetActiveDocument()).GetInput());
-    VARIANT next;
-    VariantInit(&next);
-    next.vt = VT_I4;
-    next.lVal = 2;
-    input.RequestPick(g_id, next);
+    input.RequestPick(g_id, I4(2));
     g_host->AnswerPoint({7, 7, 7});
     EXPECT_EQ(g_events.size(), 1u);  // not yet: this event has not returned
   }
@@ -192,14 +188,10 @@ struct InteractionTest : HostFixture {
   }
   void Request(bool draw, LONG info, LONG id = g_id) {
     IInput input(Doc().GetInput());
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = info;
     if (draw)
-      input.RequestDraw(id, v);
+      input.RequestDraw(id, I4(info));
     else
-      input.RequestPick(id, v);
+      input.RequestPick(id, I4(info));
   }
 };
 
@@ -329,10 +321,7 @@ TEST_F(InteractionTest, UndoTakesBackTheLastSelectionStep) {
   ILine(entities.AddLine());
   for (std::vector<int> pick : {std::vector<int>{1}, std::vector<int>{2, 1}}) {
     IDocument doc = Doc();
-    VARIANT info;
-    VariantInit(&info);
-    info.vt = VT_I4;
-    ISelector(doc.GetSelector()).RequestSelect(g_id, info);
+    ISelector(doc.GetSelector()).RequestSelect(g_id, I4(0));
     ASSERT_TRUE(host.AnswerSelect(pick));
   }
   EXPECT_EQ(host.Selection(1), (std::vector<int>{2, 1}));

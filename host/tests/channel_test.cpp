@@ -36,10 +36,7 @@ TEST(Channel, ReceivesLoadCommandsEventsAndUnload) {
     EXPECT_TRUE(manager.AddKeyboardCommand(id, 5, "Chan"));
     EXPECT_TRUE(host.RunKeyboard("CHAN"));
     IInput input(IDocument(app.GetActiveDocument()).GetInput());
-    VARIANT info;
-    VariantInit(&info);
-    info.vt = VT_I4;
-    info.lVal = 77;
+    VARIANT info = I4(77);
     input.RequestPick(id, info);
     ASSERT_TRUE(host.AnswerPoint({1, 2, 3}));
     input.RequestDraw(id, info);
@@ -89,10 +86,7 @@ TEST(Channel, RemovedAddInsLoseTheirCommandsAndPendingRequests) {
     int id = int(channel->calls[0].args[0].number);
     manager.AddCommand(id, 1, "Channel command", "");
     IInput input(IDocument(app.GetActiveDocument()).GetInput());
-    VARIANT info;
-    VariantInit(&info);
-    info.vt = VT_I4;
-    info.lVal = 5;
+    VARIANT info = I4(5);
     input.RequestPick(id, info);
     EXPECT_TRUE(manager.RemoveAddIn(id));
     EXPECT_FALSE(manager.RemoveAddIn(id));

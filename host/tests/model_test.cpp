@@ -74,11 +74,7 @@ TEST_F(ModelTest, TableEntriesByIndexOrNameAndNewOnesOnce) {
   name.bstrVal = BstrFromText("red");
   EXPECT_EQ(ILayer(layers.GetItem(name)).GetColor(), 1);
   VariantClear(&name);
-  VARIANT four;
-  VariantInit(&four);
-  four.vt = VT_I4;
-  four.lVal = 2;
-  EXPECT_EQ(CString(ILayer(layers.GetItem(four)).GetName()), "Red");
+  EXPECT_EQ(CString(ILayer(layers.GetItem(I4(2))).GetName()), "Red");
   EXPECT_TRUE(Fails([&] { layers.GetItem(Index(3)); }));
 
   layers.SetCurrent(red);

@@ -15,6 +15,13 @@ inline VARIANT Index(SHORT n) {  // collection indexes go as VT_BOOL with the in
   v.boolVal = n;
   return v;
 }
+inline VARIANT I4(LONG n) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = n;
+  return v;
+}
 inline VARIANT R8(double d) {
   VARIANT v;
   VariantInit(&v);
