@@ -200,11 +200,7 @@ bool readHeaderValue(DxfGroups* g, DrawingDatabase* db, const DxfHeaderVar& var,
         if (zeb_DxfValueType(code) == DxfValueType::Real) storeDate(db, id, zeb_DxfReal(g));
         break;
       case DxfHvKind::Version:
-        if (stringGroup) {
-          readVersion(db, *g);
-          // Binary files of release 13 and later carry 16-bit codes throughout.
-          g->wideCodes = g->binary && db->release >= 13;
-        }
+        if (stringGroup) readVersion(db, *g);
         break;
     }
   }
@@ -1114,7 +1110,8 @@ DrawingDatabase* zeb_OpenDxf(FileName* name, DrawingDatabase* db) {
     return nullptr;
   }
   if (std::memcmp(head, kDxfBinarySentinel, kDxfSentinelTextLength) == 0) {
-    // Codes of release 13 and later files are 16-bit; the first code (0 of "SECTION") tells which.
+    // Codes of release 13 and later files are 16-bit; the first code (0 of "SECTION") tells which,
+    // and binaryDxf keeps it: 1 one-byte codes, 2 16-bit codes.
     uint8_t first[2] = {1, 1};
     zeb_ReadStream(s, first, 2);
     db->binaryDxf = first[0] == 0 && first[1] == 0 ? 2 : 1;
