@@ -339,6 +339,51 @@ TEST(DxfEntities, IteratorsWalkTheSectionAndTheBlocksThroughTheCursor) {
   EXPECT_EQ(types(ZEB_OpenBlock(d.grip_, 0)), (std::vector<int32_t>{kEntityBlock, kEntityLine, kEntityEndblk}));
 }
 
+TEST(DxfEntities, ZGroupsFollowTheRulesThatKeepRecordsLikeTheirDwgTwins) {
+  struct Case {
+    const char* name;
+    const char* version;
+    Groups entity;
+    void (*check)(const EntityRecord&);
+  };
+  const Case cases[] = {
+      {"SOLID: elevation from the lowest z group read", "AC1009",
+       {{0, "SOLID"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}, {31, "2"}, {12, "0"}, {22, "1"}, {32, "7"}},
+       [](const EntityRecord& r) {
+         EXPECT_EQ(r.Elevation, 2);
+         EXPECT_EQ(r.body.Trace.Point1.z, 2);
+         EXPECT_EQ(r.body.Trace.Point3.z, 2);
+         EXPECT_TRUE(r.EntityFlags & kFlagElevation);
+       }},
+      {"CIRCLE: a non-zero z is the elevation", "AC1009",
+       {{0, "CIRCLE"}, {8, "0"}, {10, "1"}, {20, "1"}, {30, "4"}, {40, "1"}},
+       [](const EntityRecord& r) { EXPECT_EQ(r.Elevation, 4); }},
+      {"CIRCLE below release 11: the centre's z is the elevation", "AC1006",
+       {{0, "CIRCLE"}, {8, "0"}, {38, "3"}, {10, "1"}, {20, "1"}, {30, "0"}, {40, "1"}},
+       [](const EntityRecord& r) { EXPECT_EQ(r.body.Circle.Center.z, 3); }},
+      {"DIMENSION: the elevation is the z of its second point", "AC1009",
+       {{0, "DIMENSION"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "1"}, {11, "2"}, {21, "2"}, {31, "5"}},
+       [](const EntityRecord& r) { EXPECT_EQ(r.Elevation, 5); }},
+      {"3DFACE below release 10: z groups give the corners' bits", "AC1004",
+       {{0, "3DFACE"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "1"}, {11, "1"}, {21, "0"}, {12, "1"}, {22, "1"},
+        {32, "2"}, {13, "0"}, {23, "1"}},
+       [](const EntityRecord& r) { EXPECT_EQ(r.OptionalBits & 0x000F, 0x0005); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Groups groups = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, c.version}, {0, "ENDSEC"},
+                     {0, "SECTION"}, {2, "ENTITIES"}};
+    groups.insert(groups.end(), c.entity.begin(), c.entity.end());
+    groups.insert(groups.end(), {{0, "ENDSEC"}, {0, "EOF"}});
+    OpenedDrawing d(dxfText(groups));
+    ASSERT_NE(d.grip_, nullptr) << d.error_;
+    EntityRecord r{};
+    ASSERT_EQ(readNth(d.db(), 0, &r), zeb_EntityTypeFromName(c.entity[0].second.c_str()));
+    c.check(r);
+    zeb_FreeEntityRecordData(zeb_EntityTypeFromName(c.entity[0].second.c_str()), &r);
+  }
+}
+
 // The binary form of the groups: one-byte codes (255 escapes a 16-bit one), or 16-bit codes throughout.
 std::string binaryDxf(const Groups& groups, bool wideCodes = false) {
   std::string binary("AutoCAD Binary DXF\r\n\x1a", 21);
