@@ -109,5 +109,6 @@ ZEB_API int32_t ZEB_GetProgressPercent(Grip* iterator);
 ZEB_API void* ZEB_GetPrivatePointer(Grip* grip);
 
 #include "zebcore_accessors.h"
+#include "zebcore_entity_accessors.h"
 
 #endif
