@@ -155,6 +155,20 @@ bool readBinaryValue(DxfGroups* g) {
   return true;
 }
 
+// The common form of a code line, blanks and at most four digits with its line end inside the
+// buffer, parsed where it lies; -1 (nothing consumed) for anything else, which the line reader takes.
+int32_t quickCode(BinaryStream* s) {
+  const uint8_t* p = s->buffer + s->position;
+  const uint8_t* end = s->buffer + s->fill;
+  while (p < end && *p == ' ') ++p;
+  int32_t value = 0, digits = 0;
+  for (; p < end && *p >= '0' && *p <= '9' && digits < 4; ++p, ++digits) value = value * 10 + (*p - '0');
+  if (digits == 0 || p + 1 >= end || (*p != '\n' && *p != '\r')) return -1;
+  p += (p[0] == '\r' && p[1] == '\n') ? 2 : 1;
+  s->position = static_cast<int32_t>(p - s->buffer);
+  return value;
+}
+
 int32_t readCodeOnce(DxfGroups* g) {
   if (g->binary) {
     int32_t code = 0;
@@ -174,6 +188,8 @@ int32_t readCodeOnce(DxfGroups* g) {
     }
     return code;
   }
+  const int32_t quick = quickCode(g->stream);
+  if (quick >= 0) return quick;
   char line[kDxfValueBuffer];
   if (readLine(g->stream, line, kDxfValueBuffer) < 0) return -2;
   int64_t value = 0;
