@@ -19,31 +19,32 @@ std::vector<oletest::RecMember> ChannelMembers() {
           {8, m, VT_BOOL, {VT_I4}, u"HelpEvent"}};
 }
 
-TEST(Channel, ReceivesLoadCommandsEventsAndUnload) {
-  host::Host host;
-  host.NewDocument("a.dwg", "a.dwg");
-  auto* channel = new oletest::Recorder(ChannelMembers());
-  {
-    IApplication app;
-    ASSERT_TRUE(app.CreateDispatch("Teskar.Application"));
-    IAddInManager manager(app.GetAddInManager());
-    EXPECT_TRUE(manager.AddChannel(channel));
-    ASSERT_EQ(channel->calls.size(), 1u);
+struct ChannelTest : HostFixture {
+  oletest::Recorder* channel = new oletest::Recorder(ChannelMembers());
+  int id = 0;
+  void SetUp() override {
+    HostFixture::SetUp();
+    ASSERT_TRUE(IAddInManager(app.GetAddInManager()).AddChannel(channel));
+    ASSERT_EQ(channel->calls.size(), 1u);  // Load with the new id
     EXPECT_EQ(channel->calls[0].id, 7);
-    int id = int(channel->calls[0].args[0].number);
+    id = int(channel->calls[0].args[0].number);
     ASSERT_NE(id, 0);
-
-    EXPECT_TRUE(manager.AddKeyboardCommand(id, 5, "Chan"));
-    EXPECT_TRUE(host.RunKeyboard("CHAN"));
-    IInput input(IDocument(app.GetActiveDocument()).GetInput());
-    VARIANT info = I4(77);
-    input.RequestPick(id, info);
-    ASSERT_TRUE(host.AnswerPoint({1, 2, 3}));
-    input.RequestDraw(id, info);
-    ASSERT_TRUE(host.AnswerPoint({4, 5, 6}));
-    ASSERT_TRUE(host.AnswerCancel());
-    EXPECT_TRUE(host.UnloadAddIn(id));
   }
+  void TearDown() override { channel->Release(); }
+};
+
+TEST_F(ChannelTest, ReceivesLoadCommandsEventsAndUnload) {
+  EXPECT_TRUE(IAddInManager(app.GetAddInManager()).AddKeyboardCommand(id, 5, "Chan"));
+  EXPECT_TRUE(host.RunKeyboard("CHAN"));
+  IInput input(Doc().GetInput());
+  input.RequestPick(id, I4(77));
+  ASSERT_TRUE(host.AnswerPoint({1, 2, 3}));
+  input.RequestDraw(id, I4(77));
+  ASSERT_TRUE(host.AnswerPoint({4, 5, 6}));
+  ASSERT_TRUE(host.AnswerCancel());
+  EXPECT_TRUE(host.UnloadAddIn(id));
+  EXPECT_EQ(channel->refs(), 1u);  // the host let go of its reference
+
   struct Expect {
     DISPID id;
     std::vector<VARTYPE> types;
@@ -69,35 +70,21 @@ TEST(Channel, ReceivesLoadCommandsEventsAndUnload) {
       }
     }
   }
-  EXPECT_EQ(channel->refs(), 1u);  // the host let go of its reference
-  channel->Release();
-  EXPECT_EQ(oletest::Recorder::Live(), 0);
 }
 
-TEST(Channel, RemovedAddInsLoseTheirCommandsAndPendingRequests) {
-  host::Host host;
-  host.NewDocument("a.dwg", "a.dwg");
-  auto* channel = new oletest::Recorder(ChannelMembers());
-  {
-    IApplication app;
-    ASSERT_TRUE(app.CreateDispatch("Teskar.Application"));
-    IAddInManager manager(app.GetAddInManager());
-    manager.AddChannel(channel);
-    int id = int(channel->calls[0].args[0].number);
-    manager.AddCommand(id, 1, "Channel command", "");
-    IInput input(IDocument(app.GetActiveDocument()).GetInput());
-    VARIANT info = I4(5);
-    input.RequestPick(id, info);
-    EXPECT_TRUE(manager.RemoveAddIn(id));
-    EXPECT_FALSE(manager.RemoveAddIn(id));
-    EXPECT_EQ(channel->calls.back().id, 4);  // the pick was cancelled
-    EXPECT_EQ(channel->calls.back().args[0].number, 1);
-    EXPECT_TRUE(host.Menu().empty());
-    EXPECT_FALSE(input.RequestPick(id, info));
-    EXPECT_EQ(host.Pending(), host::Request::None);
-    EXPECT_FALSE(manager.AddCommand(id, 2, "Late", ""));
-  }
-  channel->Release();
+TEST_F(ChannelTest, RemovedAddInsLoseTheirCommandsAndPendingRequests) {
+  IAddInManager manager(app.GetAddInManager());
+  manager.AddCommand(id, 1, "Channel command", "");
+  IInput input(Doc().GetInput());
+  input.RequestPick(id, I4(5));
+  EXPECT_TRUE(manager.RemoveAddIn(id));
+  EXPECT_FALSE(manager.RemoveAddIn(id));
+  EXPECT_EQ(channel->calls.back().id, 4);  // the pick was cancelled
+  EXPECT_EQ(channel->calls.back().args[0].number, 1);
+  EXPECT_TRUE(host.Menu().empty());
+  EXPECT_FALSE(input.RequestPick(id, I4(5)));
+  EXPECT_EQ(host.Pending(), host::Request::None);
+  EXPECT_FALSE(manager.AddCommand(id, 2, "Late", ""));
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ class HOST_API Host {
   std::shared_ptr<HostState> state_;
 };
 
-// Runs a script of host commands and answers (one per line, see host/README or the runner's --help);
+// Runs a script of host commands and answers (one per line, as "hostrun --help" lists them);
 // what it does is written to out. Answers whether every line succeeded.
 HOST_API bool RunScript(Host& host, const std::string& script, std::string* out);
 
