@@ -104,19 +104,20 @@ BOOL HostState::Request(Document& doc, host::Request kind, int addin, LONG info)
   AddIn* a = FindAddIn(addin);
   if (!a || a->removed) return FALSE;
   Ref<Document> keep(&doc);
-  while (doc.pending.kind != Request::None) Cancel(doc);
+  while (doc.pending.kind != Request::None) Cancel(doc, false);  // the input just begun stays
   doc.pending = PendingRequest{kind, addin, info};
   return TRUE;
 }
 
-void HostState::Cancel(Document& doc) {
+void HostState::Cancel(Document& doc, bool dropInput) {
   PendingRequest p = std::exchange(doc.pending, PendingRequest{});
+  if (dropInput && p.kind == Request::Draw) {
+    doc.input = InputKind::None;
+    doc.inputPoints.clear();
+  }
   switch (p.kind) {
     case Request::Pick: SendPick(p.addin, 1, nullptr, p.info); break;
-    case Request::Draw:
-      doc.input = InputKind::None;
-      SendDraw(p.addin, 1, nullptr, 0, p.info);
-      break;
+    case Request::Draw: SendDraw(p.addin, 1, nullptr, 0, p.info); break;
     case Request::Select:
     case Request::SingleSelect: SendSelect(p.addin, 1, p.info); break;
     case Request::None: break;
@@ -414,7 +415,10 @@ bool Host::CloseDocument(int document) {
   while (doc->pending.kind != Request::None) state_->Cancel(*doc);
   state_->docs.erase(state_->docs.begin() + (document - 1));
   doc->Drop();
-  if (state_->active > DocumentCount() || state_->active == document) state_->active = DocumentCount();
+  if (state_->active == document)
+    state_->active = DocumentCount();  // the last one, or none
+  else if (state_->active > document)
+    --state_->active;
   return true;
 }
 

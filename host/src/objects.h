@@ -261,7 +261,9 @@ class HostState : public std::enable_shared_from_this<HostState> {
 
   // Requests and their events.
   BOOL Request(Document& doc, Request kind, int addin, LONG info);
-  void Cancel(Document& doc);  // sends the cancel event of the pending request, if any
+  // Sends the cancel event of the pending request, if any; a cancelled drag loses its input unless
+  // the add-in is replacing the request.
+  void Cancel(Document& doc, bool dropInput = true);
   void CancelAddIn(int addin);
   bool Apply(const Answer& a);
   bool Give(const Answer& a);  // applies now, or queues while an event is being delivered

@@ -259,6 +259,26 @@ TEST_F(InteractionTest, DragsMakeTheirEntityBeforeDrawDone) {
   EXPECT_NEAR(v[2].numbers[2], M_PI, 1e-12);
 }
 
+// A drag that replaces a pending request keeps the input just begun for it; a cancelled drag's points
+// are gone.
+TEST_F(InteractionTest, ReplacingKeepsTheNewInputAndCancellingDropsIt) {
+  Request(false, 1);
+  Entities().BeginLineInput();
+  IInput(Doc().GetInput()).FeedPoint(IVector(Vec(1, 1)));
+  Request(true, 2);  // cancels the pick
+  ASSERT_TRUE(host.AnswerPoint({2, 2, 0}));
+  EXPECT_EQ(g_events.back().picknumber, 2);
+  ASSERT_TRUE(host.AnswerCancel());
+  Request(true, 3);
+  ASSERT_TRUE(host.AnswerPoint({3, 3, 0}));
+  EXPECT_EQ(g_events.back().picknumber, 1);
+  ASSERT_TRUE(host.AnswerDone());
+  EXPECT_TRUE(host.Entities(1).empty());  // the cancelled input made nothing, the bare drag neither
+  std::vector<std::pair<int, int>> seen;
+  for (auto& e : g_events) seen.push_back({e.type, e.info});
+  EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{1, 1}, {2, 2}, {1, 2}, {2, 3}, {0, 3}}));
+}
+
 TEST_F(InteractionTest, AngularDimensionInputCompletesWithItsPlacementPoint) {
   VARIANT none = Empty();
   Entities().BeginAngularDimensionInput(none);

@@ -226,6 +226,28 @@ TEST(ModelCensus, EveryObjectIsGoneWithTheHost) {
   EXPECT_EQ(host::Host::LiveObjects(), 0) << ::testing::PrintToString(host::Host::Census());
 }
 
+TEST(ModelDocuments, ClosingKeepsTheActiveDrawingActive) {
+  host::Host host;
+  for (const char* t : {"a", "b", "c"}) host.NewDocument(t, t);
+  IApplication app;
+  ASSERT_TRUE(app.CreateDispatch("Teskar.Application"));
+  struct Case {
+    int active, close, activeAfter;
+    const char* title;
+  } cases[] = {{2, 1, 1, "b"}, {1, 2, 1, "b"}, {1, 1, 0, nullptr}};
+  for (auto c : cases) {
+    ASSERT_TRUE(host.Activate(c.active));
+    ASSERT_TRUE(host.CloseDocument(c.close));
+    EXPECT_EQ(host.ActiveDocument(), c.activeAfter);
+    IDocument doc(app.GetActiveDocument());
+    if (c.title) {
+      EXPECT_EQ(CString(doc.GetTitle()), c.title);
+    } else {
+      EXPECT_EQ(doc.m_lpDispatch, nullptr);
+    }
+  }
+}
+
 TEST(ModelCreation, TheApplicationCanBeMadeToFail) {
   host::Host host;
   host.FailApplicationCreation(true);
