@@ -1,4 +1,5 @@
-// Draws a generated 20 MB R12 drawing (lines, circles, arcs, solids and arrays of a nested block)
+// Draws a generated 20 MB R12 drawing (lines, circles, arcs, texts, solids, inserts and arrays of a
+// nested block)
 // into a 1600 x 1200 window through the window output layer and writes the PNG. Target: at most
 // 2 seconds per drawing.
 #include <benchmark/benchmark.h>
@@ -95,7 +96,7 @@ std::string Generate(std::size_t bytes) {
   for (unsigned i = 0; dxf.size() < bytes; ++i) {
     double x = (i * 37) % 4000, y = (i * 91) % 3000;
     std::string layer = "L" + std::to_string(1 + i % 2);
-    switch (i % 8) {
+    switch (i % 16) {
       case 0:
       case 1:
       case 2:
@@ -126,7 +127,17 @@ std::string Generate(std::size_t bytes) {
         real(50, 30);
         real(51, 200);
         break;
+      case 4 + 8:
+        group(0, "TEXT");
+        group(8, layer);
+        real(10, x);
+        real(20, y);
+        real(30, 0);
+        real(40, 2.5);
+        group(1, "Part " + std::to_string(i));
+        break;
       case 5:
+      case 5 + 8:
         group(0, "SOLID");
         group(8, layer);
         for (int k = 0; k < 4; ++k) {
@@ -135,7 +146,8 @@ std::string Generate(std::size_t bytes) {
           real(30 + k, 0);
         }
         break;
-      default:
+      case 6:
+        // A 3 x 2 array of the nested block.
         group(0, "INSERT");
         group(8, layer);
         group(2, "ASSEMBLY");
@@ -146,6 +158,26 @@ std::string Generate(std::size_t bytes) {
         group(71, "2");
         real(44, 20);
         real(45, 20);
+        break;
+      case 7:
+      case 7 + 8:
+        group(0, "INSERT");
+        group(8, layer);
+        group(2, "PART");
+        real(10, x);
+        real(20, y);
+        real(30, 0);
+        real(50, 30);
+        break;
+      default:
+        group(0, "LINE");
+        group(8, layer);
+        real(10, x);
+        real(20, y);
+        real(30, 0);
+        real(11, x - 30);
+        real(21, y + 10);
+        real(31, 0);
         break;
     }
   }

@@ -34,6 +34,7 @@ struct DeviceContext {
   bool penNull, brushNull;
   uint32_t penPixel, brushPixel;
   POINT position;
+  ClientImage* image;  // the window's, looked up once per context
 };
 
 std::map<uintptr_t, ClientImage>& Images() {
@@ -172,14 +173,15 @@ extern "C" {
 
 HDC WINAPI GetDC(HWND window) {
   std::lock_guard<std::recursive_mutex> guard(Lock());
-  if (!ImageOf(window)) {
+  ClientImage* image = ImageOf(window);
+  if (!image) {
     Note("GetDC failed");
     return nullptr;
   }
   uintptr_t token = NewToken();
   HGDIOBJ pen = GetStockObject(BLACK_PEN), brush = GetStockObject(WHITE_BRUSH);
   Contexts()[token] = DeviceContext{window, pen, brush, false, false, Pixel(RGB(0, 0, 0)),
-                                    Pixel(RGB(255, 255, 255)), POINT{0, 0}};
+                                    Pixel(RGB(255, 255, 255)), POINT{0, 0}, image};
   Note("GetDC");
   return reinterpret_cast<HDC>(token);
 }
@@ -257,9 +259,7 @@ BOOL WINAPI LineTo(HDC dc, int x, int y) {
   DeviceContext* c = FindContext(dc);
   Note(c ? "LineTo %d %d" : "LineTo failed %d %d", x, y);
   if (!c) return FALSE;
-  ClientImage* image = ImageOf(c->window);
-  if (!image) return FALSE;
-  if (!c->penNull) Line(image, c->position.x, c->position.y, x, y, c->penPixel);
+  if (!c->penNull) Line(c->image, c->position.x, c->position.y, x, y, c->penPixel);
   c->position = POINT{x, y};
   return TRUE;
 }
@@ -274,8 +274,7 @@ BOOL WINAPI Polygon(HDC dc, const POINT* points, int count) {
     Note("%s", line.c_str());
   }
   if (!c || !points || count < 2) return FALSE;
-  ClientImage* image = ImageOf(c->window);
-  if (!image) return FALSE;
+  ClientImage* image = c->image;
   if (!c->brushNull) Fill(image, points, count, c->brushPixel);
   if (!c->penNull)
     for (int i = 0; i < count; ++i) {

@@ -15,6 +15,12 @@ typedef void (*ColorOutputProc)(Grip* display, int32_t color);
 /* Answers 0 to stop the pass. */
 typedef int16_t (*EventHandlerProc)(Grip* display);
 typedef void (*ProgressProc)(Grip* display, int32_t step);
+/* Output functions installed unwrapped: they get the display's pipeline state, not its grip, and
+ * screen points exactly as the pipeline made them (never flipped). */
+typedef struct DisplayContext DisplayContext;
+typedef void (*QuickLineProc)(DisplayContext* context, double* from, double* to);
+typedef void (*QuickPolygonProc)(DisplayContext* context, double* points, int32_t count);
+typedef void (*QuickColorProc)(DisplayContext* context, int16_t color);
 
 /* ---- Display objects ---- */
 /* A display on the drawing (or on an empty drawing for null); null when it cannot be made. */
@@ -28,6 +34,7 @@ ZEB_API Grip* ZEBV_GetDrawing(Grip* grip);
 /* Installs the caller's functions (null: nothing is output); points arrive with y flipped when the
  * port origin is 1. */
 ZEB_API int32_t ZEBV_SetOutput(Grip* display, LineOutputProc line, PolygonOutputProc polygon, ColorOutputProc color);
+ZEB_API int32_t zebv_SetQuickOutput(Grip* display, QuickLineProc line, QuickPolygonProc polygon, QuickColorProc color);
 ZEB_API int32_t ZEBV_SetEventHandler(Grip* display, EventHandlerProc handler);
 /* steps must be at least 1; null restores the default (no reports, 10 steps). */
 ZEB_API int32_t ZEBV_SetProgressReport(Grip* display, ProgressProc progress, int32_t steps);
@@ -50,6 +57,13 @@ ZEB_API uint8_t ZEBV_GetPreserveEntireView(Grip* display);
 /* Fits the view to the accumulated extents, else to the drawing's. */
 ZEB_API int32_t ZEBV_SetExtents(Grip* display);
 ZEB_API int32_t ZEBV_DrawingToScreen(Grip* display, double* out, const double* point);
+/* The view saved in the drawing (its active viewport, else its header view). */
+ZEB_API int32_t ZEBV_SetLastAcadView(Grip* display);
+/* From the entity coordinate system of an extrusion normal to drawing coordinates, and back. */
+ZEB_API int32_t ZEBV_NormalTrans(const double* normal, double* out, const double* in);
+ZEB_API int32_t ZEBV_NormalUnTrans(const double* normal, double* out, const double* in);
+/* Through every INSERT level now entered, innermost first. */
+ZEB_API int32_t ZEBV_InsertTrans(Grip* display, double* out, const double* in);
 
 /* ---- Drawing ---- */
 /* Draws one entity; 0 failed or not drawable, 1 drawn, 2 hidden or skipped. */
@@ -73,6 +87,12 @@ ZEB_API int32_t ZEBV_GetLayerStatus(Grip* grip, int32_t layer);
 ZEB_API int32_t ZEBV_SetLayerStatus(Grip* grip, int32_t layer, int32_t shown);
 ZEB_API int32_t ZEBV_GetBlockStatus(Grip* grip, int32_t block);
 ZEB_API int32_t ZEBV_SetBlockStatus(Grip* grip, int32_t block, int32_t value);
+/* Shown state (1 outside any INSERT) and frozen flag of the layer of the INSERT level being drawn. */
+ZEB_API int32_t ZEBV_GetCurrentLayerStatus(Grip* display);
+ZEB_API int32_t ZEBV_GetCurrentLayerFrozen(Grip* display);
+/* Viewports and external references left to the caller. */
+ZEB_API void ZEBV_SetExternalViewportsHandling(Grip* display, int32_t on);
+ZEB_API void ZEBV_SetExternalXrefsHandling(Grip* display, int32_t on);
 ZEB_API int32_t ZEBV_CalcExtents(Grip* display, int32_t on);
 ZEB_API int32_t ZEBV_GetCalcedExtents(Grip* display, double* min, double* max);
 

@@ -124,6 +124,8 @@ double zebv_WindowRatio(DisplayContext* c);
 void zebv_LoadViewExtents(ZebvDisplay* d, DrawingDatabase* db);
 void zebv_SetViewSpec(DisplayContext* c, const ViewSpec* s);
 int32_t zebv_FitExtents(ZebvDisplay* d, DrawingDatabase* db);
+// The drawing's saved view: its "*ACTIVE" viewport, else the view of its header.
+int32_t zebv_SetSavedView(ZebvDisplay* d, DrawingDatabase* db);
 
 // ---- Clipping and output ----
 int32_t zebv_ClipLine(double* p1, double* p2, const double* min, const double* max);
@@ -153,6 +155,13 @@ int32_t zebv_LayerShownAt(EntityCursor* cursor, int32_t layer);
 int32_t zebv_LayerHidden(DrawingDatabase* db, int32_t layer);
 int32_t zebv_LayerFrozen(DrawingDatabase* db, int32_t layer);
 int32_t zebv_LayerColor(DrawingDatabase* db, int32_t layer);
+int32_t zebv_LayerLinetype(DrawingDatabase* db, int32_t layer);
+// LAYER and BLOCK counts and values, read once per drawing call; the facts are forgotten at the
+// start of every call that draws.
+void zebv_ForgetTableFacts();
+int32_t zebv_TableEntries(DrawingDatabase* db, int32_t table);
+int32_t zebv_BlockFlags(DrawingDatabase* db, int32_t block);
+int32_t zebv_BlockRange(DrawingDatabase* db, int32_t block, int32_t* start, int32_t* end);
 int32_t zebv_SetLayerShown(DrawingDatabase* db, int32_t layer, int32_t shown);
 int32_t zebv_SetBlockShown(DrawingDatabase* db, int32_t block, int32_t value);
 int32_t zebv_EnterInsert(DisplayContext* c, EntityCursor* cursor, const EntityRecord* insert);

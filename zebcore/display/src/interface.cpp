@@ -160,6 +160,7 @@ int32_t displayEntity(Grip* grip, Grip* entity, int32_t part) {
   if (d == nullptr) return 0;
   EntityCursor* k = zebv_Innermost(d->Cursor);
   if (!zeb_LoadCursorEntity(k, entity)) return 0;
+  zebv_ForgetTableFacts();
   int32_t result = part == 0 ? zebv_DrawEntity(d->Context, k) : zebv_DrawEntityPartial(d->Context, k, part);
   // The record stays with the entity grip.
   k->type = 0;
@@ -250,7 +251,7 @@ ZEB_API int32_t ZEBV_SetDrawing(Grip* grip, Grip* drawing) {
   d->EmptyDrawing = empty;
   d->Context->ExtentsValid = 0;
   grip->parent = drawing;
-  zebv_LoadViewExtents(d, db);
+  zebv_SetSavedView(d, db);
   return 1;
 }
 
@@ -494,6 +495,7 @@ ZEB_API int32_t ZEBV_DisplayEntities(Grip* grip, int32_t n) {
   if (d == nullptr || d->Cursor->database == nullptr) return 0;
   DisplayContext* c = d->Context;
   DrawingDatabase* db = d->Cursor->database;
+  zebv_ForgetTableFacts();
   if (d->IncrementalCursor == nullptr && !beginIncremental(grip, d, db, c)) return 0;
   int32_t more = n >= 1 ? zebv_DisplaySome(c, d->IncrementalCursor, n) : 0;
   if (!more) endIncremental(d);

@@ -1,6 +1,7 @@
 // Passes over a file range and the INSERT nesting they read through: each INSERT cell is a nested
 // cursor (a clone of the one it was read from) that reads the block and carries the cell's level. The
 // per-entity rules every entity routine applies (space, layer, colour, linetype) live here too.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -98,17 +99,123 @@ int32_t zebv_SpaceTest(DisplayContext* c, EntityCursor*, int32_t space) {
   return 0;
 }
 
+// ---- Table facts ----
+//
+// The layer and block values every entity asks for, read from the tables once per drawing call
+// instead of once per entity. Forgotten at the start of every drawing call, so that tables changed
+// between calls are read again; one display draws at a time.
+
+namespace {
+
+struct LayerFacts {
+  int16_t color, linetype;
+  uint8_t frozen, loaded;
+};
+
+struct TableFacts {
+  DrawingDatabase* db = nullptr;
+  int32_t layerCount = 0, blockCount = 0;
+  int32_t layerCapacity = 0, flagCapacity = 0, blockCapacity = 0;
+  LayerFacts* layers = nullptr;
+  int8_t* blockFlags = nullptr;
+  uint8_t* blockLoaded = nullptr;  // 1 flags read, 2 also the range, 3 the range cannot be had
+  int32_t* blockRanges = nullptr;  // start and end of each block
+  int32_t rangeCapacity = 0;
+};
+
+TableFacts g_facts;
+
+template <typename T>
+bool ensure(T*& array, int32_t& capacity, int32_t n) {
+  if (n <= capacity) return true;
+  auto* grown = static_cast<T*>(zeb_Calloc(static_cast<std::size_t>(n) * sizeof(T)));
+  if (grown == nullptr) return false;
+  zeb_Free(array);
+  array = grown;
+  capacity = n;
+  return true;
+}
+
+TableFacts* factsOf(DrawingDatabase* db) {
+  if (g_facts.db == db) return &g_facts;
+  g_facts.db = nullptr;
+  if (db == nullptr) return nullptr;
+  const int32_t layers = std::max(zeb_TableCount(db, kLayerTable), 0), blocks = std::max(zeb_TableCount(db, kBlockTable), 0);
+  if (!ensure(g_facts.layers, g_facts.layerCapacity, layers) || !ensure(g_facts.blockFlags, g_facts.flagCapacity, blocks) ||
+      !ensure(g_facts.blockLoaded, g_facts.blockCapacity, blocks) ||
+      !ensure(g_facts.blockRanges, g_facts.rangeCapacity, 2 * blocks))
+    return nullptr;
+  if (layers > 0) std::memset(g_facts.layers, 0, static_cast<std::size_t>(layers) * sizeof(LayerFacts));
+  if (blocks > 0) std::memset(g_facts.blockLoaded, 0, static_cast<std::size_t>(blocks));
+  g_facts.layerCount = layers;
+  g_facts.blockCount = blocks;
+  g_facts.db = db;
+  return &g_facts;
+}
+
+// The layer's facts, none for an index outside the table.
+const LayerFacts* layerFacts(DrawingDatabase* db, int32_t layer) {
+  TableFacts* f = factsOf(db);
+  if (f == nullptr || layer < 0 || layer >= f->layerCount) return nullptr;
+  LayerFacts& l = f->layers[layer];
+  if (!l.loaded) {
+    int32_t color = zebv_TableShort(db, kFieldLayerColor, layer, 7);
+    l.color = static_cast<int16_t>(color < 0 ? -color : color);  // a negative colour marks a layer that is off
+    l.linetype = static_cast<int16_t>(zebv_TableShort(db, kFieldLayerLinetype, layer, 0));
+    l.frozen = (zebv_TableByte(db, kFieldLayerFlags, layer) & 1) != 0;
+    l.loaded = 1;
+  }
+  return &l;
+}
+
+}  // namespace
+
+void zebv_ForgetTableFacts() { g_facts.db = nullptr; }
+
+int32_t zebv_TableEntries(DrawingDatabase* db, int32_t table) {
+  TableFacts* f = factsOf(db);
+  if (f == nullptr) return zeb_TableCount(db, table);
+  return table == kLayerTable ? f->layerCount : table == kBlockTable ? f->blockCount : zeb_TableCount(db, table);
+}
+
+int32_t zebv_BlockFlags(DrawingDatabase* db, int32_t block) {
+  TableFacts* f = factsOf(db);
+  if (f == nullptr || block < 0 || block >= f->blockCount) return zebv_TableByte(db, kFieldBlockFlags, block);
+  if (!f->blockLoaded[block]) {
+    f->blockFlags[block] = static_cast<int8_t>(zebv_TableByte(db, kFieldBlockFlags, block));
+    f->blockLoaded[block] = 1;
+  }
+  return f->blockFlags[block];
+}
+
+int32_t zebv_BlockRange(DrawingDatabase* db, int32_t block, int32_t* start, int32_t* end) {
+  TableFacts* f = factsOf(db);
+  if (f == nullptr || block < 0 || block >= f->blockCount) return zeb_GetEntityRange(db, start, end, block);
+  zebv_BlockFlags(db, block);
+  if (f->blockLoaded[block] == 1)
+    f->blockLoaded[block] = zeb_GetEntityRange(db, &f->blockRanges[2 * block], &f->blockRanges[2 * block + 1], block) ? 2 : 3;
+  *start = f->blockRanges[2 * block];
+  *end = f->blockRanges[2 * block + 1];
+  return f->blockLoaded[block] == 2;
+}
+
 int32_t zebv_LayerHidden(DrawingDatabase* db, int32_t layer) {
-  return db && db->layerShown && layer >= 0 && layer < zeb_TableCount(db, kLayerTable) && db->layerShown[layer] == 0;
+  return db && db->layerShown && layer >= 0 && layer < zebv_TableEntries(db, kLayerTable) && db->layerShown[layer] == 0;
 }
 
 int32_t zebv_LayerFrozen(DrawingDatabase* db, int32_t layer) {
-  return (zebv_TableByte(db, kFieldLayerFlags, layer) & 1) != 0;
+  const LayerFacts* l = layerFacts(db, layer);
+  return l ? l->frozen : 0;
 }
 
 int32_t zebv_LayerColor(DrawingDatabase* db, int32_t layer) {
-  int32_t color = zebv_TableShort(db, kFieldLayerColor, layer, 7);
-  return color < 0 ? -color : color;  // a negative colour marks a layer that is off
+  const LayerFacts* l = layerFacts(db, layer);
+  return l ? l->color : 7;
+}
+
+int32_t zebv_LayerLinetype(DrawingDatabase* db, int32_t layer) {
+  const LayerFacts* l = layerFacts(db, layer);
+  return l ? l->linetype : 0;
 }
 
 int32_t zebv_LayerShownAt(EntityCursor* cursor, int32_t layer) {
@@ -119,7 +226,7 @@ int32_t zebv_LayerShownAt(EntityCursor* cursor, int32_t layer) {
 
 int32_t zebv_SelectColor(DisplayContext* c, EntityCursor* cursor, int32_t layer, int32_t color) {
   DrawingDatabase* db = cursor->database;
-  if (zeb_TableCount(db, kLayerTable) <= 0) {
+  if (zebv_TableEntries(db, kLayerTable) <= 0) {
     zebv_OutColor(c, static_cast<int16_t>(color > 0 ? color : 7));
     return 1;
   }
@@ -148,7 +255,7 @@ int32_t zebv_ResolveLinetype(EntityCursor* cursor, int32_t layer, int32_t t) {
   if (t == kLineTypeByBlock) return 0;
   const NestingLevel* level = zebv_InnermostLevel(cursor);
   if (level && layer == cursor->database->layer0) return level->LayerLinetype;
-  return zebv_TableShort(cursor->database, kFieldLayerLinetype, layer, 0);
+  return zebv_LayerLinetype(cursor->database, layer);
 }
 
 int32_t zebv_SetLayerShown(DrawingDatabase* db, int32_t layer, int32_t shown) {
@@ -238,7 +345,7 @@ void makeLevel(DrawingDatabase* db, const MinsertState* s, const double* point, 
     level->LayerHiddenByte = static_cast<uint8_t>(zebv_LayerHidden(db, s->insertLayer));
     level->LayerFrozenByte = static_cast<uint8_t>(zebv_LayerFrozen(db, s->insertLayer));
     level->LayerColor = static_cast<int16_t>(zebv_LayerColor(db, s->insertLayer));
-    level->LayerLinetype = static_cast<int16_t>(zebv_TableShort(db, kFieldLayerLinetype, s->insertLayer, 0));
+    level->LayerLinetype = static_cast<int16_t>(zebv_LayerLinetype(db, s->insertLayer));
     level->InsertLinetype = s->insertLinetype;
   }
 }
@@ -295,7 +402,7 @@ int32_t zebv_EnterInsert(DisplayContext* c, EntityCursor* cursor, const EntityRe
   const InsertBody& insert = r->body.Insert;
   int32_t start = 0, end = 0;
   int32_t savedLine = db->dxfLine;
-  if (insert.BlockNumber == kNoBlock || !zeb_GetEntityRange(db, &start, &end, insert.BlockNumber)) return 0;
+  if (insert.BlockNumber == kNoBlock || !zebv_BlockRange(db, insert.BlockNumber, &start, &end)) return 0;
   s->savedPassMode = c->PassMode;
   if (c->PassMode == kPaperPass) c->PassMode = kModelPass;  // the block's entities pass the space test
   s->pendingCells = true;
@@ -313,7 +420,7 @@ int32_t zebv_EnterInsert(DisplayContext* c, EntityCursor* cursor, const EntityRe
   s->columnSpace = insert.ColumnSpace;
   s->rowSpace = insert.RowSpace;
   s->column = s->row = 0;
-  s->expandFlags = static_cast<int8_t>(zebv_TableByte(db, kFieldBlockFlags, insert.BlockNumber));
+  s->expandFlags = static_cast<int8_t>(zebv_BlockFlags(db, insert.BlockNumber));
   s->savedPosition = cursor->blockStream ? zeb_TellStream(cursor->blockStream) : 0;
   s->savedDxfLine = savedLine;
   s->blockStart = start;
@@ -400,6 +507,7 @@ int32_t step(DisplayContext* c, EntityCursor* top) {
 }  // namespace
 
 int32_t zebv_DisplayPass(DisplayContext* c, DrawingDatabase* db, int32_t start, int32_t end, int32_t block) {
+  zebv_ForgetTableFacts();
   EntityCursor* cursor = zeb_NewCursor();
   if (cursor == nullptr) return -1;
   if (!zeb_StartCursor(cursor, db, start, end)) {

@@ -15,7 +15,6 @@ namespace {
 constexpr double kTwoPi = 6.28318530716;
 constexpr double kInversePi = 0.31830988618478295;
 constexpr int32_t kVarFillMode = 59, kVarPdMode = 86, kVarPdSize = 87;
-constexpr int32_t kFieldBlockFlags = 1302;
 constexpr int16_t kFailed = 0, kDrawn = 1, kSkipped = 2;
 
 using Render = int16_t (*)(DisplayContext*, EntityCursor*, const EntityRecord*);
@@ -252,8 +251,8 @@ int16_t insertRecord(DisplayContext* c, EntityCursor* k, const EntityRecord* r) 
   DrawingDatabase* db = k->database;
   const int32_t block = r->body.Insert.BlockNumber;
   if (block != kNoBlock) {
-    if (block < 0 || block >= zeb_TableCount(db, kBlockTable)) return kFailed;
-    if (zebv_TableByte(db, kFieldBlockFlags, block) & 0x80) return kFailed;
+    if (block < 0 || block >= zebv_TableEntries(db, kBlockTable)) return kFailed;
+    if (zebv_BlockFlags(db, block) & 0x80) return kFailed;
     if (db->blockShown == nullptr || db->blockShown[block] == 0) return kSkipped;
   }
   if (!zebv_SelectColor(c, k, r->Layer, colorOf(r))) {

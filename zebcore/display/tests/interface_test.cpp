@@ -195,3 +195,76 @@ TEST_F(WindowOutput, EveryBatchTakesAndReleasesItsOwnDeviceContext) {
   TOV_EndWindowsDisplay(d.grip());
   EXPECT_EQ(TOV_DisplayStuff(d.grip(), window, 2), 0);
 }
+
+// ---- Saved views, quick output, table changes between calls ----
+
+namespace {
+std::vector<std::string> g_quick;
+void QuickLine(DisplayContext*, double* a, double* b) {
+  g_quick.push_back(Num(a[0]) + "," + Num(a[1]) + " " + Num(b[0]) + "," + Num(b[1]));
+}
+}  // namespace
+
+TEST(Interface, QuickOutputGetsScreenPointsUnflipped) {
+  Drawing drawing({});
+  Display d(drawing);
+  ZEBV_SetWindow(d.grip(), 0, 0, 100, 100);
+  ZEBV_SetPortOrigin(d.grip(), 1);
+  ASSERT_EQ(zebv_SetQuickOutput(d.grip(), QuickLine, nullptr, nullptr), 1);
+  const double s = d.context()->View->YScale;
+  Scripted line = Line(0, 10 / s, 0, 20 / s);
+  Grip* e = zeb_NewEntityGrip(drawing.grip(), line.type, &line.record);
+  ZEBV_DisplayEntity(d.grip(), e);
+  ZEB_ReleaseGrip(e);
+  EXPECT_EQ(g_quick, (std::vector<std::string>{"0,10 0,20"}));
+  EXPECT_TRUE(Output().empty());  // the wrapped functions are replaced
+}
+
+TEST(Interface, TheSavedViewComesFromTheHeader) {
+  struct Case {
+    double size;
+    double centre[2];
+    uint16_t flags;        // of the view transformation
+    double screen[2];      // where the drawing point (3, 4) lands in a 100 x 100 window
+  };
+  const Case cases[] = {
+      {1.0, {3, 4}, 0 | kTranslation, {50, 50}},           // scale 1 leaves the scale flags clear
+      {10.0, {3, 4}, kScaleX | kScaleY | kScaleZ | kTranslation, {50, 50}},
+      {0.0, {3, 4}, kScaleX | kScaleY | kScaleZ, {30, 40}},  // no size: fitted to the (empty) extents
+  };
+  for (const Case& c : cases) {
+    Drawing drawing({});
+    double centre[3] = {c.centre[0], c.centre[1], 0};
+    zeb_AccessHeaderPoint3(2, drawing.db(), 4, centre);
+    drawing.SetHeaderReal(23, c.size);
+    drawing.SetHeaderReal(174, 1.0);
+    drawing.db()->format = kDwgFormat;  // a DXF drawing without viewports keeps its view
+    Display d(drawing);
+    drawing.db()->format = kAsciiDxfFormat;
+    EXPECT_EQ(d.context()->View->Transform->Flags, c.flags) << c.size;
+    ZEBV_SetWindow(d.grip(), 0, 0, 100, 100);
+    double out[3], in[3] = {3, 4, 0};
+    ZEBV_DrawingToScreen(d.grip(), out, in);
+    EXPECT_NEAR(out[0], c.screen[0], 1e-6) << c.size;
+    EXPECT_NEAR(out[1], c.screen[1], 1e-6) << c.size;
+    EXPECT_TRUE(std::isfinite(d.context()->UnitsPerPixel));
+  }
+}
+
+TEST(Interface, TablesChangedBetweenCallsAreReadAgain) {
+  Drawing drawing({});
+  int16_t layer = drawing.AddLayer("CHANGING", 1);
+  Display d(drawing);
+  auto colour = [&] {
+    Output().clear();
+    Scripted line = Line(0, 0, 1, 0, layer);
+    Grip* e = zeb_NewEntityGrip(drawing.grip(), line.type, &line.record);
+    ZEBV_DisplayEntity(d.grip(), e);
+    ZEB_ReleaseGrip(e);
+    return Output().empty() ? std::string() : Output()[0];
+  };
+  EXPECT_EQ(colour(), "color 1");
+  int32_t blue = 5;
+  zeb_AccessTableShort(2, drawing.db(), 1001, layer, &blue);
+  EXPECT_EQ(colour(), "color 5");
+}
