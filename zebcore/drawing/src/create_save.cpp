@@ -119,7 +119,7 @@ Grip* zeb_CreateOutputDrawing(const char* path, int32_t release, int32_t kind, c
   db->binaryDxf = kind == kGripBinaryDxfWrite ? 1 : 0;
   zeb_SetGripKind(grip, kind);
   // The target itself is not touched before the assembly; the new output file beside it is made now.
-  if (!zeb_OpenSpoolOutput(object->spool, target, pattern)) {
+  if (!zeb_OpenSpoolOutput(object->spool, target)) {
     zeb_FreeDrawingObject(object);
     zeb_FreeGrip(grip);
     zeb_SetGlobalError(kErrOpenFile);

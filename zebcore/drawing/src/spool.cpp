@@ -99,9 +99,9 @@ int32_t zeb_OpenSpools(OutputSpool* spool, const FileName* place, const char* pa
   return 1;
 }
 
-int32_t zeb_OpenSpoolOutput(OutputSpool* spool, const FileName* target, const char* pattern) {
+int32_t zeb_OpenSpoolOutput(OutputSpool* spool, const FileName* target) {
   if (!live(spool) || !target) return 0;
-  return openFile(&spool->output, target, pattern ? pattern : kDefaultSpoolPattern, ".$$$", kOutputMode) ? 1 : 0;
+  return openFile(&spool->output, target, kDefaultSpoolPattern, ".$$$", kOutputMode) ? 1 : 0;
 }
 
 int32_t zeb_CopySpool(BinaryStream* output, SpoolFile* file) {

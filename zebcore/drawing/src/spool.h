@@ -40,8 +40,8 @@ int32_t zeb_SpoolIsBinary(const OutputSpool* spool);
 DrawingDatabase* zeb_SpoolDrawing(const OutputSpool* spool);
 // The three spool files beside `place` (its name part replaced); 1 when all three are open.
 int32_t zeb_OpenSpools(OutputSpool* spool, const FileName* place, const char* pattern);
-// The new output file beside the target; 1 when it was created.
-int32_t zeb_OpenSpoolOutput(OutputSpool* spool, const FileName* target, const char* pattern);
+// The new output file beside the target (named by the default pattern); 1 when it was created.
+int32_t zeb_OpenSpoolOutput(OutputSpool* spool, const FileName* target);
 BinaryStream* zeb_EntitySpoolStream(const OutputSpool* spool);
 BinaryStream* zeb_BlockSpoolStream(const OutputSpool* spool);
 BinaryStream* zeb_TableSpoolStream(const OutputSpool* spool);

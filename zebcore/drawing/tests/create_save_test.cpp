@@ -91,6 +91,11 @@ TEST(CreateDrawing, ASpoolNameThatCannotBeMadeFailsWith21AndLeavesNothing) {
   EXPECT_EQ(ZEB_GetError(nullptr), kErrCreateOutput);
   EXPECT_EQ(zebtest::filesIn(dir.root()).size(), 26u);
   EXPECT_EQ(zebtest::readFile(dir.path("QA.blk")), "keep");
+  const std::string tooLong(300, 'P');
+  ZEB_ClearError(nullptr);
+  EXPECT_EQ(ZEB_CreateDrawing(dir.path("a.dxf").c_str(), 12, 2, nullptr, tooLong.c_str()), nullptr);
+  EXPECT_EQ(ZEB_GetError(nullptr), kErrCreateOutput);
+  EXPECT_EQ(zebtest::filesIn(dir.root()).size(), 26u);
 }
 
 TEST(SaveDrawing, EmptyRelease11DrawingHasEverySectionInOrder) {
@@ -354,12 +359,51 @@ TEST(OutsideReaders, EzdxfReadsEveryReleaseAndForm) {
         ZEB_ReleaseGrip(e);
       }
       ASSERT_EQ(zebtest::closeOutput(g), 0);
-      FILE* pipe = popen(("/usr/bin/python3 " + script + " " + path + " 2>&1").c_str(), "r");
-      char line[512] = "";
-      const bool read = fgets(line, sizeof line, pipe) != nullptr;
-      pclose(pipe);
-      EXPECT_TRUE(read);
-      EXPECT_STREQ(line, "0 ARC CIRCLE LINE POINT SOLID TEXT\n") << release << (binary ? " binary" : " ascii");
+      EXPECT_EQ(zebtest::runForOutput("/usr/bin/python3 " + script + " " + path), "0 ARC CIRCLE LINE POINT SOLID TEXT\n")
+          << release << (binary ? " binary" : " ascii");
+    }
+  }
+}
+
+TEST(OutsideReaders, DimeReadsBothForms) {
+  if (std::system("test -x /usr/bin/dxf2vrml") != 0) GTEST_SKIP() << "dime missing";
+  zebtest::TempDir dir;
+  for (bool binary : {false, true}) {
+    const std::string path = dir.path(binary ? "b.dxf" : "a.dxf");
+    Grip* g = binary ? ZEB_CreateBinaryDXFDrawing(path.c_str(), 12) : ZEB_CreateDXFDrawing(path.c_str(), 12);
+    Grip* line = ZEB_NewEntity(g, kEntityLine);
+    zeb_EntityRecordOfGrip(line)->body.Line.Second = {3.5, 4.25, 0};
+    EXPECT_EQ(ZEB_WriteEntity(g, line), 1);
+    ZEB_ReleaseGrip(line);
+    ASSERT_EQ(zebtest::closeOutput(g), 0);
+    const std::string wrl = dir.path("out.wrl"), log = dir.path("log.txt");
+    std::system(("/usr/bin/dxf2vrml " + path + " -o " + wrl + " >" + log + " 2>&1").c_str());
+    EXPECT_EQ(zebtest::readFile(log), "") << (binary ? "binary" : "ascii");
+    EXPECT_NE(zebtest::readFile(wrl).find("3.5 4.25 0"), std::string::npos) << (binary ? "binary" : "ascii");
+  }
+}
+
+TEST(OutsideReaders, EzdxfReadsRaisedReleasesInBothForms) {
+  if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0) GTEST_SKIP() << "ezdxf missing";
+  zebtest::TempDir dir;
+  for (int32_t release : {13, 14}) {
+    for (bool binary : {false, true}) {
+      const std::string path = dir.path("r" + std::to_string(release) + (binary ? "b" : "a") + ".dxf");
+      Grip* g = binary ? ZEB_CreateBinaryDXFDrawing(path.c_str(), 12) : ZEB_CreateDXFDrawing(path.c_str(), 12);
+      ASSERT_EQ(zeb_ChangeDrawingRelease(g, release), 1);
+      int32_t handling = 1;  // these releases need a handle on every entity
+      unsigned char seed[8] = {0, 0, 0, 0, 0, 0, 0, 0x20};
+      zeb_AccessHeaderShort(kWrite, dbOf(g), 104, &handling);
+      zeb_AccessHeaderBytes(kWrite, dbOf(g), 168, seed, 8);
+      Grip* line = ZEB_NewEntity(g, kEntityLine);
+      zeb_EntityRecordOfGrip(line)->body.Line.Second = {3.5, 4.25, 0};
+      EXPECT_EQ(ZEB_WriteEntity(g, line), 1);
+      ZEB_ReleaseGrip(line);
+      ASSERT_EQ(zebtest::closeOutput(g), 0);
+      const std::string command = "/usr/bin/python3 -c \"import sys, ezdxf; d = ezdxf.readfile(sys.argv[1]); "
+                                  "l = d.modelspace()[0]; print(l.dxftype(), l.dxf.end.x)\" " + path;
+      EXPECT_EQ(zebtest::runForOutput(command), "LINE 3.5\n")
+          << release << (binary ? " binary" : " ascii");
     }
   }
 }

@@ -1,0 +1,75 @@
+// Copies a generated R12 drawing (20 MB and 200 MB) through the writer, as ASCII and as binary DXF:
+// header, tables and blocks by the copy calls, then every entity of the entity section. Reports MB/s
+// of output and the peak resident memory, which must not grow with the size of the drawing.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "dxf_generate.h"
+#include "zebcore.h"
+
+namespace {
+
+long PeakKiB() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+void BM_CopyThroughWriter(benchmark::State& state) {
+  const long megabytes = state.range(0);
+  const bool binary = state.range(1) != 0;
+  const std::string base = "/tmp/dxfwrite-bench-" + std::to_string(getpid());
+  const std::string input = base + "-in.dxf", output = base + (binary ? "-out-b.dxf" : "-out-a.dxf");
+  if (dxfgen::generate(input, megabytes * 1000000L, false) < 0) {
+    state.SkipWithError("cannot write the drawing");
+    return;
+  }
+  const long before = PeakKiB();
+  long entities = 0;
+  std::uintmax_t written = 0;
+  for (auto _ : state) {
+    Grip* source = ZEB_OpenDrawing(input.c_str());
+    Grip* copy = binary ? ZEB_CreateBinaryDXFDrawing(output.c_str(), 12) : ZEB_CreateDXFDrawing(output.c_str(), 12);
+    if (!source || !copy) {
+      state.SkipWithError("the drawings do not open");
+      break;
+    }
+    ZEB_CopyHeader(source, copy);
+    ZEB_CopyTables(source, copy);
+    ZEB_CopyBlocks(source, copy);
+    Grip* it = ZEB_OpenEntitySection(source);
+    entities = 0;
+    while (Grip* e = ZEB_GetNextEntity(it)) {
+      entities += ZEB_WriteEntity(copy, e);
+      ZEB_ReleaseGrip(e);
+    }
+    ZEB_ReleaseGrip(it);
+    ZEB_CloseDrawing(copy);
+    ZEB_CloseDrawing(source);
+    written = std::filesystem::file_size(output);
+  }
+  std::remove(input.c_str());
+  std::remove(output.c_str());
+  state.counters["entities"] = static_cast<double>(entities);
+  state.counters["output_MB"] = static_cast<double>(written) / 1e6;
+  state.counters["MB/s"] = benchmark::Counter(static_cast<double>(written) / 1e6 * static_cast<double>(state.iterations()),
+                                              benchmark::Counter::kIsRate);
+  state.counters["peak_MiB"] = static_cast<double>(PeakKiB()) / 1024.0;
+  state.counters["peak_growth_MiB"] = static_cast<double>(PeakKiB() - before) / 1024.0;
+}
+
+BENCHMARK(BM_CopyThroughWriter)
+    ->ArgsProduct({{20, 200}, {0, 1}})
+    ->ArgNames({"MB", "binary"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
