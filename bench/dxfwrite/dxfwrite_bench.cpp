@@ -1,10 +1,13 @@
 // Copies a generated R12 drawing (20 MB and 200 MB) through the writer, as ASCII and as binary DXF:
-// header, tables and blocks by the copy calls, then every entity of the entity section. Reports MB/s
-// of output and the peak resident memory, which must not grow with the size of the drawing.
+// header, tables and blocks by the copy calls, then every entity of the entity section. Reports the
+// writer's MB/s of output (the time spent in the copy, write and close calls of the new drawing),
+// the MB/s of the whole copy with the reading, and the peak resident memory, which must not grow with
+// the size of the drawing.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -32,6 +35,9 @@ void BM_CopyThroughWriter(benchmark::State& state) {
   const long before = PeakKiB();
   long entities = 0;
   std::uintmax_t written = 0;
+  using Clock = std::chrono::steady_clock;
+  Clock::duration writing{};
+  const auto whole = Clock::now();
   for (auto _ : state) {
     Grip* source = ZEB_OpenDrawing(input.c_str());
     Grip* copy = binary ? ZEB_CreateBinaryDXFDrawing(output.c_str(), 12) : ZEB_CreateDXFDrawing(output.c_str(), 12);
@@ -39,17 +45,23 @@ void BM_CopyThroughWriter(benchmark::State& state) {
       state.SkipWithError("the drawings do not open");
       break;
     }
+    auto started = Clock::now();
     ZEB_CopyHeader(source, copy);
     ZEB_CopyTables(source, copy);
     ZEB_CopyBlocks(source, copy);
+    writing += Clock::now() - started;
     Grip* it = ZEB_OpenEntitySection(source);
     entities = 0;
     while (Grip* e = ZEB_GetNextEntity(it)) {
+      started = Clock::now();
       entities += ZEB_WriteEntity(copy, e);
+      writing += Clock::now() - started;
       ZEB_ReleaseGrip(e);
     }
     ZEB_ReleaseGrip(it);
+    started = Clock::now();
     ZEB_CloseDrawing(copy);
+    writing += Clock::now() - started;
     ZEB_CloseDrawing(source);
     written = std::filesystem::file_size(output);
   }
@@ -57,8 +69,9 @@ void BM_CopyThroughWriter(benchmark::State& state) {
   std::remove(output.c_str());
   state.counters["entities"] = static_cast<double>(entities);
   state.counters["output_MB"] = static_cast<double>(written) / 1e6;
-  state.counters["MB/s"] = benchmark::Counter(static_cast<double>(written) / 1e6 * static_cast<double>(state.iterations()),
-                                              benchmark::Counter::kIsRate);
+  const double megabytesOut = static_cast<double>(written) / 1e6 * static_cast<double>(state.iterations());
+  state.counters["MB/s"] = megabytesOut / std::chrono::duration<double>(writing).count();
+  state.counters["copy_MB/s"] = megabytesOut / std::chrono::duration<double>(Clock::now() - whole).count();
   state.counters["peak_MiB"] = static_cast<double>(PeakKiB()) / 1024.0;
   state.counters["peak_growth_MiB"] = static_cast<double>(PeakKiB() - before) / 1024.0;
 }

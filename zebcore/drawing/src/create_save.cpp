@@ -126,7 +126,7 @@ Grip* zeb_CreateOutputDrawing(const char* path, int32_t release, int32_t kind, c
     return nullptr;
   }
   FileName* place = spoolPlace ? zeb_MakeFileName(spoolPlace) : nullptr;
-  const bool spooled = (place || !spoolPlace) && zeb_OpenSpools(object->spool, place ? place : target, pattern);
+  const bool spooled = (place || !spoolPlace) && zeb_OpenSpools(object->spool, place ? place : target, pattern, kind == kGripDwgWrite);
   zeb_FreeFileName(place);
   if (!spooled) {
     zeb_FreeDrawingObject(object);

@@ -74,12 +74,6 @@ int32_t paddedInteger(int32_t value, int32_t width, char* text) {
   return at + n;
 }
 
-void binaryLittle(DxfSink& out, uint64_t bits, int32_t bytes) {
-  uint8_t b[8];
-  for (int32_t i = 0; i < bytes; ++i, bits >>= 8) b[i] = static_cast<uint8_t>(bits);
-  put(out, b, bytes);
-}
-
 }  // namespace
 
 DxfSink zeb_DxfSink(BinaryStream* stream, DrawingDatabase* db, bool binary) {
@@ -93,22 +87,39 @@ DxfSink zeb_DxfSink(BinaryStream* stream, DrawingDatabase* db, bool binary) {
   return out;
 }
 
-void zeb_DxfCode(DxfSink& out, int32_t code) {
-  if (out.wideCodes) {
-    binaryLittle(out, static_cast<uint16_t>(code), 2);
-  } else if (code >= 0 && code <= 254) {
-    binaryLittle(out, static_cast<uint8_t>(code), 1);
-  } else {
-    const uint8_t escape = 255;
-    put(out, &escape, 1);
-    binaryLittle(out, static_cast<uint16_t>(code), 2);
+namespace {
+
+// The code in its binary form into `bytes`; answers its length.
+int32_t binaryCode(const DxfSink& out, int32_t code, uint8_t* bytes) {
+  if (!out.wideCodes && code >= 0 && code <= 254) {
+    bytes[0] = static_cast<uint8_t>(code);
+    return 1;
   }
+  int32_t n = 0;
+  if (!out.wideCodes) bytes[n++] = 255;
+  bytes[n++] = static_cast<uint8_t>(code);
+  bytes[n++] = static_cast<uint8_t>(code >> 8);
+  return n;
+}
+
+// A binary group of a fixed-size value, sent as one write.
+void binaryGroup(DxfSink& out, int32_t code, uint64_t bits, int32_t size) {
+  uint8_t bytes[16];
+  int32_t n = binaryCode(out, code, bytes);
+  for (int32_t i = 0; i < size; ++i, bits >>= 8) bytes[n++] = static_cast<uint8_t>(bits);
+  put(out, bytes, n);
+}
+
+}  // namespace
+
+void zeb_DxfCode(DxfSink& out, int32_t code) {
+  uint8_t bytes[3];
+  put(out, bytes, binaryCode(out, code, bytes));
 }
 
 void zeb_DxfShort(DxfSink& out, int32_t code, int32_t value) {
   if (out.binary) {
-    zeb_DxfCode(out, code);
-    binaryLittle(out, static_cast<uint16_t>(value), 2);
+    binaryGroup(out, code, static_cast<uint16_t>(value), 2);
     return;
   }
   char text[16];
@@ -117,8 +128,7 @@ void zeb_DxfShort(DxfSink& out, int32_t code, int32_t value) {
 
 void zeb_DxfLong(DxfSink& out, int32_t code, int32_t value) {
   if (out.binary) {
-    zeb_DxfCode(out, code);
-    binaryLittle(out, static_cast<uint32_t>(value), 4);
+    binaryGroup(out, code, static_cast<uint32_t>(value), 4);
     return;
   }
   char text[16];
@@ -128,8 +138,16 @@ void zeb_DxfLong(DxfSink& out, int32_t code, int32_t value) {
 void zeb_DxfString(DxfSink& out, int32_t code, const char* text) {
   if (!text) text = "";
   if (out.binary) {
-    zeb_DxfCode(out, code);
-    put(out, text, static_cast<int32_t>(std::strlen(text)) + 1);
+    const int32_t length = static_cast<int32_t>(std::strlen(text)) + 1;
+    uint8_t bytes[64];
+    const int32_t n = binaryCode(out, code, bytes);
+    if (n + length <= static_cast<int32_t>(sizeof bytes)) {
+      std::memcpy(bytes + n, text, static_cast<std::size_t>(length));
+      put(out, bytes, n + length);
+    } else {
+      put(out, bytes, n);
+      put(out, text, length);
+    }
     return;
   }
   // Control characters 1..31 except ESC become caret pairs; a caret itself becomes caret-space.
@@ -191,8 +209,7 @@ void zeb_DxfReal(DxfSink& out, int32_t code, double value, int32_t decimals) {
   if (out.binary) {
     uint64_t bits;
     std::memcpy(&bits, &value, 8);
-    zeb_DxfCode(out, code);
-    binaryLittle(out, bits, 8);
+    binaryGroup(out, code, bits, 8);
     return;
   }
   char text[64];

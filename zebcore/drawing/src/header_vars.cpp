@@ -106,10 +106,16 @@ std::size_t rowIndex(const HeaderVarDef* row) { return static_cast<std::size_t>(
 }  // namespace
 
 const HeaderVarDef* zeb_HeaderVarDef(int32_t id) {
-  const HeaderVarDef* end = kHeaderVars + kHeaderVarCount;
-  const HeaderVarDef* it =
-      std::lower_bound(kHeaderVars, end, id, [](const HeaderVarDef& row, int32_t v) { return row.id < v; });
-  return (it != end && it->id == id) ? it : nullptr;
+  // Every header access and table count starts here: one slot per id, made from the rows at compile time.
+  static constexpr int32_t kLastId = kHeaderVars[kHeaderVarCount - 1].id;
+  static constexpr auto kRowOfId = [] {
+    std::array<int16_t, kLastId + 1> rows{};
+    rows.fill(-1);
+    for (std::size_t i = 0; i < kHeaderVarCount; ++i) rows[kHeaderVars[i].id] = static_cast<int16_t>(i);
+    return rows;
+  }();
+  if (id < 0 || id > kLastId || kRowOfId[id] < 0) return nullptr;
+  return &kHeaderVars[kRowOfId[id]];
 }
 
 const DxfHeaderVar* zeb_FindDxfHeaderVar(const char* name, int32_t release) {

@@ -18,6 +18,7 @@ constexpr uint16_t kSpoolMode = 0x51 | kStreamExclusive;
 constexpr uint16_t kOutputMode = 0x55 | kStreamExclusive;
 constexpr uint16_t kSpoolReadMode = 0x42;
 constexpr int32_t kCopyChunk = 65536;
+constexpr int32_t kSpoolBuffer = 65536;  // records are small: a large buffer keeps the system calls few
 
 const DwgWriterHooks* g_dwg = nullptr;
 
@@ -29,7 +30,7 @@ struct Taking {
 int32_t openExclusive(const FileName* candidate, void* context) {
   auto* taking = static_cast<Taking*>(context);
   errno = 0;
-  taking->stream = zeb_OpenStream(candidate, taking->mode);
+  taking->stream = zeb_OpenStreamSized(candidate, taking->mode, kSpoolBuffer);
   if (taking->stream) return 1;
   return errno == EEXIST ? 0 : -1;
 }
@@ -84,7 +85,7 @@ BinaryStream* zeb_EntitySpoolStream(const OutputSpool* spool) { return live(spoo
 BinaryStream* zeb_BlockSpoolStream(const OutputSpool* spool) { return live(spool) ? spool->block.stream : nullptr; }
 BinaryStream* zeb_TableSpoolStream(const OutputSpool* spool) { return live(spool) ? spool->table.stream : nullptr; }
 
-int32_t zeb_OpenSpools(OutputSpool* spool, const FileName* place, const char* pattern) {
+int32_t zeb_OpenSpools(OutputSpool* spool, const FileName* place, const char* pattern, bool crc) {
   if (!live(spool) || !place) return 0;
   if (!pattern) pattern = kDefaultSpoolPattern;
   SpoolFile* files[] = {&spool->entity, &spool->block, &spool->table};
@@ -95,7 +96,8 @@ int32_t zeb_OpenSpools(OutputSpool* spool, const FileName* place, const char* pa
       return 0;
     }
   }
-  for (SpoolFile* file : files) zeb_StartStreamCrc(file->stream);
+  if (crc)
+    for (SpoolFile* file : files) zeb_StartStreamCrc(file->stream);
   return 1;
 }
 

@@ -38,8 +38,9 @@ int32_t zeb_IsOutputSpool(const void* pointer);
 void zeb_SetSpoolBinary(OutputSpool* spool, int32_t binary);
 int32_t zeb_SpoolIsBinary(const OutputSpool* spool);
 DrawingDatabase* zeb_SpoolDrawing(const OutputSpool* spool);
-// The three spool files beside `place` (its name part replaced); 1 when all three are open.
-int32_t zeb_OpenSpools(OutputSpool* spool, const FileName* place, const char* pattern);
+// The three spool files beside `place` (its name part replaced); 1 when all three are open. With `crc`
+// (DWG output) each stream runs the CRC that the DWG writer reads record by record.
+int32_t zeb_OpenSpools(OutputSpool* spool, const FileName* place, const char* pattern, bool crc);
 // The new output file beside the target (named by the default pattern); 1 when it was created.
 int32_t zeb_OpenSpoolOutput(OutputSpool* spool, const FileName* target);
 BinaryStream* zeb_EntitySpoolStream(const OutputSpool* spool);

@@ -122,7 +122,13 @@ int32_t zeb_TableFieldOffset(int32_t fieldId) {
 }
 
 int32_t zeb_TableRecordSize(int32_t tableId) {
-  return (tableId >= 1 && tableId <= kTableCount) ? tf::recordSize(tableId) : 0;
+  // Asked for at every entry access: worked out once from the rows.
+  static constexpr auto kSizes = [] {
+    std::array<int32_t, kTableCount + 1> sizes{};
+    for (int32_t id = 1; id <= kTableCount; ++id) sizes[id] = tf::recordSize(id);
+    return sizes;
+  }();
+  return (tableId >= 1 && tableId <= kTableCount) ? kSizes[tableId] : 0;
 }
 
 void zeb_FillDefaultRecord(DrawingDatabase* db, int32_t tableId, unsigned char* record, int32_t index) {
