@@ -173,7 +173,7 @@ constexpr Step kViewport[] = {Sub("AcDbViewport"), F(W::Status).upTo(12).whenSet
 using B = BlockField;
 constexpr Step kBlock[] = {F(B::BasePoint), F(B::XrefPath).since(11).bit(0x0002), F(B::XrefName).since(11).bit(0x0004)};
 
-constexpr Step kNothing[] = {Sub("")};  // SEQEND, ENDBLK: nothing beyond the common groups
+constexpr Step kSeqend[] = {Sub("")};  // never walked: a SEQEND has nothing beyond the common groups
 
 struct TypeSteps {
   const Step* steps;
@@ -199,7 +199,7 @@ TypeSteps stepsOf(int32_t type) {
     case kEntityInsert: return steps(kInsert);
     case kEntityAttdef:
     case kEntityAttrib: return steps(kAttdef);
-    case kEntitySeqend: return {kNothing, 0};
+    case kEntitySeqend: return {kSeqend, 0};
     case kEntityPolyline: return steps(kPolyline);
     case kEntityVertex: return steps(kVertex);
     case kEntity3dLine: return steps(k3dLine);
@@ -218,7 +218,6 @@ struct Writer {
   EntityRecord* record;
   const EntityLayout* layout;
   int32_t flatland;
-  int32_t error = 0;  // a cause the record gives for not being written
 };
 
 int32_t headerShort(DrawingDatabase* db, int32_t id) {
@@ -295,7 +294,7 @@ void writeField(Writer& w, const Step& step) {
       zeb_DxfString(w.out, group, entryName(w.db, kStyleTable, value, name) ? name : "TXT");
       return;
     case DxfFieldCodec::BlockName:
-      if (!entryName(w.db, kBlockTable, value, name) && w.type == kEntityInsert) w.error = kErrNoSuchEntry;
+      entryName(w.db, kBlockTable, value, name);
       zeb_DxfString(w.out, group, name);
       return;
     case DxfFieldCodec::DimstyleName:
@@ -383,7 +382,7 @@ bool stepApplies(const Writer& w, const Step& step) {
 }
 
 void writeSteps(Writer& w, TypeSteps list) {
-  for (int32_t i = 0; i < list.count && w.error == 0; ++i)
+  for (int32_t i = 0; i < list.count; ++i)
     if (stepApplies(w, list.steps[i])) writeStep(w, list.steps[i]);
 }
 
@@ -470,10 +469,7 @@ Writer startWriter(EntityCursor* cursor, BinaryStream* stream, bool binary) {
   return w;
 }
 
-DxfEntityResult finish(const Writer& w) {
-  if (w.error) return {0, w.error};
-  return {zeb_GetStreamError(w.out.stream) == kStreamOk ? 1 : 0, 0};
-}
+DxfEntityResult finish(const Writer& w) { return {zeb_GetStreamError(w.out.stream) == kStreamOk ? 1 : 0, 0}; }
 
 // Polyface meshes cannot be held before release 11: the mesh, its face vertices and its SEQEND are
 // passed over. The mark lives in the cursor so that it carries from call to call.
@@ -520,7 +516,7 @@ DxfEntityResult zeb_WriteDxfEntity(EntityCursor* cursor, BinaryStream* stream, b
     if (!g_shapeName || !g_shapeName(w.db, w.record->body.Shape.Style, w.record->body.Shape.Number, name))
       return {0, kErrShapeName};
   }
-  if (w.type == kEntityInsert) {
+  if (w.type == kEntityInsert) {  // checked before anything goes out, so no half record is spooled
     char name[kNameSize];
     if (!entryName(w.db, kBlockTable, w.record->body.Insert.BlockNumber, name)) return {0, kErrNoSuchEntry};
   }
