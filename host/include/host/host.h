@@ -127,8 +127,6 @@ class HOST_API Host {
   static int LiveObjects();
   static std::map<std::string, int> Census();
 
-  HostState& state() { return *state_; }
-
  private:
   std::shared_ptr<HostState> state_;
 };
