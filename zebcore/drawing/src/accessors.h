@@ -37,8 +37,5 @@ int32_t zeb_TableShort(int32_t dir, Grip* grip, int32_t fieldId, int32_t index, 
 int32_t zeb_TableByte(int32_t dir, Grip* grip, int32_t fieldId, int32_t index, int8_t* value);
 int32_t zeb_TableString(int32_t dir, Grip* grip, int32_t fieldId, int32_t index, char* text);
 
-// Tells the display whether a layer is shown (not frozen and colour >= 0). The display installs the
-// receiver; without one nothing is told.
-using LayerShownReceiver = void (*)(Grip* drawing, int32_t layer, int32_t shown);
-void zeb_SetLayerShownReceiver(LayerShownReceiver receiver);
+// Tells the display whether a layer is shown: not frozen and colour >= 0.
 void zeb_UpdateLayerShown(Grip* grip, int32_t layer, int32_t color, int32_t frozen);

@@ -5,6 +5,7 @@
 #include "accessors.h"
 #include "accessors_kinds.h"
 #include "database.h"
+#include "display.h"
 #include "errors.h"
 #include "grip.h"
 #include "table_fields.h"
@@ -328,12 +329,6 @@ ZEB_API int32_t ZEB_SetDimCLRT(Grip* grip, int32_t index, int32_t color) { retur
 
 // ---- The display's view of layers ----
 
-namespace {
-LayerShownReceiver g_layerShown = nullptr;
-}
-
-void zeb_SetLayerShownReceiver(LayerShownReceiver receiver) { g_layerShown = receiver; }
-
 void zeb_UpdateLayerShown(Grip* grip, int32_t layer, int32_t color, int32_t frozen) {
-  if (g_layerShown) g_layerShown(zeb_DrawingGripOf(grip), layer, !frozen && color >= 0);
+  if (DrawingDatabase* db = zeb_DatabaseOfGrip(grip)) zebv_SetLayerShown(db, layer, !frozen && color >= 0);
 }

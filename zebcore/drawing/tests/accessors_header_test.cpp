@@ -365,29 +365,24 @@ TEST(AccessorMembers, TableKindsOfTheCountFlagsAndNameExports) {
   ZEB_ReleaseGrip(layers);
 }
 
-std::vector<std::pair<int32_t, int32_t>> g_shown;
-void recordShown(Grip*, int32_t layer, int32_t shown) { g_shown.emplace_back(layer, shown); }
-
 TEST(AccessorMembers, LayerColourAndFrozenFlagTellTheDisplay) {
   DrawingGrip d(12);
-  g_shown.clear();
-  zeb_SetLayerShownReceiver(recordShown);
+  const unsigned char* shown = d.db()->layerShown;
+  ASSERT_NE(shown, nullptr);
   struct Case {
     int32_t given, stored, shown;
   };
-  for (const Case c : {Case{300, 0, 1}, Case{-256, 0, 1}, Case{-5, -5, 0}, Case{255, 255, 1}}) {
-    g_shown.clear();
+  for (const Case c : {Case{300, 0, 1}, Case{-5, -5, 0}, Case{-256, 0, 1}, Case{-255, -255, 0}, Case{255, 255, 1}}) {
     ASSERT_EQ(ZEB_SetLayerColor(d.grip(), 0, c.given), 1);
-    EXPECT_EQ(ZEB_GetLayerColor(d.grip(), 0), c.stored);
-    ASSERT_EQ(g_shown.size(), 1u);
-    EXPECT_EQ(g_shown[0], std::make_pair(0, c.shown));
+    EXPECT_EQ(ZEB_GetLayerColor(d.grip(), 0), c.stored) << c.given;
+    EXPECT_EQ(shown[0], c.shown) << c.given;
   }
-  g_shown.clear();
   ASSERT_EQ(ZEB_SetLayerFrozenFlag(d.grip(), 0, 1), 1);
   EXPECT_EQ(ZEB_GetLayerFrozenFlag(d.grip(), 0), 1);
-  EXPECT_EQ(g_shown, (std::vector<std::pair<int32_t, int32_t>>{{0, 0}}));
+  EXPECT_EQ(shown[0], 0);
+  ASSERT_EQ(ZEB_SetLayerFrozenFlag(d.grip(), 0, 0), 1);
+  EXPECT_EQ(shown[0], 1);
   EXPECT_EQ(ZEB_SetLayerFrozenFlag(d.grip(), 7, 1), 0);
-  zeb_SetLayerShownReceiver(nullptr);
 }
 
 TEST(AccessorMembers, BlockNamesWithAStarMarkTheBlockAnonymous) {
