@@ -14,6 +14,11 @@ constexpr int32_t kInterfaceTextLimit = 256;
 
 // The database of any grip of a drawing; none with error 12 on the grip (error 3 for an invalid grip).
 DrawingDatabase* zeb_DatabaseOfGrip(Grip* grip);
+// True, with error 10 on the grip, for a null argument.
+bool zeb_NullArgument(Grip* grip, const void* p);
+// The index of the named entry (ignoring case) in the grip's drawing, or -1 with error 16 (12 when the
+// grip leads to no drawing).
+int32_t zeb_FindEntryName(Grip* grip, int32_t countId, int32_t nameField, const char* name);
 // 1 for a delivered or written value (statuses 0 and 4), else 0; raises the status's error.
 int32_t zeb_AccessResult(Grip* grip, int32_t status);
 

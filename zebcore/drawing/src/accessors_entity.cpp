@@ -56,11 +56,7 @@ Target target(Grip* grip, RecordAccess access, int field) {
   return t;
 }
 
-bool nullArgument(Grip* grip, const void* p) {
-  if (p) return false;
-  zeb_SetError(grip, kErrNullArgument);
-  return true;
-}
+bool nullArgument(Grip* grip, const void* p) { return zeb_NullArgument(grip, p); }
 
 double scalar(const Target& t) {
   switch (t.row->kind) {
@@ -261,13 +257,8 @@ constexpr NamedTable kBlocks{139, 1301};
 constexpr NamedTable kDimstyles{145, 1740};
 
 // The entry's index, or -1 with error 16 (12 for an entity without a drawing, 10 for no name).
-int32_t lookUp(Grip* grip, NamedTable table, const char* name, bool quiet = false) {
-  if (nullArgument(grip, name)) return -1;
-  DrawingDatabase* db = zeb_DatabaseOfGrip(grip);
-  if (db == nullptr) return -1;
-  const int32_t index = zeb_FindTableName(db, name, table.count, table.name);
-  if (index < 0 && !quiet) zeb_SetError(grip, kErrNoSuchEntry);
-  return index;
+int32_t lookUp(Grip* grip, NamedTable table, const char* name) {
+  return nullArgument(grip, name) ? -1 : zeb_FindEntryName(grip, table.count, table.name, name);
 }
 
 // The name of the entry that a field indexes.
@@ -328,6 +319,18 @@ int32_t styleVertical(Grip* grip, const Target& style) {
 
 }  // namespace
 
+// The name of the table entry that a field indexes: getter, length and setter by name.
+#define ZEB_ENTRY_NAME_MEMBERS(family, field, member, table)                                    \
+  ZEB_API int32_t ZEB_Get##member(Grip* entity, char* text) {                                    \
+    return entryName(entity, ZEB_TARGET(family, field), table.name, text);                     \
+  }                                                                                            \
+  ZEB_API int32_t ZEB_Get##member##Length(Grip* entity) {                                        \
+    return entryNameLength(entity, ZEB_TARGET(family, field), table.name);                     \
+  }                                                                                            \
+  ZEB_API int32_t ZEB_Set##member(Grip* entity, const char* text) {                              \
+    return setByName(entity, ZEB_TARGET(family, field), table, text);                          \
+  }
+
 #define ZEB_MIRROR_MEMBERS(family, prefix)                                                                    \
   ZEB_API int32_t ZEB_Get##prefix##AlignPoint(Grip* entity, double* xyz) {                                     \
     return getFlagged(entity, ZEB_TARGET(family, AlignPoint), xyz);                                            \
@@ -345,15 +348,7 @@ int32_t styleVertical(Grip* grip, const Target& style) {
   ZEB_API double ZEB_Get##prefix##XScale(Grip* entity) {                                                       \
     return getMirrored(ZEB_TARGET(family, XScale), ZEB_TARGET(family, GenerationFlags), kBackwards);          \
   }                                                                                                          \
-  ZEB_API int32_t ZEB_Get##prefix##StyleName(Grip* entity, char* name) {                                       \
-    return entryName(entity, ZEB_TARGET(family, Style), 1207, name);                                          \
-  }                                                                                                          \
-  ZEB_API int32_t ZEB_Get##prefix##StyleNameLength(Grip* entity) {                                             \
-    return entryNameLength(entity, ZEB_TARGET(family, Style), 1207);                                          \
-  }                                                                                                          \
-  ZEB_API int32_t ZEB_Set##prefix##StyleName(Grip* entity, const char* name) {                                 \
-    return setByName(entity, ZEB_TARGET(family, Style), kStyles, name);                                       \
-  }
+  ZEB_ENTRY_NAME_MEMBERS(family, Style, prefix##StyleName, kStyles)
 ZEB_MIRROR_MEMBERS(Text, Text)
 ZEB_MIRROR_MEMBERS(Attdef, Attdef)
 ZEB_MIRROR_MEMBERS(Attdef, Attrib)
@@ -532,15 +527,7 @@ int32_t setScale(Grip* grip, const Target& x, const Target& y, const Target& z, 
 
 }  // namespace
 
-ZEB_API int32_t ZEB_GetInsertBlockName(Grip* entity, char* name) {
-  return entryName(entity, ZEB_TARGET(Insert, BlockNumber), kBlocks.name, name);
-}
-ZEB_API int32_t ZEB_GetInsertBlockNameLength(Grip* entity) {
-  return entryNameLength(entity, ZEB_TARGET(Insert, BlockNumber), kBlocks.name);
-}
-ZEB_API int32_t ZEB_SetInsertBlockName(Grip* entity, const char* name) {
-  return setByName(entity, ZEB_TARGET(Insert, BlockNumber), kBlocks, name);
-}
+ZEB_ENTRY_NAME_MEMBERS(Insert, BlockNumber, InsertBlockName, kBlocks)
 ZEB_API int32_t ZEB_GetInsertScale(Grip* entity, double* xyz) {
   return getScale(entity, ZEB_TARGET(Insert, ScaleX), ZEB_TARGET(Insert, ScaleY), ZEB_TARGET(Insert, ScaleZ), xyz);
 }
@@ -721,15 +708,7 @@ ZEB_API int32_t ZEB_SetVertexPolyfaceEdgeInvisible(Grip* entity, int32_t n) { re
 
 // ---- DIMENSION ----
 
-ZEB_API int32_t ZEB_GetDimensionBlockName(Grip* entity, char* name) {
-  return entryName(entity, ZEB_TARGET(Dimension, BlockNumber), kBlocks.name, name);
-}
-ZEB_API int32_t ZEB_GetDimensionBlockNameLength(Grip* entity) {
-  return entryNameLength(entity, ZEB_TARGET(Dimension, BlockNumber), kBlocks.name);
-}
-ZEB_API int32_t ZEB_SetDimensionBlockName(Grip* entity, const char* name) {
-  return setByName(entity, ZEB_TARGET(Dimension, BlockNumber), kBlocks, name);
-}
+ZEB_ENTRY_NAME_MEMBERS(Dimension, BlockNumber, DimensionBlockName, kBlocks)
 ZEB_API int32_t ZEB_GetDimensionText(Grip* entity, char* text) {
   return getPresentText(entity, ZEB_TARGET(Dimension, Text), text) ? 1 : 0;
 }

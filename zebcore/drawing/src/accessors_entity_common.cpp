@@ -15,24 +15,12 @@
 
 namespace {
 
-bool nullArgument(Grip* grip, const void* p) {
-  if (p) return false;
-  zeb_SetError(grip, kErrNullArgument);
-  return true;
-}
+bool nullArgument(Grip* grip, const void* p) { return zeb_NullArgument(grip, p); }
 
 void setFlag(EntityRecord* r, uint16_t flag, bool on) {
   r->EntityFlags = static_cast<uint16_t>(on ? r->EntityFlags | flag : r->EntityFlags & ~flag);
 }
 
-// The entry of a named table, or -1 with error 16 (12 for an entity without a drawing).
-int32_t lookUp(Grip* grip, int32_t countId, int32_t nameField, const char* name) {
-  DrawingDatabase* db = zeb_DatabaseOfGrip(grip);
-  if (db == nullptr) return -1;
-  const int32_t index = zeb_FindTableName(db, name, countId, nameField);
-  if (index < 0) zeb_SetError(grip, kErrNoSuchEntry);
-  return index;
-}
 
 int32_t nameLength(int32_t ok, const char* name) { return ok ? static_cast<int32_t>(std::strlen(name)) : -1; }
 
@@ -85,7 +73,7 @@ ZEB_API int32_t ZEB_GetEntityLayerNameLength(Grip* entity) {
 ZEB_API int32_t ZEB_SetEntityLayerName(Grip* entity, const char* name) {
   EntityRecord* r = zeb_AnyEntityRecord(entity);
   if (r == nullptr || nullArgument(entity, name)) return 0;
-  const int32_t index = lookUp(entity, 138, 1003, name);
+  const int32_t index = zeb_FindEntryName(entity, 138, 1003, name);
   if (index < 0) return 0;
   r->Layer = static_cast<int16_t>(index);
   return 1;
@@ -122,7 +110,7 @@ ZEB_API int32_t ZEB_SetEntityLineTypeName(Grip* entity, const char* name) {
   int32_t index = -1;
   if (std::strcmp(name, "BYBLOCK") == 0) index = kLineTypeByBlock;
   else if (std::strcmp(name, "BYLAYER") == 0) index = kLineTypeByLayer;
-  else index = lookUp(entity, 141, 1105, name);
+  else index = zeb_FindEntryName(entity, 141, 1105, name);
   if (index < 0) return 0;
   r->LineType = static_cast<int16_t>(index);
   setFlag(r, kFlagLineType, true);

@@ -7,6 +7,7 @@
 #include "errors.h"
 #include "grip.h"
 #include "header_vars.h"
+#include "table_fields.h"
 
 DrawingDatabase* zeb_DatabaseOfGrip(Grip* grip) {
   const int32_t kind = ZEB_GetGripType(grip);
@@ -16,6 +17,20 @@ DrawingDatabase* zeb_DatabaseOfGrip(Grip* grip) {
     return &static_cast<DrawingObject*>(drawing->object)->db;
   zeb_SetError(grip, kErrNoDrawing);
   return nullptr;
+}
+
+bool zeb_NullArgument(Grip* grip, const void* p) {
+  if (p) return false;
+  zeb_SetError(grip, kErrNullArgument);
+  return true;
+}
+
+int32_t zeb_FindEntryName(Grip* grip, int32_t countId, int32_t nameField, const char* name) {
+  DrawingDatabase* db = zeb_DatabaseOfGrip(grip);
+  if (db == nullptr) return -1;
+  const int32_t index = zeb_FindTableName(db, name, countId, nameField);
+  if (index < 0) zeb_SetError(grip, kErrNoSuchEntry);
+  return index;
 }
 
 int32_t zeb_AccessResult(Grip* grip, int32_t status) {
