@@ -36,7 +36,7 @@ void BM_CopyThroughWriter(benchmark::State& state) {
   long entities = 0;
   std::uintmax_t written = 0;
   using Clock = std::chrono::steady_clock;
-  Clock::duration writing{};
+  Clock::duration writing{}, closing{};
   const auto whole = Clock::now();
   for (auto _ : state) {
     Grip* source = ZEB_OpenDrawing(input.c_str());
@@ -61,6 +61,7 @@ void BM_CopyThroughWriter(benchmark::State& state) {
     ZEB_ReleaseGrip(it);
     started = Clock::now();
     ZEB_CloseDrawing(copy);
+    closing += Clock::now() - started;
     writing += Clock::now() - started;
     ZEB_CloseDrawing(source);
     written = std::filesystem::file_size(output);
@@ -71,6 +72,7 @@ void BM_CopyThroughWriter(benchmark::State& state) {
   state.counters["output_MB"] = static_cast<double>(written) / 1e6;
   const double megabytesOut = static_cast<double>(written) / 1e6 * static_cast<double>(state.iterations());
   state.counters["MB/s"] = megabytesOut / std::chrono::duration<double>(writing).count();
+  state.counters["close_ms"] = std::chrono::duration<double, std::milli>(closing).count();
   state.counters["copy_MB/s"] = megabytesOut / std::chrono::duration<double>(Clock::now() - whole).count();
   state.counters["peak_MiB"] = static_cast<double>(PeakKiB()) / 1024.0;
   state.counters["peak_growth_MiB"] = static_cast<double>(PeakKiB() - before) / 1024.0;
