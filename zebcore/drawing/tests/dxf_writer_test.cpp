@@ -294,27 +294,39 @@ TEST(DxfEntities, ExtendedDataFromRelease11WithHandlesOnlyWhenHandling) {
   }
 }
 
+// The same records through the drawing grip and through an iterator grip of it: the polyface mark
+// carries from one call to the next either way.
 TEST(DxfEntities, WhatTheReleaseCannotHoldIsPassedOverAndCountsAsWritten) {
-  Output out(10);
-  Grip* viewport = out.entity(kEntityViewport);
-  Grip* paper = out.entity(kEntityCircle);
-  zeb_EntityRecordOfGrip(paper)->Space = 1;
-  Grip* mesh = out.entity(kEntityPolyline);
-  zeb_EntityRecordOfGrip(mesh)->body.Polyline.PolylineFlags = 64;
-  Grip* face = out.entity(kEntityVertex);
-  zeb_EntityRecordOfGrip(face)->body.Vertex.VertexFlags = 128;
-  Grip* end = out.entity(kEntitySeqend);
-  Grip* after = out.entity(kEntitySeqend);
-  for (Grip* e : {viewport, paper, mesh, face, end}) EXPECT_EQ(out.write(e), 1);
-  EXPECT_EQ(out.write(after), 1);
-  const Groups all = out.finish();
-  EXPECT_TRUE(zebtest::entityGroups(all, "VIEWPORT").empty());
-  EXPECT_TRUE(zebtest::entityGroups(all, "CIRCLE").empty());
-  EXPECT_TRUE(zebtest::entityGroups(all, "POLYLINE").empty());
-  EXPECT_TRUE(zebtest::entityGroups(all, "VERTEX").empty());
-  int seqends = 0;
-  for (const auto& g : all) seqends += g.first == 0 && g.second == "SEQEND";
-  EXPECT_EQ(seqends, 1) << "only the mesh's own SEQEND is passed over";
+  std::string outputs[2];
+  for (int through = 0; through < 2; ++through) {
+    Output out(10);
+    Grip* target = through == 0 ? out.drawing : ZEB_OpenEntitySection(out.drawing);
+    ASSERT_NE(target, nullptr);
+    Grip* viewport = out.entity(kEntityViewport);
+    Grip* paper = out.entity(kEntityCircle);
+    zeb_EntityRecordOfGrip(paper)->Space = 1;
+    Grip* mesh = out.entity(kEntityPolyline);
+    zeb_EntityRecordOfGrip(mesh)->body.Polyline.PolylineFlags = 64;
+    Grip* face = out.entity(kEntityVertex);
+    zeb_EntityRecordOfGrip(face)->body.Vertex.VertexFlags = 128;
+    Grip* end = out.entity(kEntitySeqend);
+    Grip* after = out.entity(kEntitySeqend);
+    for (Grip* e : {viewport, paper, mesh, face, end, after}) {
+      EXPECT_EQ(ZEB_WriteEntity(target, e), 1);
+      ZEB_ReleaseGrip(e);
+    }
+    if (target != out.drawing) ZEB_ReleaseGrip(target);
+    const Groups all = out.finish();
+    EXPECT_TRUE(zebtest::entityGroups(all, "VIEWPORT").empty());
+    EXPECT_TRUE(zebtest::entityGroups(all, "CIRCLE").empty());
+    EXPECT_TRUE(zebtest::entityGroups(all, "POLYLINE").empty());
+    EXPECT_TRUE(zebtest::entityGroups(all, "VERTEX").empty());
+    int seqends = 0;
+    for (const auto& g : all) seqends += g.first == 0 && g.second == "SEQEND";
+    EXPECT_EQ(seqends, 1) << "only the mesh's own SEQEND is passed over";
+    outputs[through] = zebtest::readFile(out.path);
+  }
+  EXPECT_EQ(outputs[0], outputs[1]);
 }
 
 TEST(DxfEntities, RecordsThatCannotBeWrittenAreReported) {
