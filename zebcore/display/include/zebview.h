@@ -64,6 +64,14 @@ ZEB_API int32_t ZEBV_NormalTrans(const double* normal, double* out, const double
 ZEB_API int32_t ZEBV_NormalUnTrans(const double* normal, double* out, const double* in);
 /* Through every INSERT level now entered, innermost first. */
 ZEB_API int32_t ZEBV_InsertTrans(Grip* display, double* out, const double* in);
+/* The inverse, outermost level first. */
+ZEB_API int32_t ZEBV_InsertUnTrans(Grip* display, double* out, const double* in);
+/* One level's translation, scales (3) and rotation (9, row by row); outputs may be null and start as
+ * the identity. 0 for a level outside 0 to the current depth. */
+ZEB_API int32_t ZEBV_GetInsertTrans(Grip* display, int32_t level, double* translation, double* scales, double* rotation);
+/* Overwrites the translation, and the rotation and scales the level holds. */
+ZEB_API int32_t ZEBV_SetInsertTrans(Grip* display, int32_t level, const double* translation, const double* scales,
+                                    const double* rotation);
 
 /* ---- Drawing ---- */
 /* Draws one entity; 0 failed or not drawable, 1 drawn, 2 hidden or skipped. */

@@ -109,6 +109,7 @@ void zebv_ApplyTransform(double* p, const TransformRecord* t);
 void zebv_UnapplyTransform(double* p, const TransformRecord* t);
 void zebv_ApplyViewTransform(double* p, const TransformRecord* t);
 void zebv_ApplyFrame(double* p, const TransformRecord* t);
+void zebv_UnapplyFrame(double* p, const TransformRecord* t);
 void zebv_ViewToScreen(const ViewRecord* view, double* p);
 
 // ---- Views ----

@@ -242,6 +242,9 @@ ZEB_API int32_t ZEBV_SetDrawing(Grip* grip, Grip* drawing) {
     zebv_EndNestedLevel(d->Context, inner);
   }
   cursor->database = db;
+  // Starting the cursor forgets its display state; it is freed first.
+  zeb_Free(cursor->minsert);
+  cursor->minsert = nullptr;
   if (drawing != nullptr) zeb_StartCursorOnEntities(cursor, db);
   cursor->settings = db->settings ? db->settings : d->Context->Settings;
   if (d->EmptyDrawing) {
@@ -560,44 +563,38 @@ ZEB_API int32_t ZEBV_GetDisplaySpace(Grip* grip) {
   return d ? d->DisplaySpace : 0;
 }
 
-ZEB_API int32_t ZEBV_GetLayerStatus(Grip* grip, int32_t layer) {
+namespace {
+
+// The drawing of a layer or block export when the index lies inside the table; else error 16.
+DrawingDatabase* tableEntry(Grip* grip, int32_t table, int32_t index) {
   DrawingDatabase* db = drawingOf(grip);
-  if (db == nullptr) return 1;
-  if (layer < 0 || layer >= zeb_TableCount(db, kLayerTable)) {
+  if (db != nullptr && (index < 0 || index >= zeb_TableCount(db, table))) {
     zeb_SetError(grip, kErrNoSuchEntry);
-    return 1;
+    return nullptr;
   }
-  return !zebv_LayerHidden(db, layer);
+  return db;
+}
+
+}  // namespace
+
+ZEB_API int32_t ZEBV_GetLayerStatus(Grip* grip, int32_t layer) {
+  DrawingDatabase* db = tableEntry(grip, kLayerTable, layer);
+  return db ? !zebv_LayerHidden(db, layer) : 1;
 }
 
 ZEB_API int32_t ZEBV_SetLayerStatus(Grip* grip, int32_t layer, int32_t shown) {
-  DrawingDatabase* db = drawingOf(grip);
-  if (db == nullptr) return 0;
-  if (layer < 0 || layer >= zeb_TableCount(db, kLayerTable)) {
-    zeb_SetError(grip, kErrNoSuchEntry);
-    return 0;
-  }
-  return zebv_SetLayerShown(db, layer, shown);
+  DrawingDatabase* db = tableEntry(grip, kLayerTable, layer);
+  return db ? zebv_SetLayerShown(db, layer, shown) : 0;
 }
 
 ZEB_API int32_t ZEBV_GetBlockStatus(Grip* grip, int32_t block) {
-  DrawingDatabase* db = drawingOf(grip);
-  if (db == nullptr) return 0;
-  if (block < 0 || block >= zeb_TableCount(db, kBlockTable)) {
-    zeb_SetError(grip, kErrNoSuchEntry);
-    return 0;
-  }
-  return db->blockShown ? db->blockShown[block] : 0;
+  DrawingDatabase* db = tableEntry(grip, kBlockTable, block);
+  return db && db->blockShown ? db->blockShown[block] : 0;
 }
 
 ZEB_API int32_t ZEBV_SetBlockStatus(Grip* grip, int32_t block, int32_t value) {
-  DrawingDatabase* db = drawingOf(grip);
-  if (db == nullptr) return 0;
-  if (block < 0 || block >= zeb_TableCount(db, kBlockTable)) {
-    zeb_SetError(grip, kErrNoSuchEntry);
-    return 0;
-  }
-  return zebv_SetBlockShown(db, block, value);
+  DrawingDatabase* db = tableEntry(grip, kBlockTable, block);
+  return db ? zebv_SetBlockShown(db, block, value) : 0;
 }
 
 ZEB_API int32_t ZEBV_CalcExtents(Grip* grip, int32_t on) {

@@ -268,3 +268,55 @@ TEST(Interface, TablesChangedBetweenCallsAreReadAgain) {
   zeb_AccessTableShort(2, drawing.db(), 1001, layer, &blue);
   EXPECT_EQ(colour(), "color 5");
 }
+
+TEST(Interface, InsertLevelsAreReadReplacedAndUndone) {
+  Drawing drawing({}, {{Block(), EndBlock()}});
+  Display d(drawing);
+  Scripted insert = Insert(0, 10, 20);
+  insert.record.body.Insert.ScaleX = -2;
+  insert.record.body.Insert.ScaleY = 3;
+  insert.record.body.Insert.Rotation = 0.5;
+  Grip* e = zeb_NewEntityGrip(drawing.grip(), insert.type, &insert.record);
+  ASSERT_EQ(ZEBV_DisplayEntity(d.grip(), e), 1);
+  ZEB_ReleaseGrip(e);
+  const double c = std::cos(0.5), s = std::sin(0.5);
+  double in[3] = {1, 2, 0}, out[3], back[3];
+  ASSERT_EQ(ZEBV_InsertTrans(d.grip(), out, in), 1);
+  EXPECT_NEAR(out[0], c * -2 - s * 6 + 10, 1e-9);
+  EXPECT_NEAR(out[1], s * -2 + c * 6 + 20, 1e-9);
+  ASSERT_EQ(ZEBV_InsertUnTrans(d.grip(), back, out), 1);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[i], in[i], 1e-9);
+  double translation[3], scales[3], rotation[9];
+  ASSERT_EQ(ZEBV_GetInsertTrans(d.grip(), 0, translation, scales, rotation), 1);
+  EXPECT_EQ(scales[0], -2);
+  EXPECT_EQ(scales[1], 3);
+  EXPECT_EQ(scales[2], 1);
+  EXPECT_EQ(ZEBV_GetInsertTrans(d.grip(), 1, translation, scales, nullptr), 0);
+  EXPECT_EQ(translation[0], 0);  // outputs reset to identity
+  EXPECT_EQ(scales[0], 1);
+  const double moved[3] = {0, 0, 0};
+  ASSERT_EQ(ZEBV_SetInsertTrans(d.grip(), 0, moved, nullptr, nullptr), 1);
+  ZEBV_InsertTrans(d.grip(), out, in);
+  EXPECT_NEAR(out[0], c * -2 - s * 6, 1e-9);  // the level no longer moves the point
+  ASSERT_EQ(ZEBV_EndInsert(d.grip()), 1);
+  ZEBV_InsertTrans(d.grip(), out, in);
+  EXPECT_EQ(out[0], 1);
+  EXPECT_EQ(ZEBV_SetInsertTrans(d.grip(), 0, moved, nullptr, nullptr), 0);
+}
+
+TEST(Interface, AttachingADrawingEndsTheLevelsOfTheOldOne) {
+  Drawing drawing({}, {{Block(), EndBlock()}});
+  Display d(drawing);
+  Scripted insert = Insert(0, 10, 20);
+  Grip* e = zeb_NewEntityGrip(drawing.grip(), insert.type, &insert.record);
+  ASSERT_EQ(ZEBV_DisplayEntity(d.grip(), e), 1);
+  ZEB_ReleaseGrip(e);
+  EXPECT_EQ(ZEBV_GetCurrentLayerStatus(d.grip()), 1);
+  ASSERT_EQ(ZEBV_SetDrawing(d.grip(), drawing.grip()), 1);
+  EXPECT_EQ(d.object()->Cursor->child, nullptr);
+  double out[3], in[3] = {1, 2, 3};
+  ZEBV_InsertTrans(d.grip(), out, in);
+  EXPECT_EQ(out[0], 1);
+  EXPECT_EQ(ZEBV_SetDrawing(d.grip(), nullptr), 1);  // an empty drawing of the display's own
+  EXPECT_EQ(ZEBV_GetDrawing(d.grip()), nullptr);
+}
