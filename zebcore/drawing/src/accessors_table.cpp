@@ -202,9 +202,9 @@ ZEB_API int32_t ZEB_SetTableFlags(Grip* grip, int32_t kind, int32_t index, int32
     zeb_SetGlobalError(kErrBadGrip);
     return 0;
   }
+  // A write that failed answers 0, not the byte it could not store.
   int8_t v = static_cast<int8_t>(flags);
-  zeb_TableByte(kWrite, grip, k->flags, index, &v);
-  return static_cast<uint8_t>(v);
+  return zeb_TableByte(kWrite, grip, k->flags, index, &v) ? static_cast<uint8_t>(v) : 0;
 }
 
 ZEB_API int32_t ZEB_GetTableEntryPurgedFlag(Grip* grip, int32_t kind, int32_t index) {

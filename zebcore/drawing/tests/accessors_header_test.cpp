@@ -354,6 +354,8 @@ TEST(AccessorMembers, TableKindsOfTheCountFlagsAndNameExports) {
   EXPECT_EQ(ZEB_GetTableEntryPurgedFlag(d.grip(), kGripBlockTable, 0), 128);
   EXPECT_EQ(ZEB_SetTableEntryReferencedFlag(d.grip(), kGripBlockTable, 0, 0), 0x84);
   EXPECT_EQ(ZEB_GetTableFlags(d.grip(), kGripBlockTable, 0), 0x84);
+  EXPECT_EQ(ZEB_SetTableFlags(d.grip(), kGripBlockTable, 99, 0x44), 0);
+  EXPECT_EQ(ZEB_GetError(d.grip()), kErrTableIndex);
 
   char name[kInterfaceTextLimit + 1];
   EXPECT_EQ(ZEB_SetTableEntryName(d.grip(), kGripLtypeTable, 1, "dashed"), 1);
