@@ -365,9 +365,6 @@ const BodyOrder& bodyOrder() {
 }
 
 // Types whose z values come from the flags (bit 0x04: all z are 0) from release 10 on.
-bool flatZType(int type) {
-  return type == kEntityLine || type == kEntityPoint || type == kEntity3dLine || type == kEntity3dFace;
-}
 
 char* readString(View& v, int32_t keep) {
   int32_t n = v.get<int16_t>();
@@ -406,7 +403,6 @@ std::size_t fieldBytes(FieldKind kind) {
 }
 
 void readBody(View& v, int type, EntityRecord* r, int32_t release) {
-  const BodyOrder& order = bodyOrder();
   const uint16_t opt = r->OptionalBits;
   const bool flat = (r->EntityFlags & kFlagElevation) != 0;
   const double elevation = r->Elevation;
@@ -414,8 +410,10 @@ void readBody(View& v, int type, EntityRecord* r, int32_t release) {
   const bool viewport = type == kEntityViewport;
   EntityBody defaults;
   if (viewport) defaults = r->body;
-  for (int32_t i = 0; i < order.count[type]; ++i) {
-    const EntityField& f = *order.fields[type][i];
+  int32_t count = 0;
+  const EntityField* const* fields = zeb_DwgBodyFields(type, &count);
+  for (int32_t i = 0; i < count; ++i) {
+    const EntityField& f = *fields[i];
     if (f.fromRelease > release) continue;
     void* p = zeb_EntityFieldAddress(r, &f);
     auto point = [p]() -> Vec3& { return *static_cast<Vec3*>(p); };
@@ -509,7 +507,7 @@ void readCommon(View& v, int type, EntityRecord* r, int32_t release) {
       r->LineType = b == 255 ? kLineTypeByBlock : b;
     }
   }
-  if ((flags & kFlagElevation) && !(release >= 10 && flatZType(type))) r->Elevation = v.get<double>();
+  if ((flags & kFlagElevation) && !(release >= 10 && zeb_DwgFlatZType(type))) r->Elevation = v.get<double>();
   if (flags & kFlagThickness) r->Thickness = v.get<double>();
   if (flags & kFlagHandle) {
     const int32_t n = v.get<uint8_t>();
@@ -665,6 +663,16 @@ int32_t zeb_DwgEntityStep(EntityCursor* cursor) {
 }
 
 const TableReader* zeb_DwgTableReader() { return &kReader; }
+
+const EntityField* const* zeb_DwgBodyFields(int32_t type, int32_t* count) {
+  const bool known = type >= 0 && type < kEntityTypeCount;
+  *count = known ? bodyOrder().count[static_cast<std::size_t>(type)] : 0;
+  return known ? bodyOrder().fields[static_cast<std::size_t>(type)].data() : nullptr;
+}
+
+bool zeb_DwgFlatZType(int32_t type) {
+  return type == kEntityLine || type == kEntityPoint || type == kEntity3dLine || type == kEntity3dFace;
+}
 
 const unsigned char* zeb_DwgTableSentinel(int32_t tableId) {
   return zeb_TableKind(tableId) ? sentinelOf(tableId) : nullptr;

@@ -9,6 +9,7 @@
 
 struct DrawingDatabase;
 struct EntityCursor;
+struct EntityField;
 struct FileName;
 struct TableReader;
 
@@ -31,3 +32,9 @@ const TableReader* zeb_DwgTableReader();
 // The 16 bytes before a table of release 11 and later (TableId 1..10, else null); the bytes after
 // the table are their complement.
 const unsigned char* zeb_DwgTableSentinel(int32_t tableId);
+
+// The fields of a type's DWG record body in file order (count 0 for types without a body); the
+// writer encodes what the reader decodes from the same rows.
+const EntityField* const* zeb_DwgBodyFields(int32_t type, int32_t* count);
+// Types whose z values come from the flags (bit 0x04: all z are 0) from release 10 on.
+bool zeb_DwgFlatZType(int32_t type);

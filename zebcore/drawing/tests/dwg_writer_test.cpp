@@ -1,0 +1,257 @@
+// The DWG writer: drawings made here and copies of the sample drawings, written for releases 7 to 12
+// and read back by the DWG reader; the layout checked against the real samples (offsets, sentinels).
+#include "dwg_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cursor.h"
+#include "database.h"
+#include "dwg_reader.h"
+#include "dxf_reader.h"
+#include "entity_record.h"
+#include "header_vars.h"
+#include "memory.h"
+#include "stream.h"
+#include "table_fields.h"
+#include "test_files.h"
+#include "xdata.h"
+
+namespace {
+
+constexpr uint16_t kSpoolMode = kStreamWrite | kStreamCreate;
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+int32_t long32(const std::string& bytes, std::size_t at) {
+  int32_t v = 0;
+  if (at + 4 <= bytes.size()) std::memcpy(&v, bytes.data() + at, 4);
+  return v;
+}
+
+// A drawing being written: its database, the three spools, and the cursors of the entity section and
+// of the block section.
+class Writing {
+ public:
+  explicit Writing(int32_t release) {
+    zeb_NewDrawingInMemory(&db, release);
+    for (int i = 0; i < 4; ++i) spools_[i] = zeb_OpenStream(dir_.name(dir_.path("spool" + std::to_string(i))), kSpoolMode);
+    entities = zeb_NewCursor();
+    entities->database = &db;
+    entities->mode = kCursorEntities;
+    blocks = zeb_NewCursor();
+    blocks->database = &db;
+    blocks->mode = kCursorBlock;
+  }
+  ~Writing() {
+    for (BinaryStream* s : spools_)
+      if (s) zeb_CloseStream(s);
+    for (auto& [type, r] : records_) zeb_FreeEntityRecord(type, r);
+    zeb_FreeCursor(entities);
+    zeb_FreeCursor(blocks);
+    zeb_CloseDrawingDatabase(&db);
+  }
+  Writing(const Writing&) = delete;
+  Writing& operator=(const Writing&) = delete;
+
+  EntityRecord* make(int type, const EntityRecord* source = nullptr) {
+    EntityRecord* r = zeb_NewEntityRecord(type, source, &db, source == nullptr);
+    records_.emplace_back(type, r);
+    return r;
+  }
+  int32_t write(int type, EntityRecord* r, bool inBlock = false) {
+    EntityCursor* c = inBlock ? blocks : entities;
+    zeb_BorrowCursorRecord(c, type, r);
+    return zeb_DwgWriteEntity(c, inBlock ? spools_[1] : spools_[0]);
+  }
+  // A new BLOCK entry and its first record; answers its index.
+  int32_t startBlock(const char* name, int32_t index = -1) {
+    if (index < 0) {
+      index = zeb_TableCount(&db, kBlockTable);
+      zeb_AppendTableRecords(&db, kBlockTable, 1);
+      zeb_AccessTableString(kWrite, &db, 1301, index, const_cast<char*>(name), 64);
+    }
+    int32_t address = zeb_TellStream(spools_[1]) | 0x40000000;
+    zeb_AccessTableLong(kWrite, &db, 1303, index, &address);
+    EntityRecord* r = make(kEntityBlock);
+    zeb_BorrowCursorRecord(blocks, kEntityBlock, r);
+    EXPECT_EQ(zeb_DwgWriteBlockStart(blocks, spools_[1], index), kDwgWritten);
+    return index;
+  }
+  void endBlock() {
+    zeb_BorrowCursorRecord(blocks, kEntityEndblk, make(kEntityEndblk));
+    EXPECT_EQ(zeb_DwgWriteEndblk(blocks, spools_[1]), kDwgWritten);
+  }
+  // The whole file: the assembled head, then the entity, table and block spools.
+  std::string finish() {
+    if (!zeb_DwgAssembleHead(spools_[3], &db, spools_[0], spools_[1], spools_[2])) return {};
+    std::string file;
+    for (int i : {3, 0, 2, 1}) {
+      zeb_CloseStream(spools_[i]);
+      spools_[i] = nullptr;
+      file += slurp(dir_.path("spool" + std::to_string(i)));
+    }
+    return file;
+  }
+
+  DrawingDatabase db{};
+  EntityCursor* entities;
+  EntityCursor* blocks;
+
+ private:
+  zebtest::TempDir dir_;
+  BinaryStream* spools_[4] = {};
+  std::vector<std::pair<int, EntityRecord*>> records_;
+};
+
+// Everything a record holds, as text: the common fields and each field row of its type.
+std::string describe(int type, EntityRecord* r) {
+  std::ostringstream s;
+  s.precision(17);
+  s << zeb_EntityLayout(type)->name << " layer " << r->Layer << " color " << r->Color << " ltype " << r->LineType
+    << " thick " << r->Thickness << " space " << r->Space << " handle " << r->HandleLength << " xdata "
+    << zeb_GetXdataSize(r->Xdata);
+  const EntityLayout* layout = zeb_EntityLayout(type);
+  for (int i = 0; layout->fields && i < layout->fieldCount; ++i) {
+    const EntityField& f = layout->fields[i];
+    const void* p = zeb_EntityFieldAddress(r, &f);
+    s << " " << f.name << "=";
+    switch (f.kind) {
+      case FieldKind::Point:
+      case FieldKind::Normal: {
+        const Vec3& v = *static_cast<const Vec3*>(p);
+        s << v.x << "," << v.y << "," << v.z;
+        break;
+      }
+      case FieldKind::Real:
+      case FieldKind::Angle: s << *static_cast<const double*>(p); break;
+      case FieldKind::Short: s << *static_cast<const int16_t*>(p); break;
+      case FieldKind::UShort: s << *static_cast<const uint16_t*>(p); break;
+      case FieldKind::Text: {
+        const char* t = *static_cast<char* const*>(p);
+        s << '"' << (t ? t : "") << '"';
+        break;
+      }
+    }
+  }
+  return s.str();
+}
+
+// An opened drawing file (DWG or DXF) and walks over its ranges.
+class Opened {
+ public:
+  explicit Opened(const std::string& path) {
+    FileName* name = dir_.name(path);
+    const bool dxf = path.size() > 4 && path.substr(path.size() - 4) == ".dxf";
+    ok = (dxf ? zeb_OpenDxf(name, &db) : zeb_OpenDwgChecked(name, &db)) != nullptr;
+  }
+  static std::string save(zebtest::TempDir& dir, const std::string& bytes) { return dir.write("written.dwg", bytes); }
+  ~Opened() { zeb_CloseDrawingDatabase(&db); }
+  Opened(const Opened&) = delete;
+  Opened& operator=(const Opened&) = delete;
+
+  // The records of the entity section (block < 0) or of one block, each with its step result; a
+  // visitor may see each record as it is read.
+  template <typename Visit> std::vector<std::string> walk(int32_t block, Visit visit) {
+    std::vector<std::string> out;
+    int32_t start = 0, end = 0;
+    if (!zeb_GetEntityRange(&db, &start, &end, block)) return {"no range"};
+    EntityCursor* c = zeb_NewCursor();
+    zeb_StartCursor(c, &db, start, end);
+    for (int guard = 0; guard < 100000; ++guard) {
+      const int32_t r = zeb_ReadNextEntity(c);
+      if (r == kStepEnd || r == kStepFailed) {
+        if (r == kStepFailed) out.push_back("failed");
+        break;
+      }
+      if (r == kStepSkipped) continue;
+      out.push_back(std::to_string(r) + " " + describe(c->type, c->record));
+      visit(r, c);
+      if (r == kStepLast) break;
+    }
+    zeb_FreeCursor(c);
+    return out;
+  }
+  std::vector<std::string> walk(int32_t block = -1) {
+    return walk(block, [](int32_t, EntityCursor*) {});
+  }
+
+  DrawingDatabase db{};
+  bool ok = false;
+
+ private:
+  zebtest::TempDir dir_;
+};
+
+// ---- drawings made here, every release ----
+
+class EveryRelease : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(EveryRelease, MadeDrawingReadsBackWithItsLayout) {
+  const int32_t release = GetParam();
+  Writing w(release);
+  EntityRecord* line = w.make(kEntityLine);
+  line->body.Line.First = {1, 2, 0};
+  line->body.Line.Second = {3, 4, 0};
+  line->Color = 1;
+  EntityRecord* circle = w.make(kEntityCircle);
+  circle->body.Circle.Center = {5, 6, 0};
+  circle->body.Circle.Radius = 2.5;
+  circle->Thickness = 0.5;
+  EntityRecord* text = w.make(kEntityText);
+  text->body.Text.String = zeb_Strdup("drawn text");
+  text->body.Text.Height = 0.25;
+  const int32_t block = w.startBlock("PART");
+  EntityRecord* inner = w.make(kEntityArc);
+  inner->body.Arc.Radius = 1;
+  inner->body.Arc.EndAngle = 1.5;
+  EntityRecord* insert = w.make(kEntityInsert);
+  insert->body.Insert.BlockNumber = static_cast<int16_t>(block);
+  insert->body.Insert.Point = {7, 8, 0};
+  insert->body.Insert.ScaleX = 2;
+  for (auto [type, r] : {std::pair{kEntityLine, line}, {kEntityCircle, circle}, {kEntityText, text}})
+    EXPECT_EQ(w.write(type, r), kDwgWritten);
+  EXPECT_EQ(w.write(kEntityArc, inner, true), kDwgWritten);
+  w.endBlock();
+  EXPECT_EQ(w.write(kEntityInsert, insert), kDwgWritten);
+  const std::vector<std::string> expected = {
+      "6 " + describe(kEntityLine, line), "6 " + describe(kEntityCircle, circle),
+      "6 " + describe(kEntityText, text), "2 " + describe(kEntityInsert, insert)};
+  const std::string arc = "6 " + describe(kEntityArc, inner);
+
+  zebtest::TempDir dir;
+  const std::string file = w.finish();
+  ASSERT_FALSE(file.empty());
+  const char* versions[] = {"AC1002", "AC1003", "AC1004", "AC1006", "AC1009", "AC1009"};
+  EXPECT_EQ(file.substr(0, 6), versions[release - 7]);
+  EXPECT_EQ(long32(file, 20), zeb_DwgEntitySectionStart(release));
+  EXPECT_EQ(file[12], release == 7 ? 0 : 1);
+  // Offsets as real files have them: the block section size as a block offset, an empty extra end.
+  const int32_t blockStart = long32(file, 28), extraStart = long32(file, 36);
+  EXPECT_EQ(long32(file, 32), (extraStart - blockStart - (release >= 11 ? 32 : 0)) | 0x40000000);
+  EXPECT_EQ(static_cast<uint32_t>(long32(file, 40)), 0x80000000u);
+  EXPECT_EQ(static_cast<std::size_t>(extraStart) + (release >= 11 ? 186 : 0), file.size());
+
+  Opened back(Opened::save(dir, file));
+  ASSERT_TRUE(back.ok);
+  EXPECT_EQ(back.db.header->crcMismatch, 0);
+  EXPECT_EQ(back.walk(), expected);
+  const std::vector<std::string> inBlock = back.walk(block);
+  ASSERT_EQ(inBlock.size(), 3u);
+  EXPECT_EQ(inBlock[1], arc);
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, EveryRelease, ::testing::Range(7, 13));
+
+}  // namespace
