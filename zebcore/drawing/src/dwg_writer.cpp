@@ -178,12 +178,25 @@ void putCommon(Out& o, int type, const EntityRecord* r, int32_t release) {
   if (r->ExtraFlags & kExtraSpace) o.put(r->Space);
 }
 
+// A DWG record holds the z of its plane points once, as the elevation: a record made from DXF may
+// carry it in the points alone.
+void elevationFromPoints(int type, EntityRecord* r) {
+  const EntityLayout* layout = zeb_EntityLayout(type);
+  for (int i = 0; layout && layout->fields && i < layout->fieldCount; ++i) {
+    const EntityField& f = layout->fields[i];
+    if (f.kind != FieldKind::Point || f.traits != FieldTraits::LevelZ) continue;
+    r->Elevation = static_cast<const Vec3*>(zeb_EntityFieldAddress(r, &f))->z;
+    return;
+  }
+}
+
 // The record of the cursor's current entity: head, common fields, body, and from release 11 the CRC.
 int32_t writeRecord(EntityCursor* c, BinaryStream* s, int32_t seqendValue) {
   DrawingDatabase* db = c->database;
   EntityRecord* r = c->record;
   const int type = c->type;
   const int32_t release = db->release;
+  elevationFromPoints(type, r);
   if (zeb_GetXdataSize(r->Xdata) > 0) {
     r->ExtraFlags |= kExtraXdata;
     r->EntityFlags |= kFlagExtra;

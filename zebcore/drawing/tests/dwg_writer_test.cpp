@@ -76,7 +76,7 @@ class Writing {
     return zeb_DwgWriteEntity(c, inBlock ? spools_[1] : spools_[0]);
   }
   // A new BLOCK entry and its first record; answers its index.
-  int32_t startBlock(const char* name, int32_t index = -1) {
+  int32_t startBlock(const char* name, int32_t index = -1, const EntityRecord* source = nullptr) {
     if (index < 0) {
       index = zeb_TableCount(&db, kBlockTable);
       zeb_AppendTableRecords(&db, kBlockTable, 1);
@@ -84,13 +84,13 @@ class Writing {
     }
     int32_t address = zeb_TellStream(spools_[1]) | 0x40000000;
     zeb_AccessTableLong(kWrite, &db, 1303, index, &address);
-    EntityRecord* r = make(kEntityBlock);
+    EntityRecord* r = make(kEntityBlock, source);
     zeb_BorrowCursorRecord(blocks, kEntityBlock, r);
     EXPECT_EQ(zeb_DwgWriteBlockStart(blocks, spools_[1], index), kDwgWritten);
     return index;
   }
-  void endBlock() {
-    zeb_BorrowCursorRecord(blocks, kEntityEndblk, make(kEntityEndblk));
+  void endBlock(const EntityRecord* source = nullptr) {
+    zeb_BorrowCursorRecord(blocks, kEntityEndblk, make(kEntityEndblk, source));
     EXPECT_EQ(zeb_DwgWriteEndblk(blocks, spools_[1]), kDwgWritten);
   }
   // The whole file: the assembled head, then the entity, table and block spools.
@@ -115,7 +115,8 @@ class Writing {
   std::vector<std::pair<int, EntityRecord*>> records_;
 };
 
-// Everything a record holds, as text: the common fields and each field row of its type.
+// Everything a record holds, as text: the common fields and each field row of its type (the elevation
+// shows as the z of the plane points).
 std::string describe(int type, EntityRecord* r) {
   std::ostringstream s;
   s.precision(17);
@@ -253,5 +254,104 @@ TEST_P(EveryRelease, MadeDrawingReadsBackWithItsLayout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Releases, EveryRelease, ::testing::Range(7, 13));
+
+// ---- copies of opened drawings ----
+
+// The source's header, tables (all but VPENT, which the viewports written make again) and every
+// block and entity, handed to the writer record by record.
+void copyDrawing(Opened& source, Writing& w) {
+  std::memcpy(w.db.header->data, source.db.header->data, kHeaderDataSize);
+  for (int32_t id = 1; id < kVpentTable; ++id)
+    if (zeb_TableKind(id)->minRelease <= source.db.release) zeb_CopyTable(&source.db, id, &w.db);
+  const int32_t blocks = zeb_TableCount(&source.db, kBlockTable);
+  for (int32_t i = 0; i < blocks; ++i)
+    source.walk(i, [&](int32_t, EntityCursor* c) {
+      if (c->type == kEntityBlock) w.startBlock(nullptr, i, c->record);
+      else if (c->type == kEntityEndblk) w.endBlock(c->record);
+      else EXPECT_EQ(w.write(c->type, w.make(c->type, c->record), true), kDwgWritten) << c->type;
+    });
+  source.walk(-1, [&](int32_t, EntityCursor* c) {
+    EXPECT_EQ(w.write(c->type, w.make(c->type, c->record)), kDwgWritten) << c->type;
+  });
+}
+
+// A table's entries as their DWG fields hold them (block addresses are where this file put them).
+std::vector<std::string> tableEntries(DrawingDatabase* db, int32_t tableId) {
+  std::vector<std::string> out;
+  const int32_t count = zeb_TableCount(db, tableId);
+  const TableDescriptor* table = zeb_TableDescriptorOf(db, tableId);
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t slot = zeb_LoadTableWindow(db, tableId, i, count);
+    if (slot < 0) {
+      out.push_back("unreadable");
+      continue;
+    }
+    const unsigned char* record = table->records + slot * zeb_TableRecordSize(tableId);
+    std::string entry;
+    for (const DwgTableField& f : kDwgTableFields) {
+      if (f.table != tableId || f.fieldId == 0 || f.fieldId == 1303 || f.from > db->release) continue;
+      const TableFieldDef* row = zeb_TableFieldDef(f.fieldId);
+      const int32_t offset = zeb_TableFieldOffset(f.fieldId);
+      if (!row || offset < 0) continue;
+      entry += std::to_string(f.fieldId) + "=" +
+               std::string(reinterpret_cast<const char*>(record + offset), zeb_StoredSize(row->kind, row->capacity)) + ";";
+    }
+    out.push_back(entry);
+  }
+  return out;
+}
+
+// Header slots of the release, but the table locators (where this file put the tables).
+std::vector<std::string> headerSlots(DrawingDatabase* db) {
+  std::vector<std::string> out;
+  for (const DwgHeaderSlot& slot : kDwgHeaderSlots) {
+    if (slot.from > db->release) continue;
+    bool locator = false;
+    for (const TableKindDef& k : kTableKinds) locator |= slot.id == k.addressId || slot.id == k.sizeId;
+    const int32_t offset = zeb_HeaderVarOffset(slot.id);
+    const HeaderVarDef* row = zeb_HeaderVarDef(slot.id);
+    if (locator || offset < 0 || !row) continue;
+    out.push_back(std::to_string(slot.id) + "=" +
+                  std::string(reinterpret_cast<const char*>(db->header->data + offset), zeb_StoredSize(row->kind, row->capacity)));
+  }
+  return out;
+}
+
+void expectSameDrawing(Opened& a, Opened& b) {
+  EXPECT_EQ(a.db.release, b.db.release);
+  EXPECT_EQ(headerSlots(&a.db), headerSlots(&b.db));
+  for (const TableKindDef& k : kTableKinds) {
+    if (k.minRelease > a.db.release || k.id == kVpentTable) continue;
+    EXPECT_EQ(tableEntries(&a.db, k.id), tableEntries(&b.db, k.id)) << k.name;
+  }
+  EXPECT_EQ(a.walk(), b.walk());
+  const int32_t blocks = zeb_TableCount(&a.db, kBlockTable);
+  ASSERT_EQ(blocks, zeb_TableCount(&b.db, kBlockTable));
+  for (int32_t i = 0; i < blocks; ++i) EXPECT_EQ(a.walk(i), b.walk(i)) << "block " << i;
+}
+
+class Samples : public ::testing::TestWithParam<const char*> {};
+
+// Each sample, as DWG and as its DXF twin, copied through the writer at its own release, reads back
+// equal to what was copied.
+TEST_P(Samples, CopyReadsBackEqual) {
+  for (const char* extension : {".dwg", ".dxf"}) {
+    SCOPED_TRACE(extension);
+    Opened source(std::string(ZEB_FIXTURES) + "/dwg-samples/" + GetParam() + extension);
+    ASSERT_TRUE(source.ok);
+    Writing w(source.db.release);
+    copyDrawing(source, w);
+    zebtest::TempDir dir;
+    const std::string file = w.finish();
+    ASSERT_FALSE(file.empty());
+    Opened back(Opened::save(dir, file));
+    ASSERT_TRUE(back.ok);
+    EXPECT_EQ(back.db.header->crcMismatch, 0);
+    expectSameDrawing(source, back);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, Samples,
+                         ::testing::Values("ac1003-entities", "ac1004-entities", "ac1006-line", "ac1009-entities-2d"));
 
 }  // namespace
