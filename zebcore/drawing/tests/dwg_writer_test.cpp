@@ -244,6 +244,21 @@ TEST_P(EveryRelease, MadeDrawingReadsBackWithItsLayout) {
   EXPECT_EQ(static_cast<uint32_t>(long32(file, 40)), 0x80000000u);
   EXPECT_EQ(static_cast<std::size_t>(extraStart) + (release >= 11 ? 186 : 0), file.size());
 
+  if (release >= 11) {
+    // The sentinels where a real file of the release has them: after the header, around the tables,
+    // closing the block section, around the auxiliary header.
+    const std::string sample = slurp(std::string(ZEB_FIXTURES) + "/dwg-samples/ac1009-entities-2d.dwg");
+    ASSERT_GT(sample.size(), 1743u);
+    auto around = [](const std::string& f) {
+      const auto at = [&f](int32_t offset, std::size_t n) { return f.substr(static_cast<std::size_t>(offset), n); };
+      const int32_t extra = long32(f, 36);
+      return std::vector<std::string>{at(1727, 16), at(long32(f, 24), 16), at(long32(f, 28) - 16, 16),
+                                      at(extra - 32, 32), at(extra, 32), f.substr(f.size() - 16)};
+    };
+    EXPECT_EQ(around(file), around(sample));
+    EXPECT_EQ(file.substr(static_cast<std::size_t>(extraStart) + 32, 4), sample.substr(static_cast<std::size_t>(long32(sample, 36)) + 32, 4));
+  }
+
   Opened back(Opened::save(dir, file));
   ASSERT_TRUE(back.ok);
   EXPECT_EQ(back.db.header->crcMismatch, 0);
@@ -254,6 +269,135 @@ TEST_P(EveryRelease, MadeDrawingReadsBackWithItsLayout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Releases, EveryRelease, ::testing::Range(7, 13));
+
+// ---- records a release cannot hold, and refusals ----
+
+struct RecordCase {
+  const char* what;
+  int32_t release;
+  int type;
+  void (*set)(EntityRecord*);
+  int32_t result;
+  const char* readBack;  // what the walk finds of it, as a part of its description; none: nothing
+};
+
+const RecordCase kRecordCases[] = {
+    {"paper space before 11", 10, kEntityCircle, [](EntityRecord* r) { r->Space = 1; }, kDwgPassedOver, nullptr},
+    {"paper space from 11", 11, kEntityCircle, [](EntityRecord* r) { r->Space = 1; }, kDwgWritten, "space 1"},
+    {"viewport before 11", 10, kEntityViewport, [](EntityRecord*) {}, kDwgPassedOver, nullptr},
+    {"insert of no block", 11, kEntityInsert, [](EntityRecord* r) { r->body.Insert.BlockNumber = 0; },
+     kDwgPassedOver, nullptr},
+    {"insert of a negative block", 11, kEntityInsert, [](EntityRecord* r) { r->body.Insert.BlockNumber = -1; },
+     kDwgPassedOver, nullptr},
+    {"by block linetype before 11", 9, kEntityLine, [](EntityRecord* r) { r->LineType = kLineTypeByBlock; },
+     kDwgWritten, "ltype 32766"},
+    {"by block linetype from 11", 12, kEntityLine, [](EntityRecord* r) { r->LineType = kLineTypeByBlock; },
+     kDwgWritten, "ltype 32766"},
+    {"colour by layer in its interface form", 11, kEntityLine, [](EntityRecord* r) { r->Color = 256; },
+     kDwgWritten, "color 65535"},
+    {"colour by block", 11, kEntityLine, [](EntityRecord* r) { r->Color = 0; }, kDwgWritten, "color 0 "},
+    {"text too long for its record", 11, kEntityText,
+     [](EntityRecord* r) { r->body.Text.String = zeb_Strdup(std::string(40000, 'x').c_str()); }, kDwgBadLength,
+     nullptr},
+    {"extended data", 11, kEntityPoint,
+     [](EntityRecord* r) {
+       r->Xdata = zeb_NewXdataBuffer(16);
+       const uint8_t items[8] = {0x00, 0x04, 'A', 'C', 'A', 'D', 0x46, 0x01};
+       std::memcpy(r->Xdata->data, items, 8);
+       r->Xdata->used = 8;
+     },
+     kDwgWritten, "xdata 8"},
+    {"extended data before 11", 10, kEntityPoint,
+     [](EntityRecord* r) {
+       r->Xdata = zeb_NewXdataBuffer(16);
+       r->Xdata->used = 8;
+     },
+     kDwgWritten, "xdata 0"},
+};
+
+TEST(DwgWriterRecords, WhatTheReleaseHoldsIsWrittenTheRestPassedOver) {
+  for (const RecordCase& c : kRecordCases) {
+    SCOPED_TRACE(c.what);
+    Writing w(c.release);
+    EntityRecord* r = w.make(c.type);
+    c.set(r);
+    const int16_t linetype = r->LineType;
+    EXPECT_EQ(w.write(c.type, r), c.result);
+    EXPECT_EQ(r->LineType, linetype);  // the record keeps its own value
+    zebtest::TempDir dir;
+    Opened back(Opened::save(dir, w.finish()));
+    ASSERT_TRUE(back.ok);
+    const std::vector<std::string> found = back.walk();
+    if (!c.readBack) {
+      EXPECT_TRUE(found.empty()) << found.front();
+      continue;
+    }
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NE(found[0].find(c.readBack), std::string::npos) << found[0];
+    EXPECT_EQ(found[0].substr(0, 2), c.type == kEntityInsert ? "2 " : "6 ");
+  }
+}
+
+TEST(DwgWriterRecords, ByBlockLinetypeIsByte255BeforeRelease11) {
+  Writing w(9);
+  EntityRecord* r = w.make(kEntityLine);
+  r->LineType = kLineTypeByBlock;
+  ASSERT_EQ(w.write(kEntityLine, r), kDwgWritten);
+  const std::string file = w.finish();
+  const std::size_t at = static_cast<std::size_t>(zeb_DwgEntitySectionStart(9));
+  ASSERT_GT(file.size(), at + 9);
+  EXPECT_EQ(file[at + 1] & kFlagLineType, kFlagLineType);
+  EXPECT_EQ(static_cast<uint8_t>(file[at + 8]), 255);
+}
+
+// A polyface mesh before release 11 goes whole, POLYLINE to SEQEND; the next polyline is written.
+TEST(DwgWriterRecords, PolyfaceMeshBeforeRelease11IsLeftOutWhole) {
+  Writing w(10);
+  auto polyline = [&w](int flags, std::initializer_list<int> vertices) {
+    EntityRecord* p = w.make(kEntityPolyline);
+    p->body.Polyline.PolylineFlags = static_cast<uint16_t>(flags);
+    EXPECT_NE(w.write(kEntityPolyline, p), kDwgWriteFailed);
+    for (int v : vertices) {
+      EntityRecord* vx = w.make(kEntityVertex);
+      vx->body.Vertex.VertexFlags = static_cast<uint16_t>(v);
+      vx->body.Vertex.Point = {static_cast<double>(v), 1, 0};
+      EXPECT_NE(w.write(kEntityVertex, vx), kDwgWriteFailed);
+    }
+    EXPECT_NE(w.write(kEntitySeqend, w.make(kEntitySeqend)), kDwgWriteFailed);
+  };
+  polyline(64, {192, 192, 128});
+  polyline(0, {0, 0});
+  zebtest::TempDir dir;
+  Opened back(Opened::save(dir, w.finish()));
+  ASSERT_TRUE(back.ok);
+  std::vector<int> types;
+  back.walk(-1, [&types](int32_t, EntityCursor* c) { types.push_back(c->type); });
+  EXPECT_EQ(types, (std::vector<int>{kEntityPolyline, kEntityVertex, kEntityVertex, kEntitySeqend}));
+}
+
+TEST(DwgWriterRecords, ViewportsAreNumberedInTheVpentTable) {
+  Writing w(11);
+  std::vector<int16_t> numbers;
+  for (int i = 0; i < 2; ++i) {
+    EntityRecord* vp = w.make(kEntityViewport);
+    ASSERT_EQ(w.write(kEntityViewport, vp), kDwgWritten);
+    numbers.push_back(vp->body.Viewport.Number);
+    if (i == 0) {
+      EXPECT_EQ(zeb_TableCount(&w.db, kVpentTable), 2);
+    }
+  }
+  EXPECT_EQ(numbers, (std::vector<int16_t>{1, 2}));
+  zebtest::TempDir dir;
+  Opened back(Opened::save(dir, w.finish()));
+  ASSERT_TRUE(back.ok);
+  EXPECT_EQ(zeb_TableCount(&back.db, kVpentTable), 3);
+  std::vector<int32_t> found;
+  back.walk(-1, [&](int32_t, EntityCursor* c) {
+    found.push_back(c->record->body.Viewport.Number);
+    found.push_back(c->record->Space);
+  });
+  EXPECT_EQ(found, (std::vector<int32_t>{1, 1, 2, 1}));
+}
 
 // ---- copies of opened drawings ----
 
