@@ -5,6 +5,7 @@
 #include "create_save.h"
 #include "cursor.h"
 #include "database.h"
+#include "dwg_writer.h"
 #include "dxf_writer.h"
 #include "entity_record.h"
 #include "errors.h"
@@ -33,6 +34,7 @@ void installWriter() {
   if (installed) return;
   zeb_SetDrawingObjectReleases(nullptr, zeb_FreeOutputSpool);
   zeb_SetOutputAssembly(finishOutput);
+  zeb_SetDwgWriter(zeb_DwgWriterHooks());
   installed = true;
 }
 

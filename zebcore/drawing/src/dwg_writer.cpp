@@ -11,6 +11,7 @@
 #include "dwg_reader.h"
 #include "entity_record.h"
 #include "header_vars.h"
+#include "spool.h"
 #include "stream.h"
 #include "table_fields.h"
 #include "xdata.h"
@@ -493,3 +494,29 @@ int32_t zeb_DwgAssembleHead(BinaryStream* output, DrawingDatabase* db, BinaryStr
   if (head.size() != entityStart) return 0;
   return writeOut(output, head) && zeb_GetStreamError(output) == 0 ? 1 : 0;
 }
+
+namespace {
+
+int32_t done(int32_t result) { return result == kDwgWritten || result == kDwgPassedOver ? 1 : 0; }
+
+int32_t hookEntity(EntityCursor* cursor, BinaryStream* stream) { return done(zeb_DwgWriteEntity(cursor, stream)); }
+int32_t hookBlockStart(EntityCursor* cursor, BinaryStream* stream, int32_t blockIndex) {
+  return zeb_DwgWriteBlockStart(cursor, stream, blockIndex) == kDwgWritten ? 1 : 0;
+}
+int32_t hookEndblk(EntityCursor* cursor, BinaryStream* stream) { return done(zeb_DwgWriteEndblk(cursor, stream)); }
+
+int32_t hookAssemble(BinaryStream* output, OutputSpool* spool) {
+  if (!output || !zeb_IsOutputSpool(spool)) return 0;
+  if (!zeb_DwgAssembleHead(output, spool->drawing, spool->entity.stream, spool->block.stream, spool->table.stream))
+    return 0;
+  return zeb_CopySpool(output, &spool->entity) && zeb_CopySpool(output, &spool->table) &&
+                 zeb_CopySpool(output, &spool->block)
+             ? 1
+             : 0;
+}
+
+constexpr DwgWriterHooks kHooks = {hookEntity, hookBlockStart, hookEndblk, hookAssemble};
+
+}  // namespace
+
+const DwgWriterHooks* zeb_DwgWriterHooks() { return &kHooks; }

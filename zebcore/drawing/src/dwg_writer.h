@@ -7,6 +7,7 @@
 
 struct BinaryStream;
 struct DrawingDatabase;
+struct DwgWriterHooks;
 struct EntityCursor;
 
 // Results of writing one record.
@@ -36,3 +37,7 @@ int32_t zeb_DwgWriteEndblk(EntityCursor* cursor, BinaryStream* stream);
 // 1 on success, 0 when any piece could not be written whole.
 int32_t zeb_DwgAssembleHead(BinaryStream* output, DrawingDatabase* db, BinaryStream* entities,
                             BinaryStream* blocks, BinaryStream* tables);
+
+// The writer's entries for drawings created as DWG: records answer nonzero when written or passed
+// over; the assembly writes the head and copies the entity, table and block spools behind it.
+const DwgWriterHooks* zeb_DwgWriterHooks();

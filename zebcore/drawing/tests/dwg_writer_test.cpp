@@ -22,6 +22,7 @@
 #include "table_fields.h"
 #include "test_files.h"
 #include "xdata.h"
+#include "zebcore.h"
 
 namespace {
 
@@ -195,6 +196,30 @@ class Opened {
   zebtest::TempDir dir_;
 };
 
+// Copies a drawing file into a new DWG drawing of the release through the exports: header, tables,
+// blocks, then every entity; answers the error the close raised.
+int32_t copyThroughExports(const std::string& from, const std::string& to, int32_t release) {
+  Grip* source = ZEB_OpenDrawing(from.c_str());
+  Grip* target = ZEB_CreateDWGDrawing(to.c_str(), release);
+  if (!source || !target) return -1;
+  ZEB_CopyHeader(source, target);
+  ZEB_CopyTables(source, target);
+  ZEB_CopyBlocks(source, target);
+  Grip* entities = ZEB_OpenEntitySection(source);
+  int32_t refused = 0;
+  while (Grip* e = ZEB_GetNextEntity(entities)) {
+    refused += ZEB_WriteEntity(target, e) == 1 ? 0 : 1;
+    ZEB_ReleaseGrip(e);
+  }
+  ZEB_ReleaseGrip(entities);
+  ZEB_CloseDrawing(source);
+  ZEB_ClearError(nullptr);
+  ZEB_CloseDrawing(target);
+  return refused ? -2 : ZEB_GetError(nullptr);
+}
+
+void expectSameDrawing(Opened& a, Opened& b);
+
 // ---- drawings made here, every release ----
 
 class EveryRelease : public ::testing::TestWithParam<int32_t> {};
@@ -266,6 +291,13 @@ TEST_P(EveryRelease, MadeDrawingReadsBackWithItsLayout) {
   const std::vector<std::string> inBlock = back.walk(block);
   ASSERT_EQ(inBlock.size(), 3u);
   EXPECT_EQ(inBlock[1], arc);
+
+  // DWG to DWG through the exports.
+  const std::string copy = dir.path("copy.dwg");
+  ASSERT_EQ(copyThroughExports(dir.path("written.dwg"), copy, release), 0);
+  Opened again(copy);
+  ASSERT_TRUE(again.ok);
+  expectSameDrawing(back, again);
 }
 
 INSTANTIATE_TEST_SUITE_P(Releases, EveryRelease, ::testing::Range(7, 13));
@@ -419,7 +451,8 @@ void copyDrawing(Opened& source, Writing& w) {
   });
 }
 
-// A table's entries as their DWG fields hold them (block addresses are where this file put them).
+// A table's entries as their DWG fields hold them (block addresses are where this file put them, or
+// what the copy set them to).
 std::vector<std::string> tableEntries(DrawingDatabase* db, int32_t tableId) {
   std::vector<std::string> out;
   const int32_t count = zeb_TableCount(db, tableId);
@@ -433,7 +466,7 @@ std::vector<std::string> tableEntries(DrawingDatabase* db, int32_t tableId) {
     const unsigned char* record = table->records + slot * zeb_TableRecordSize(tableId);
     std::string entry;
     for (const DwgTableField& f : kDwgTableFields) {
-      if (f.table != tableId || f.fieldId == 0 || f.fieldId == 1303 || f.from > db->release) continue;
+      if (f.table != tableId || f.fieldId == 0 || f.fieldId == 1303 || f.fieldId == 1304 || f.from > db->release) continue;
       const TableFieldDef* row = zeb_TableFieldDef(f.fieldId);
       const int32_t offset = zeb_TableFieldOffset(f.fieldId);
       if (!row || offset < 0) continue;
@@ -492,6 +525,15 @@ TEST_P(Samples, CopyReadsBackEqual) {
     ASSERT_TRUE(back.ok);
     EXPECT_EQ(back.db.header->crcMismatch, 0);
     expectSameDrawing(source, back);
+
+    // The same through the exports, as a drawing created as DWG and closed.
+    const std::string copy = dir.path("copy.dwg");
+    ASSERT_EQ(copyThroughExports(std::string(ZEB_FIXTURES) + "/dwg-samples/" + GetParam() + extension, copy,
+                                 source.db.release),
+              0);
+    Opened copied(copy);
+    ASSERT_TRUE(copied.ok);
+    expectSameDrawing(source, copied);
   }
 }
 
