@@ -108,7 +108,8 @@ void putBody(Out& o, int type, EntityRecord* r, int32_t release) {
     const EntityField& f = *fields[i];
     if (f.fromRelease > release) continue;
     void* p = zeb_EntityFieldAddress(r, &f);
-    const Vec3& point = *static_cast<const Vec3*>(p);
+    Vec3 point{};
+    if (f.kind == FieldKind::Point || f.kind == FieldKind::Normal) std::memcpy(&point, p, sizeof point);
     const bool present = f.bit == 0 || (opt & f.bit) != 0;
     switch (f.dwgCodec) {
       case DwgFieldCodec::None: break;
@@ -285,9 +286,10 @@ int32_t writeEntity(EntityCursor* c, BinaryStream* s) {
     c->positionMark = zeb_TellStream(s);
     if (c->mode == kCursorEntities && !registerViewport(c, s)) return kDwgPassedOver;
   }
+  // A SEQEND names where its owner's record starts, as real files have it.
+  const int32_t start = zeb_TellStream(s);
   const int32_t result = writeRecord(c, s, seqend);
-  if (result == kDwgWritten && (type == kEntityInsert || type == kEntityPolyline))
-    c->positionMark = zeb_TellStream(s);
+  if (result == kDwgWritten && (type == kEntityInsert || type == kEntityPolyline)) c->positionMark = start;
   return result;
 }
 

@@ -399,12 +399,17 @@ TEST(DwgWriterRecords, PolyfaceMeshBeforeRelease11IsLeftOutWhole) {
   };
   polyline(64, {192, 192, 128});
   polyline(0, {0, 0});
+  const std::string file = w.finish();
   zebtest::TempDir dir;
-  Opened back(Opened::save(dir, w.finish()));
+  Opened back(Opened::save(dir, file));
   ASSERT_TRUE(back.ok);
   std::vector<int> types;
   back.walk(-1, [&types](int32_t, EntityCursor* c) { types.push_back(c->type); });
   EXPECT_EQ(types, (std::vector<int>{kEntityPolyline, kEntityVertex, kEntityVertex, kEntitySeqend}));
+  // The SEQEND (the last record, no CRC before release 11) names where its POLYLINE starts.
+  const int32_t start = zeb_DwgEntitySectionStart(10);
+  EXPECT_EQ(long32(file, static_cast<std::size_t>(long32(file, 24)) - 4), start);
+  EXPECT_EQ(static_cast<uint8_t>(file[static_cast<std::size_t>(start)]), kEntityPolyline);
 }
 
 TEST(DwgWriterRecords, ViewportsAreNumberedInTheVpentTable) {
