@@ -297,7 +297,20 @@ bool usable(const EntityCursor* c, const BinaryStream* s) {
   return c && s && c->record && c->database && c->database->release >= 7 && c->database->release <= 12;
 }
 
-// ---- tables ----
+// ---- tables and header variables ----
+
+// A stored value as a fixed-size field of `size` zeroed bytes: a text up to its first zero, never past
+// its capacity; any other value as its bytes.
+void fixedField(uint8_t* value, DwgCodec codec, int32_t size, const unsigned char* stored, int32_t room,
+                int32_t capacity) {
+  int32_t k = 0;
+  if (codec == DwgCodec::Text) {
+    while (k < capacity && k < size && stored[k] != 0) ++k;
+  } else {
+    k = std::min(room, size);
+  }
+  std::memcpy(value, stored, static_cast<std::size_t>(k));
+}
 
 // One record of a table as its DWG field list lays it out; false when it would not fill the record.
 bool putTableRecord(Out& o, DrawingDatabase* db, int32_t tableId, const unsigned char* record) {
@@ -310,15 +323,8 @@ bool putTableRecord(Out& o, DrawingDatabase* db, int32_t tableId, const unsigned
     const TableFieldDef* row = field.fieldId ? zeb_TableFieldDef(field.fieldId) : nullptr;
     const int32_t offset = row ? zeb_TableFieldOffset(field.fieldId) : -1;
     if (row && offset >= 0 && field.size <= static_cast<int32_t>(sizeof value)) {
-      const unsigned char* p = record + offset;
-      const int32_t room = zeb_StoredSize(row->kind, row->capacity);
-      if (field.codec == DwgCodec::Text) {
-        int32_t k = 0;
-        while (k < row->capacity && k < field.size && p[k] != 0) ++k;
-        std::memcpy(value, p, static_cast<std::size_t>(k));
-      } else {
-        std::memcpy(value, p, static_cast<std::size_t>(std::min<int32_t>(room, field.size)));
-      }
+      fixedField(value, field.codec, field.size, record + offset, zeb_StoredSize(row->kind, row->capacity),
+                 row->capacity);
       // The mark of a record read with a bad CRC is the reader's, not the drawing's.
       if (field.fieldId == flagsField) value[0] &= static_cast<uint8_t>(~kCrcMarkFlag);
     }
@@ -380,7 +386,6 @@ bool writeTables(DrawingDatabase* db, BinaryStream* s, int32_t entityEnd) {
   return writeOut(s, o);
 }
 
-// ---- header ----
 
 void putHeaderVariables(Out& o, DrawingDatabase* db) {
   const int32_t release = db->release;
@@ -391,14 +396,8 @@ void putHeaderVariables(Out& o, DrawingDatabase* db) {
     const HeaderVarDef* row = zeb_HeaderVarDef(slot.id);
     const int32_t offset = zeb_HeaderVarOffset(slot.id);
     if (row && offset >= 0 && slot.size <= static_cast<int32_t>(sizeof value)) {
-      const unsigned char* p = db->header->data + offset;
-      if (slot.codec == DwgCodec::Text) {
-        int32_t k = 0;
-        while (k < row->capacity && k < slot.size && p[k] != 0) ++k;
-        std::memcpy(value, p, static_cast<std::size_t>(k));
-      } else {
-        std::memcpy(value, p, static_cast<std::size_t>(std::min<int32_t>(zeb_StoredSize(row->kind, row->capacity), slot.size)));
-      }
+      fixedField(value, slot.codec, slot.size, db->header->data + offset, zeb_StoredSize(row->kind, row->capacity),
+                 row->capacity);
     }
     if (release < 11 && slot.id == 83) {
       // Older files say by layer and by block as 256 and 255; the drawing keeps its own values.
