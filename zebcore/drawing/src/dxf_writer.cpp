@@ -84,6 +84,10 @@ DxfSink zeb_DxfSink(BinaryStream* stream, DrawingDatabase* db, bool binary) {
   out.wideCodes = binary && out.release >= 13;
   out.precision = zeb_GetDxfPrecision(db ? db->settings : nullptr);
   out.entityPrecision = zeb_GetDxfPrecision(nullptr);
+  // dos932, big5, johab, ksc5601 and gb2312, whose readers take carets literally.
+  int32_t codePage = 0;
+  if (db && db->header && zeb_Delivered(zeb_AccessHeaderShort(kRead, db, 169, &codePage)))
+    out.plainCarets = codePage == 22 || codePage == 25 || (codePage >= 27 && codePage <= 29);
   return out;
 }
 
@@ -150,7 +154,8 @@ void zeb_DxfString(DxfSink& out, int32_t code, const char* text) {
     }
     return;
   }
-  // Control characters 1..31 except ESC become caret pairs; a caret itself becomes caret-space.
+  // Control characters 1..31 except ESC become caret pairs (a raw line end would split the group); a
+  // caret itself becomes caret-space.
   char escaped[2 * 512];
   int32_t n = 0;
   bool flushed = false;
@@ -165,7 +170,7 @@ void zeb_DxfString(DxfSink& out, int32_t code, const char* text) {
   };
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
     if (n + 2 > static_cast<int32_t>(sizeof escaped)) flush();
-    if (*p == '^') {
+    if (*p == '^' && !out.plainCarets) {
       escaped[n++] = '^';
       escaped[n++] = ' ';
     } else if (*p >= 1 && *p <= 31 && *p != 27) {

@@ -17,6 +17,7 @@ struct DxfSink {
   int32_t release;
   int32_t precision;        // the drawing's decimals (header, tables, extended data)
   int32_t entityPrecision;  // the process-wide decimals (entity points)
+  bool plainCarets;         // a double-byte code page: "^" may be half of a character and stays as it is
 };
 
 DxfSink zeb_DxfSink(BinaryStream* stream, DrawingDatabase* db, bool binary);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "drawing_fixture.h"
 #include "entity_record.h"
 #include "errors.h"
 #include "header_vars.h"
@@ -55,7 +56,7 @@ TEST(DxfReals, FormattedWithTrailingZerosRemoved) {
   }
 }
 
-TEST(DxfGroups, AsciiCodesAreRightAlignedAndStringsCaretEscaped) {
+TEST(DxfGroupWriters, AsciiCodesAreRightAlignedAndStringsCaretEscaped) {
   struct Case {
     std::function<void(DxfSink&)> write;
     std::string expected;
@@ -79,13 +80,35 @@ TEST(DxfGroups, AsciiCodesAreRightAlignedAndStringsCaretEscaped) {
   for (const Case& c : cases) EXPECT_EQ(capture(false, 12, c.write), c.expected);
 }
 
-TEST(DxfGroups, LongStringsAreWrittenWhole) {
+TEST(DxfGroupWriters, DoubleByteCodePagesKeepTheirCaretsAsTheyAre) {
+  struct Case {
+    int32_t codePage;
+    const char* expected;
+  } cases[] = {{2, "  1\r\n\x83^ \x81^J\r\n"},   // ascii
+               {22, "  1\r\n\x83^\x81^J\r\n"},  // dos932
+               {26, "  1\r\n\x83^ \x81^J\r\n"},  // a single-byte page between the double-byte ones
+               {29, "  1\r\n\x83^\x81^J\r\n"}};  // gb2312
+  for (const Case& c : cases) {
+    NewDrawing db(12);
+    ASSERT_TRUE(db.ok());
+    int32_t codePage = c.codePage;
+    ASSERT_EQ(zeb_AccessHeaderShort(kWrite, db.get(), 169, &codePage), kAccessDone);
+    const DxfSink made = zeb_DxfSink(nullptr, db.get(), false);
+    const std::string text = capture(false, 12, [&](DxfSink& o) {
+      o.plainCarets = made.plainCarets;
+      zeb_DxfString(o, 1, "\x83^\x81\n");
+    });
+    EXPECT_EQ(text, c.expected) << c.codePage;
+  }
+}
+
+TEST(DxfGroupWriters, LongStringsAreWrittenWhole) {
   const std::string text(3000, 'x');
   EXPECT_EQ(capture(false, 12, [&](DxfSink& o) { zeb_DxfString(o, 1, (text + "^").c_str()); }),
             "  1\r\n" + text + "^ \r\n");
 }
 
-TEST(DxfGroups, BinaryCodesAreOneByteOrEscapedAndWideFromRelease13) {
+TEST(DxfGroupWriters, BinaryCodesAreOneByteOrEscapedAndWideFromRelease13) {
   using B = std::string;
   struct Case {
     int32_t release;
@@ -110,7 +133,7 @@ TEST(DxfGroups, BinaryCodesAreOneByteOrEscapedAndWideFromRelease13) {
   EXPECT_EQ(value, 1.5);
 }
 
-TEST(DxfGroups, ChunksLongerThanOneGroupAreSplitNotDropped) {
+TEST(DxfGroupWriters, ChunksLongerThanOneGroupAreSplitNotDropped) {
   uint8_t bytes[200];
   for (int i = 0; i < 200; ++i) bytes[i] = static_cast<uint8_t>(i);
   const Groups groups = zebtest::asciiGroups(capture(false, 12, [&](DxfSink& o) { zeb_DxfChunk(o, bytes, 200); }));
