@@ -57,6 +57,8 @@ ZEB_API uint8_t ZEBV_GetPreserveEntireView(Grip* display);
 /* Fits the view to the accumulated extents, else to the drawing's. */
 ZEB_API int32_t ZEBV_SetExtents(Grip* display);
 ZEB_API int32_t ZEBV_DrawingToScreen(Grip* display, double* out, const double* point);
+/* The named view of that VIEW entry; 0 for an index outside the table. */
+ZEB_API int32_t ZEBV_SetView(Grip* display, int32_t index);
 /* The view saved in the drawing (its active viewport, else its header view). */
 ZEB_API int32_t ZEBV_SetLastAcadView(Grip* display);
 /* From the entity coordinate system of an extrusion normal to drawing coordinates, and back. */

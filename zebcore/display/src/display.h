@@ -13,9 +13,6 @@ struct EngineSettings;
 struct EntityCursor;
 struct Grip;
 
-using Point3 = double[3];
-using Matrix3 = double[9];  // row by row, applied to a column point
-
 // TransformRecord flags.
 inline constexpr uint16_t kScaleX = 1, kScaleY = 2, kScaleZ = 4, kRotation = 16, kTranslation = 32;
 inline constexpr uint16_t kViewActive = 64;  // ViewRecord ViewFlags
@@ -210,3 +207,7 @@ int16_t zebv_DrawEntityPartial(DisplayContext* c, EntityCursor* cursor, int32_t 
 
 // ---- Display objects (interface.cpp) ----
 ZebvDisplay* zebv_DisplayOfGrip(Grip* grip);
+// The output operations of a display without output.
+void zebv_NoLine(DisplayContext* c, double* from, double* to);
+void zebv_NoColor(DisplayContext* c, int16_t color);
+void zebv_NoPolygon(DisplayContext* c, double* points, int32_t count);

@@ -54,9 +54,6 @@ DrawingDatabase* drawingOf(Grip* grip) {
 
 // ---- Default operations and the wrappers around the caller's functions ----
 
-void noLine(DisplayContext*, double*, double*) {}
-void noColor(DisplayContext*, int16_t) {}
-void noPolygon(DisplayContext*, double*, int32_t) {}
 int16_t alwaysGoOn(DisplayContext*) { return 1; }
 void noProgress(DisplayContext*, int32_t) {}
 
@@ -173,6 +170,10 @@ int32_t displayEntity(Grip* grip, Grip* entity, int32_t part) {
 
 ZebvDisplay* zebv_DisplayOfGrip(Grip* grip) { return displayOf(grip); }
 
+void zebv_NoLine(DisplayContext*, double*, double*) {}
+void zebv_NoColor(DisplayContext*, int16_t) {}
+void zebv_NoPolygon(DisplayContext*, double*, int32_t) {}
+
 // ---- Display objects ----
 
 ZEB_API Grip* ZEBV_OpenDisplay(Grip* drawing) {
@@ -201,9 +202,9 @@ ZEB_API Grip* ZEBV_OpenDisplay(Grip* drawing) {
   c->PreservedRatio = 1.0;
   c->ProgressInterval = 10;
   c->Owner = grip;
-  c->LineOut = noLine;
-  c->ColorOut = noColor;
-  c->PolygonOut = noPolygon;
+  c->LineOut = zebv_NoLine;
+  c->ColorOut = zebv_NoColor;
+  c->PolygonOut = zebv_NoPolygon;
   c->EventCheck = alwaysGoOn;
   c->Progress = noProgress;
   d->Cursor->settings = c->Settings;
@@ -276,9 +277,9 @@ ZEB_API int32_t ZEBV_SetOutput(Grip* grip, LineOutputProc line, PolygonOutputPro
   d->LineCallback = line;
   d->PolygonCallback = polygon;
   d->ColorCallback = color;
-  c->LineOut = line ? lineWrapper : noLine;
-  c->PolygonOut = polygon ? polygonWrapper : noPolygon;
-  c->ColorOut = color ? colorWrapper : noColor;
+  c->LineOut = line ? lineWrapper : zebv_NoLine;
+  c->PolygonOut = polygon ? polygonWrapper : zebv_NoPolygon;
+  c->ColorOut = color ? colorWrapper : zebv_NoColor;
   return 1;
 }
 

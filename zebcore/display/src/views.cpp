@@ -16,6 +16,8 @@ constexpr int32_t kVarViewCentre = 4, kVarViewDirection = 5, kVarViewSize = 23, 
 constexpr int32_t kFieldVportTarget = 1500, kFieldVportDirection = 1501, kFieldVportTwist = 1504,
                   kFieldVportHeight = 1505, kFieldVportCentre = 1506, kFieldVportAspect = 1507,
                   kFieldVportName = 1524, kFieldVportFlags = 1525;
+constexpr int32_t kFieldViewDirection = 1400, kFieldViewTarget = 1401, kFieldViewHeight = 1402,
+                  kFieldViewCentre = 1403, kFieldViewWidth = 1404, kFieldViewTwist = 1406;
 
 bool delivered(int32_t status) { return zeb_Delivered(status); }
 
@@ -99,25 +101,47 @@ int32_t zebv_SetSavedView(ZebvDisplay* d, DrawingDatabase* db) {
   return 1;
 }
 
+ZEB_API int32_t ZEBV_SetView(Grip* grip, int32_t index) {
+  ZebvDisplay* d = zebv_DisplayOfGrip(grip);
+  DrawingDatabase* db = d && d->Cursor ? d->Cursor->database : nullptr;
+  if (db == nullptr || index < 0 || index >= zeb_TableCount(db, kViewTable)) return 0;
+  DisplayContext* c = d->Context;
+  zebv_LoadViewExtents(d, db);
+  ViewRecord* v = c->View;
+  v->ViewFlags |= kViewActive;
+  zebv_InitTransform(v->Transform);
+  ViewSpec s{};
+  s.Height = zebv_TableReal(db, kFieldViewHeight, index, 0);
+  s.Width = zebv_TableReal(db, kFieldViewWidth, index, 0);
+  if (s.Height > 0 && s.Width == 0) {
+    // A view saved without its width gets one from the window's shape.
+    s.Width = v->Height / v->Width * c->AspectRatio * s.Height * 1.8;
+    zeb_AccessTableReal(2, db, kFieldViewWidth, index, &s.Width);
+  }
+  zeb_AccessTablePoint3(1, db, kFieldViewDirection, index, s.Direction);
+  zeb_AccessTablePoint3(1, db, kFieldViewTarget, index, s.Target);
+  double centre[2] = {0, 0};
+  zeb_AccessTablePoint2(1, db, kFieldViewCentre, index, centre);
+  s.CentreX = centre[0];
+  s.CentreY = centre[1];
+  s.Twist = zebv_TableReal(db, kFieldViewTwist, index, 0);
+  zebv_BuildViewTransform(v->Transform, &s, zebv_WindowRatio(c));
+  return 1;
+}
+
 ZEB_API int32_t ZEBV_SetLastAcadView(Grip* grip) {
   ZebvDisplay* d = zebv_DisplayOfGrip(grip);
   if (d == nullptr || d->Cursor == nullptr || d->Cursor->database == nullptr) return 0;
   return zebv_SetSavedView(d, d->Cursor->database);
 }
 
-namespace {
-void noLine(DisplayContext*, double*, double*) {}
-void noColor(DisplayContext*, int16_t) {}
-void noPolygon(DisplayContext*, double*, int32_t) {}
-}  // namespace
-
 ZEB_API int32_t zebv_SetQuickOutput(Grip* grip, QuickLineProc line, QuickPolygonProc polygon, QuickColorProc color) {
   ZebvDisplay* d = zebv_DisplayOfGrip(grip);
   if (d == nullptr) return 0;
   DisplayContext* c = d->Context;
-  c->LineOut = line ? line : noLine;
-  c->PolygonOut = polygon ? polygon : noPolygon;
-  c->ColorOut = color ? color : noColor;
+  c->LineOut = line ? line : zebv_NoLine;
+  c->PolygonOut = polygon ? polygon : zebv_NoPolygon;
+  c->ColorOut = color ? color : zebv_NoColor;
   return 1;
 }
 

@@ -320,3 +320,24 @@ TEST(Interface, AttachingADrawingEndsTheLevelsOfTheOldOne) {
   EXPECT_EQ(ZEBV_SetDrawing(d.grip(), nullptr), 1);  // an empty drawing of the display's own
   EXPECT_EQ(ZEBV_GetDrawing(d.grip()), nullptr);
 }
+
+TEST(Interface, ANamedViewWithoutAWidthGetsOneFromTheWindow) {
+  Drawing drawing({});
+  ASSERT_EQ(zeb_AppendTableRecords(drawing.db(), kViewTable, 1), 0);
+  double height = 10, width = 0, centre[2] = {5, 5};
+  zeb_AccessTableReal(2, drawing.db(), 1402, 0, &height);
+  zeb_AccessTableReal(2, drawing.db(), 1404, 0, &width);
+  zeb_AccessTablePoint2(2, drawing.db(), 1403, 0, centre);
+  Display d(drawing);
+  ZEBV_SetWindow(d.grip(), 0, 0, 100, 100);
+  EXPECT_EQ(ZEBV_SetView(d.grip(), 1), 0);
+  EXPECT_EQ(ZEBV_SetView(d.grip(), -1), 0);
+  ASSERT_EQ(ZEBV_SetView(d.grip(), 0), 1);
+  zeb_AccessTableReal(1, drawing.db(), 1404, 0, &width);
+  EXPECT_DOUBLE_EQ(width, 18);  // window height / width x aspect ratio x height x 1.8
+  ZEBV_SetPortOrigin(d.grip(), 0);
+  double out[3], in[3] = {5, 5, 0};
+  ZEBV_DrawingToScreen(d.grip(), out, in);
+  EXPECT_NEAR(out[0], 50, 1e-9);  // the centre across, the view rectangle from the bottom
+  EXPECT_NEAR(out[1], 500 / 18.0, 1e-9);
+}
