@@ -1,19 +1,424 @@
-// Drawing files of the host. They go through the drawing engine, whose exported interface does not yet
-// reach single entities' fields for reading or creating them; until it does, both answer why not.
+// Drawing files of the host, read and written through the drawing engine's exported interface only.
+// One table of entity kinds drives both directions; kinds outside it are passed over.
+#include <zebcore.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+
 #include "objects.h"
 
 namespace host {
+namespace {
+
+// Entity types of the engine (the file formats' numbering).
+enum : int32_t {
+  zLine = 1, zPoint = 2, zCircle = 3, zText = 7, zArc = 8, zSolid = 11, zBlock = 12, zInsert = 14,
+  zSeqend = 17, zPolyline = 19, zVertex = 20, z3dLine = 21
+};
+constexpr int32_t kLayerTableKind = 7, kBlockTableKind = 8;
+constexpr int32_t kRelease = 12;
+
+// Host properties the files carry (DISPIDs of the host's rows).
+constexpr DISPID kColor = 0x30002, kLayer = 0x30003;
+constexpr DISPID kLayerOn = 0x1, kLayerColor = 0x4, kBlockAnonymous = 0x5;
+constexpr DISPID kTextBackward = 0x10002, kTextUpsideDown = 0x1000b;
+
+using Xyz = double[3];
+
+void Put(Obj& o, DISPID id, const double* xyz) { o.points[id] = std::make_shared<Point>(Point{xyz[0], xyz[1], xyz[2]}); }
+Point Got(const Obj& o, DISPID id) {
+  auto it = o.points.find(id);
+  return it != o.points.end() && it->second ? *it->second : Point{};
+}
+double Real(const Obj& o, DISPID id) {
+  auto it = o.values.find(id);
+  if (it == o.values.end()) return 0;
+  Var r;
+  return SUCCEEDED(VariantChangeType(&r.v, &it->second.v, 0, VT_R8)) ? r.v.dblVal : 0;
+}
+bool Flag(const Obj& o, DISPID id) {
+  auto it = o.values.find(id);
+  return it != o.values.end() && it->second.v.vt == VT_BOOL && it->second.v.boolVal != VARIANT_FALSE;
+}
+std::string TextOf(const Obj& o, DISPID id) {
+  auto it = o.values.find(id);
+  return it != o.values.end() && it->second.v.vt == VT_BSTR ? TextFromBstr(it->second.v.bstrVal) : std::string();
+}
+
+// A text the engine copies out, sized by its length getter (never less than the 256 characters any
+// getter may write).
+std::string Fetch(Grip* g, int32_t (*length)(Grip*), int32_t (*get)(Grip*, char*)) {
+  int32_t n = length(g);
+  std::string buf(size_t(std::max(n, int32_t(256))) + 1, '\0');
+  get(g, buf.data());
+  buf.resize(std::strlen(buf.c_str()));
+  return buf;
+}
+
+// Reads the engine entity's fields into the host entity, or writes them from it.
+struct Kind {
+  int32_t engine;  // the engine's type; 3DLINE reads as a line too
+  int type;        // the host's type
+  Iface iface;
+  const char* name;
+  void (*read)(Grip* g, Entity& e);
+  bool (*write)(const Entity& e, Grip* g);
+};
+
+bool SetP(int32_t (*set)(Grip*, const double*), Grip* g, const Point& p) {
+  const double xyz[3] = {p.x, p.y, p.z};
+  return set(g, xyz) == 1;
+}
+
+const Kind kKinds[] = {
+    {zLine, 0, Iface::ILine, "LINE",
+     [](Grip* g, Entity& e) {
+       Xyz a, b;
+       ZEB_GetLineFirst(g, a), ZEB_GetLineSecond(g, b);
+       Put(e, 0x1, a), Put(e, 0x2, b);
+     },
+     [](const Entity& e, Grip* g) { return SetP(ZEB_SetLineFirst, g, Got(e, 0x1)) && SetP(ZEB_SetLineSecond, g, Got(e, 0x2)); }},
+    {zPoint, 1, Iface::IPointEntity, "POINT",
+     [](Grip* g, Entity& e) {
+       Xyz p;
+       ZEB_GetPointFirst(g, p);
+       Put(e, 0x1, p);
+     },
+     [](const Entity& e, Grip* g) { return SetP(ZEB_SetPointFirst, g, Got(e, 0x1)); }},
+    {zCircle, 2, Iface::ICircle, "CIRCLE",
+     [](Grip* g, Entity& e) {
+       Xyz c;
+       ZEB_GetCircleCenter(g, c);
+       Put(e, 0x1, c);
+       e.values[0x2] = Var::R8(ZEB_GetCircleRadius(g));
+     },
+     [](const Entity& e, Grip* g) { return SetP(ZEB_SetCircleCenter, g, Got(e, 0x1)) && ZEB_SetCircleRadius(g, Real(e, 0x2)) == 1; }},
+    {zArc, 5, Iface::IArc, "ARC",
+     [](Grip* g, Entity& e) {
+       Xyz c;
+       ZEB_GetArcCenter(g, c);
+       Put(e, 0x1, c);
+       e.values[0x2] = Var::R8(ZEB_GetArcRadius(g));
+       e.values[0x3] = Var::R8(ZEB_GetArcStartAngle(g));
+       e.values[0x4] = Var::R8(ZEB_GetArcEndAngle(g));
+     },
+     [](const Entity& e, Grip* g) {
+       return SetP(ZEB_SetArcCenter, g, Got(e, 0x1)) && ZEB_SetArcRadius(g, Real(e, 0x2)) == 1 &&
+              ZEB_SetArcStartAngle(g, Real(e, 0x3)) == 1 && ZEB_SetArcEndAngle(g, Real(e, 0x4)) == 1;
+     }},
+    {zText, 4, Iface::IText, "TEXT",
+     [](Grip* g, Entity& e) {
+       Xyz start, align;
+       ZEB_GetTextStart(g, start);
+       Put(e, 0x10007, start);
+       Put(e, 0x10008, ZEB_GetTextAlignPoint(g, align) ? align : start);
+       // Mirrored text answers negative sizes; the host keeps the size and the mirroring apart.
+       double h = ZEB_GetTextHeight(g), w = ZEB_GetTextXScale(g);
+       e.values[0x10003] = Var::R8(std::fabs(h));
+       e.values[kTextUpsideDown] = Var::Bool(h < 0);
+       e.values[kTextBackward] = Var::Bool(w < 0);
+       e.values[0x10006] = Var::R8(ZEB_GetTextRotation(g));
+       e.values[0x10009] = Var::Text(Fetch(g, ZEB_GetTextStringLength, ZEB_GetTextString));
+     },
+     [](const Entity& e, Grip* g) {
+       Point start = Got(e, 0x10007), align = Got(e, 0x10008);
+       double h = Real(e, 0x10003);
+       bool ok = SetP(ZEB_SetTextStart, g, start) && ZEB_SetTextHeight(g, Flag(e, kTextUpsideDown) ? -h : h) == 1 &&
+                 ZEB_SetTextRotation(g, Real(e, 0x10006)) == 1 &&
+                 ZEB_SetTextString(g, TextOf(e, 0x10009).c_str()) == 1;
+       if (Flag(e, kTextBackward)) ok = ok && ZEB_SetTextXScale(g, -1) == 1;
+       if (align.x != start.x || align.y != start.y || align.z != start.z) ok = ok && SetP(ZEB_SetTextAlignPoint, g, align);
+       return ok;
+     }},
+    {zSolid, 7, Iface::ISolid, "SOLID",
+     [](Grip* g, Entity& e) {
+       for (int32_t n = 1; n <= 4; ++n) {
+         Xyz p;
+         ZEB_GetSolidPoint(g, n, p);
+         Put(e, DISPID(n), p);
+       }
+     },
+     [](const Entity& e, Grip* g) {
+       for (int32_t n = 1; n <= 4; ++n) {
+         Point p = Got(e, DISPID(n));
+         const double xyz[3] = {p.x, p.y, p.z};
+         if (ZEB_SetSolidPoint(g, n, xyz) != 1) return false;
+       }
+       return true;
+     }},
+    {zInsert, 8, Iface::IInsert, "INSERT",
+     [](Grip* g, Entity& e) {
+       Xyz p, s;
+       ZEB_GetInsertPoint(g, p);
+       ZEB_GetInsertScale(g, s);
+       Put(e, 0x2, p), Put(e, 0x3, s);
+       e.values[0x4] = Var::R8(ZEB_GetInsertRotation(g));
+       e.values[0x1] = Var::Text(Fetch(g, ZEB_GetInsertBlockNameLength, ZEB_GetInsertBlockName));
+     },
+     [](const Entity& e, Grip* g) {
+       // A new insert's scale is its default until the host gives one.
+       bool scaled = e.points.count(0x3) != 0;
+       return ZEB_SetInsertBlockName(g, TextOf(e, 0x1).c_str()) == 1 && SetP(ZEB_SetInsertPoint, g, Got(e, 0x2)) &&
+              (!scaled || SetP(ZEB_SetInsertScale, g, Got(e, 0x3))) && ZEB_SetInsertRotation(g, Real(e, 0x4)) == 1;
+     }},
+    {zPolyline, 9, Iface::IPolyline, "POLYLINE",
+     [](Grip* g, Entity& e) { e.values[0x2] = Var::Bool(ZEB_GetPolylineClosedFlag(g) != 0); },
+     [](const Entity& e, Grip* g) {
+       return ZEB_SetPolylineClosedFlag(g, Flag(e, 0x2)) == 1 && ZEB_SetAttributesFollowEntity(g) == 1;
+     }},
+    {zVertex, 10, Iface::IVertex, "VERTEX",
+     [](Grip* g, Entity& e) {
+       Xyz p;
+       ZEB_GetVertexPoint(g, p);
+       Put(e, 0x1, p);
+       e.values[0x4] = Var::R8(ZEB_GetVertexBulge(g));
+     },
+     [](const Entity& e, Grip* g) { return SetP(ZEB_SetVertexPoint, g, Got(e, 0x1)) && ZEB_SetVertexBulge(g, Real(e, 0x4)) == 1; }},
+};
+
+const Kind* KindOfEngine(int32_t type) {
+  if (type == z3dLine) type = zLine;
+  for (const Kind& k : kKinds)
+    if (k.engine == type) return &k;
+  return nullptr;
+}
+const Kind* KindOfHost(int type) {
+  for (const Kind& k : kKinds)
+    if (k.type == type) return &k;
+  return nullptr;
+}
+
+std::string EngineError(const char* what, Grip* g) {
+  return std::string(what) + " (drawing engine error " + std::to_string(ZEB_GetError(g)) + ")";
+}
+
+// Grips released when the scope ends, however it ends.
+struct Held {
+  Grip* g;
+  void (*release)(Grip*);
+  ~Held() {
+    if (g) release(g);
+  }
+};
+
+Entry* LayerNamed(const std::shared_ptr<HostState>& hs, Document& doc, const std::string& name) {
+  Table& t = doc.tables[kLayers];
+  if (Entry* l = t.Find(name)) return l;
+  t.entries.push_back(Make<Entry>(hs, Iface::ILayer, name));
+  Entry* l = t.entries.back().get();
+  l->values[kLayerOn] = Var::Bool(true);
+  l->values[kLayerColor] = Var::I2(7);
+  return l;
+}
+
+// The drawing's layers with their colours; a negative colour is a layer switched off.
+void ReadLayers(const std::shared_ptr<HostState>& hs, Grip* drawing, Document& doc) {
+  int32_t count = ZEB_GetTableCount(drawing, kLayerTableKind);
+  for (int32_t i = 0; i < count; ++i) {
+    char name[257] = {};
+    if (!ZEB_GetLayerName(drawing, i, name) || !name[0]) continue;
+    int32_t colour = ZEB_GetLayerColor(drawing, i);
+    Entry* l = LayerNamed(hs, doc, name);
+    l->values[kLayerColor] = Var::I2(SHORT(std::abs(colour)));
+    l->values[kLayerOn] = Var::Bool(colour >= 0);
+  }
+}
+
+// Reads the iterator's entities into items; vertices join the polyline before them, a block's own
+// entity gives its base point.
+bool ReadEntities(const std::shared_ptr<HostState>& hs, Grip* iterator, Document& doc,
+                  std::vector<Ref<Entity>>& items, Point* base, std::string* error) {
+  Held it{iterator, ZEB_ReleaseGrip};
+  Ref<Document> owner(&doc);
+  Ref<Entity> polyline;
+  for (;;) {
+    ZEB_ClearError(it.g);
+    Held g{ZEB_GetNextEntity(it.g), ZEB_ReleaseGrip};
+    if (!g.g) {
+      if (ZEB_GetError(it.g) == 0) return true;
+      *error = EngineError("cannot read the next entity", it.g);
+      return false;
+    }
+    int32_t type = ZEB_GetEntityType(g.g);
+    if (type == zSeqend) polyline = Ref<Entity>();
+    if (type == zBlock && base) {
+      Xyz p;
+      if (ZEB_GetBlockBasePoint(g.g, p)) *base = {p[0], p[1], p[2]};
+    }
+    const Kind* k = KindOfEngine(type);
+    if (!k || (type == zVertex && !polyline)) continue;
+    Ref<Entity> e = Make<Entity>(hs, k->iface, k->type, k->name, owner);
+    k->read(g.g, *e);
+    int32_t colour = ZEB_GetEntityColor(g.g);
+    if (colour >= 0) e->values[kColor] = Var::I2(SHORT(colour));
+    char layer[257] = {};
+    if (ZEB_GetEntityLayerName(g.g, layer) && layer[0]) e->values[kLayer] = Var::Object(LayerNamed(hs, doc, layer));
+    if (type == zVertex) {
+      polyline->vertices.push_back(e);
+      continue;
+    }
+    polyline = type == zPolyline ? e : Ref<Entity>();
+    items.push_back(e);
+  }
+}
+
+// The block definitions, so that inserts keep what they show (and can be written again).
+bool ReadBlocks(const std::shared_ptr<HostState>& hs, Grip* drawing, Document& doc, std::string* error) {
+  int32_t count = ZEB_GetTableCount(drawing, kBlockTableKind);
+  for (int32_t i = 0; i < count; ++i) {
+    char name[257] = {};
+    if (!ZEB_GetBlockName(drawing, i, name) || !name[0] || doc.tables[kBlocks].Find(name)) continue;
+    Grip* it = ZEB_OpenBlock(drawing, i);
+    if (!it) continue;  // purged or without a definition
+    doc.tables[kBlocks].entries.push_back(Make<Entry>(hs, Iface::IBlock, name));
+    Entry& b = *doc.tables[kBlocks].entries.back();
+    b.values[kBlockAnonymous] = Var::Bool(name[0] == '*');
+    if (!ReadEntities(hs, it, doc, b.entities, &b.base, error)) return false;
+  }
+  return true;
+}
+
+std::string LayerOf(const Entity& e) {
+  auto it = e.values.find(kLayer);
+  if (it == e.values.end() || it->second.v.vt != VT_DISPATCH) return "";
+  auto* l = As<Entry>(it->second.v.pdispVal);
+  return l ? l->name() : "";
+}
+
+// One host entity as a new engine entity written to target.
+bool WriteEntity(Grip* drawing, Grip* target, const Entity& e, const Kind& k, std::string* error) {
+  Held g{ZEB_NewEntity(drawing, k.engine), ZEB_ReleaseGrip};
+  bool ok = g.g && k.write(e, g.g);
+  int colour = int(Real(e, kColor));
+  ok = ok && (colour == 256 || ZEB_SetEntityColor(g.g, colour) == 1);
+  std::string layer = LayerOf(e);
+  ok = ok && (layer.empty() || ZEB_SetEntityLayerName(g.g, layer.c_str()) == 1);
+  ok = ok && ZEB_WriteEntity(target, g.g) == 1;
+  if (!ok) *error = EngineError((std::string("cannot write a ") + k.name).c_str(), g.g);
+  return ok;
+}
+
+// An entity with what follows it: a polyline's vertices and their end.
+bool WriteWithFollowers(Grip* drawing, Grip* target, const Entity& e, std::string* error) {
+  const Kind* k = KindOfHost(e.type);
+  if (!k) return true;  // kinds the file does not carry here are passed over
+  if (!WriteEntity(drawing, target, e, *k, error)) return false;
+  if (e.type != KindOfEngine(zPolyline)->type) return true;
+  for (const auto& v : e.vertices)
+    if (!WriteEntity(drawing, target, *v, *KindOfEngine(zVertex), error)) return false;
+  Held end{ZEB_NewEntity(drawing, zSeqend), ZEB_ReleaseGrip};
+  if (end.g && ZEB_WriteEntity(target, end.g) == 1) return true;
+  *error = EngineError("cannot end a polyline", end.g);
+  return false;
+}
+
+bool WriteTables(Grip* drawing, const Document& doc, std::string* error) {
+  Held layers{ZEB_GetTable(drawing, kLayerTableKind), ZEB_ReleaseGrip};
+  for (const auto& l : doc.tables[kLayers].entries) {
+    int32_t at = ZEB_AddTableEntry(layers.g, l->name().c_str());
+    int32_t colour = int32_t(Real(*l, kLayerColor));
+    if (!Flag(*l, kLayerOn)) colour = -colour;
+    if (at < 0 || ZEB_SetLayerColor(drawing, at, colour) != 1) {
+      *error = EngineError(("cannot write layer " + l->name()).c_str(), layers.g);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The blocks the document's inserts name, each with its entities around its base point.
+bool WriteBlocks(Grip* drawing, const Document& doc, std::string* error) {
+  std::vector<const Entry*> used;
+  for (const auto& e : doc.entities)
+    if (e->type == KindOfEngine(zInsert)->type)
+      if (const Entry* b = doc.tables[kBlocks].Find(TextOf(*e, 0x1)))
+        if (std::find(used.begin(), used.end(), b) == used.end()) used.push_back(b);
+  if (used.empty()) return true;
+  Held writer{ZEB_StartBlockSection(drawing), ZEB_ReleaseGrip};
+  for (const Entry* b : used) {
+    Held block{ZEB_NewEntity(drawing, zBlock), ZEB_ReleaseGrip};
+    const double base[3] = {b->base.x, b->base.y, b->base.z};
+    if (!block.g || ZEB_SetBlockBasePoint(block.g, base) != 1 ||
+        ZEB_StartBlock(writer.g, block.g, b->name().c_str()) != 1) {
+      *error = EngineError(("cannot write block " + b->name()).c_str(), writer.g);
+      return false;
+    }
+    for (const auto& e : b->entities)
+      if (!WriteWithFollowers(drawing, writer.g, *e, error)) return false;
+    if (ZEB_EndBlock(writer.g, block.g) != 1) {
+      *error = EngineError(("cannot end block " + b->name()).c_str(), writer.g);
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string TitleOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
 
 int Host::OpenDrawing(const std::string& path, std::string* error) {
-  if (error) *error = "cannot read " + path + ": the drawing engine offers no entity reading yet";
-  return 0;
+  std::string why;
+  Grip* drawing = ZEB_OpenDrawing(path.c_str());
+  if (!drawing) {
+    if (error) *error = EngineError(("cannot read " + path).c_str(), nullptr);
+    return 0;
+  }
+  Held closing{drawing, ZEB_CloseDrawing};
+  int n = NewDocument(path, TitleOf(path));
+  Document& doc = *state_->docs[size_t(n - 1)];
+  ReadLayers(state_, drawing, doc);
+  // What a file holds is no undoable step: the entities go straight into the drawing.
+  bool ok = ReadBlocks(state_, drawing, doc, &why);
+  if (ok) {
+    Grip* section = ZEB_OpenEntitySection(drawing);
+    ok = section ? ReadEntities(state_, section, doc, doc.entities, nullptr, &why)
+                 : (why = EngineError("cannot open the entity section", drawing), false);
+  }
+  if (!ok) {
+    CloseDocument(n);
+    if (error) *error = "cannot read " + path + ": " + why;
+    return 0;
+  }
+  return n;
 }
 
 bool Host::SaveDrawing(int document, const std::string& path, std::string* error) {
-  if (error)
-    *error = "cannot write drawing " + std::to_string(document) + " to " + path +
-             ": the drawing engine offers no entity writing yet";
-  return false;
+  if (document < 1 || document > DocumentCount()) {
+    if (error) *error = "no drawing " + std::to_string(document) + " to write";
+    return false;
+  }
+  const Document& doc = *state_->docs[size_t(document - 1)];
+  // Written beside the target first, so that a write that fails half-way leaves the old file whole.
+  const std::string part = path + ".saving";
+  Grip* drawing = ZEB_CreateDXFDrawing(part.c_str(), kRelease);
+  if (!drawing) {
+    if (error) *error = EngineError(("cannot write " + path).c_str(), nullptr);
+    return false;
+  }
+  std::string why;
+  bool ok = WriteTables(drawing, doc, &why) && WriteBlocks(drawing, doc, &why);
+  for (size_t i = 0; ok && i < doc.entities.size(); ++i) ok = WriteWithFollowers(drawing, drawing, *doc.entities[i], &why);
+  ZEB_ClearError(nullptr);
+  ZEB_CloseDrawing(drawing);
+  if (ok && ZEB_GetError(nullptr) != 0) {
+    ok = false;
+    why = EngineError("cannot finish the file", nullptr);
+  }
+  std::error_code ec;
+  if (ok) {
+    std::filesystem::rename(part, path, ec);
+    if (ec) ok = false, why = ec.message();
+  }
+  if (!ok) std::filesystem::remove(part, ec);
+  if (!ok && error) *error = "cannot write " + path + ": " + why;
+  return ok;
 }
 
 }  // namespace host

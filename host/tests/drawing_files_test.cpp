@@ -1,0 +1,192 @@
+// Drawings read into documents and written back through the drawing engine.
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support.h"
+
+using namespace hosttest;
+
+namespace {
+
+constexpr double kDegree = 0.01745329251988889;  // the engine's own degree
+
+// A small drawing: two layers (one switched off), a block, one entity of every kind the host keeps,
+// and a 3DFACE the host passes over.
+const char* const kDrawing =
+    "0\nSECTION\n2\nTABLES\n"
+    "0\nTABLE\n2\nLAYER\n70\n2\n"
+    "0\nLAYER\n2\n0\n70\n0\n62\n7\n"
+    "0\nLAYER\n2\nWALLS\n70\n0\n62\n-3\n"
+    "0\nENDTAB\n0\nENDSEC\n"
+    "0\nSECTION\n2\nBLOCKS\n"
+    "0\nBLOCK\n8\n0\n2\nPART\n70\n0\n10\n1.0\n20\n2.0\n30\n0.0\n"
+    "0\nCIRCLE\n8\n0\n10\n1.0\n20\n2.0\n30\n0.0\n40\n0.5\n"
+    "0\nENDBLK\n8\n0\n"
+    "0\nENDSEC\n"
+    "0\nSECTION\n2\nENTITIES\n"
+    "0\nLINE\n8\nWALLS\n62\n1\n10\n1.0\n20\n2.0\n30\n3.0\n11\n4.0\n21\n5.0\n31\n6.0\n"
+    "0\nCIRCLE\n8\n0\n10\n1.0\n20\n1.0\n30\n0.0\n40\n2.0\n"
+    "0\nARC\n8\n0\n10\n0.0\n20\n0.0\n30\n0.0\n40\n3.0\n50\n0.0\n51\n90.0\n"
+    "0\nTEXT\n8\n0\n10\n1.0\n20\n1.5\n30\n0.0\n40\n2.5\n1\nHello world\n50\n30.0\n"
+    "0\nPOINT\n8\n0\n10\n5.0\n20\n5.0\n30\n0.0\n"
+    "0\nSOLID\n8\n0\n10\n0.0\n20\n0.0\n30\n0.0\n11\n1.0\n21\n0.0\n31\n0.0\n"
+    "12\n0.0\n22\n1.0\n32\n0.0\n13\n1.0\n23\n1.0\n33\n0.0\n"
+    "0\n3DFACE\n8\n0\n10\n0.0\n20\n0.0\n30\n0.0\n11\n1.0\n21\n0.0\n31\n0.0\n"
+    "12\n1.0\n22\n1.0\n32\n0.0\n13\n0.0\n23\n1.0\n33\n0.0\n"
+    "0\nPOLYLINE\n8\n0\n66\n1\n10\n0.0\n20\n0.0\n30\n0.0\n70\n1\n"
+    "0\nVERTEX\n8\n0\n10\n0.0\n20\n0.0\n30\n0.0\n"
+    "0\nVERTEX\n8\n0\n10\n2.0\n20\n0.0\n30\n0.0\n42\n0.5\n"
+    "0\nVERTEX\n8\n0\n10\n2.0\n20\n2.0\n30\n0.0\n"
+    "0\nSEQEND\n8\n0\n"
+    "0\nINSERT\n8\nWALLS\n2\nPART\n10\n10.0\n20\n10.0\n30\n0.0\n41\n2.0\n42\n2.0\n43\n1.0\n50\n45.0\n"
+    "0\nENDSEC\n0\nEOF\n";
+
+struct Expected {
+  const char* kind;
+  std::vector<host::Point> points;
+  std::vector<double> numbers;
+  const char* text;
+  const char* layer;
+  int color;
+};
+
+const Expected kExpected[] = {
+    {"LINE", {{1, 2, 3}, {4, 5, 6}}, {}, "", "WALLS", 1},
+    {"CIRCLE", {{1, 1, 0}}, {2}, "", "0", 256},
+    {"ARC", {{0, 0, 0}}, {3, 0, 90 * kDegree}, "", "0", 256},
+    {"TEXT", {{1, 1.5, 0}, {1, 1.5, 0}}, {2.5, 30 * kDegree}, "Hello world", "0", 256},
+    {"POINT", {{5, 5, 0}}, {}, "", "0", 256},
+    {"SOLID", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {}, "", "0", 256},
+    {"POLYLINE", {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}}, {}, "", "0", 256},
+    {"INSERT", {{10, 10, 0}, {2, 2, 1}}, {45 * kDegree}, "PART", "WALLS", 256},
+};
+
+void ExpectDrawing(const std::vector<host::EntityView>& got) {
+  ASSERT_EQ(got.size(), std::size(kExpected));
+  for (size_t i = 0; i < got.size(); ++i) {
+    const Expected& want = kExpected[i];
+    SCOPED_TRACE(want.kind);
+    EXPECT_EQ(got[i].kind, want.kind);
+    EXPECT_EQ(got[i].text, want.text);
+    EXPECT_EQ(got[i].layer, want.layer);
+    EXPECT_EQ(got[i].color, want.color);
+    ASSERT_EQ(got[i].points.size(), want.points.size());
+    for (size_t p = 0; p < want.points.size(); ++p) {
+      EXPECT_NEAR(got[i].points[p].x, want.points[p].x, 1e-9) << p;
+      EXPECT_NEAR(got[i].points[p].y, want.points[p].y, 1e-9) << p;
+      EXPECT_NEAR(got[i].points[p].z, want.points[p].z, 1e-9) << p;
+    }
+    ASSERT_EQ(got[i].numbers.size(), want.numbers.size());
+    for (size_t n = 0; n < want.numbers.size(); ++n) EXPECT_NEAR(got[i].numbers[n], want.numbers[n], 1e-9) << n;
+  }
+}
+
+struct DrawingFileTest : HostFixture {
+  std::string dir;
+  void SetUp() override {
+    HostFixture::SetUp();
+    char tmpl[] = "/tmp/hostfiles-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::string Write(const std::string& name, const std::string& text) {
+    std::string path = dir + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  ILayer Layer(const char* name) {
+    VARIANT key;
+    VariantInit(&key);
+    key.vt = VT_BSTR;
+    key.bstrVal = BstrFromText(name);
+    ILayer layer(ILayers(Doc().GetLayers()).GetItem(key));
+    VariantClear(&key);
+    return layer;
+  }
+};
+
+TEST_F(DrawingFileTest, OpensEveryKeptKindWithLayersAsANewActiveDocument) {
+  std::string error;
+  int n = host.OpenDrawing(Write("small.dxf", kDrawing), &error);
+  ASSERT_EQ(n, 2) << error;
+  EXPECT_EQ(host.ActiveDocument(), 2);
+  EXPECT_EQ(CString(Doc().GetTitle()), "small.dxf");
+  ExpectDrawing(host.Entities(n));
+  EXPECT_TRUE(host.UndoJournal(n).empty()) << "reading a file is no undoable step";
+  EXPECT_EQ(ILayer(Layer("WALLS")).GetColor(), 3);
+  EXPECT_FALSE(ILayer(Layer("WALLS")).GetOn());
+  EXPECT_TRUE(ILayer(Layer("0")).GetOn());
+  EXPECT_EQ(IBlocks(Doc().GetBlocks()).GetCount(), 1);
+}
+
+TEST_F(DrawingFileTest, SavedDrawingReadsBackTheSame) {
+  std::string error;
+  int first = host.OpenDrawing(Write("small.dxf", kDrawing), &error);
+  ASSERT_NE(first, 0) << error;
+  std::string saved = dir + "/saved.dxf";
+  ASSERT_TRUE(host.SaveDrawing(first, saved, &error)) << error;
+  EXPECT_FALSE(std::filesystem::exists(saved + ".saving"));
+  int again = host.OpenDrawing(saved, &error);
+  ASSERT_NE(again, 0) << error;
+  ExpectDrawing(host.Entities(again));
+  EXPECT_EQ(ILayer(Layer("WALLS")).GetColor(), 3);
+  EXPECT_FALSE(ILayer(Layer("WALLS")).GetOn());
+}
+
+TEST_F(DrawingFileTest, EntitiesMadeInTheHostAreSaved) {
+  ILine line(Entities().AddLine());
+  IVector(line.GetStartPoint()).SetXYZ(1, 2, 0);
+  IVector(line.GetEndPoint()).SetXYZ(3, 4, 0);
+  line.SetColor(5);
+  std::string error, path = dir + "/made.dxf";
+  ASSERT_TRUE(host.SaveDrawing(1, path, &error)) << error;
+  int n = host.OpenDrawing(path, &error);
+  ASSERT_NE(n, 0) << error;
+  auto e = host.Entities(n);
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0].kind, "LINE");
+  EXPECT_EQ(e[0].color, 5);
+  EXPECT_EQ(e[0].points[1].y, 4);
+}
+
+TEST_F(DrawingFileTest, FailuresAnswerWhyAndChangeNothing) {
+  std::string error;
+  EXPECT_EQ(host.OpenDrawing(dir + "/absent.dxf", &error), 0);
+  EXPECT_NE(error.find("absent.dxf"), std::string::npos) << error;
+  EXPECT_EQ(host.OpenDrawing(Write("junk.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nnot a number\n"), &error), 0);
+  EXPECT_EQ(host.DocumentCount(), 1) << "a drawing that cannot be read leaves no document";
+  EXPECT_FALSE(host.SaveDrawing(1, dir + "/no/such/folder/out.dxf", &error));
+  EXPECT_NE(error.find("out.dxf"), std::string::npos) << error;
+  EXPECT_FALSE(host.SaveDrawing(7, dir + "/out.dxf", &error));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/out.dxf"));
+}
+
+// A real drawing and its DWG twin read into the same entities.
+TEST_F(DrawingFileTest, RealSampleAndItsDwgTwinGiveTheSameEntities) {
+  const std::string base = std::string(ZEB_FIXTURES) + "/dwg-samples/ac1009-entities-2d.";
+  std::string error;
+  int dxf = host.OpenDrawing(base + "dxf", &error);
+  ASSERT_NE(dxf, 0) << error;
+  int dwg = host.OpenDrawing(base + "dwg", &error);
+  ASSERT_NE(dwg, 0) << error;
+  auto a = host.Entities(dxf), b = host.Entities(dwg);
+  ASSERT_FALSE(a.empty());
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    SCOPED_TRACE(a[i].kind + " #" + std::to_string(i));
+    EXPECT_EQ(a[i].kind, b[i].kind);
+    EXPECT_EQ(a[i].layer, b[i].layer);
+    ASSERT_EQ(a[i].points.size(), b[i].points.size());
+    for (size_t p = 0; p < a[i].points.size(); ++p) {
+      EXPECT_NEAR(a[i].points[p].x, b[i].points[p].x, 1e-6);
+      EXPECT_NEAR(a[i].points[p].y, b[i].points[p].y, 1e-6);
+    }
+  }
+}
+
+}  // namespace
