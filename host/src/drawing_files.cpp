@@ -297,7 +297,7 @@ bool WriteEntity(Grip* drawing, Grip* target, const Entity& e, const Kind& k, st
   std::string layer = LayerOf(e);
   ok = ok && (layer.empty() || ZEB_SetEntityLayerName(g.g, layer.c_str()) == 1);
   ok = ok && ZEB_WriteEntity(target, g.g) == 1;
-  if (!ok) *error = EngineError((std::string("cannot write a ") + k.name).c_str(), g.g);
+  if (!ok) *error = EngineError((std::string("cannot write the ") + k.name).c_str(), g.g);
   return ok;
 }
 
@@ -329,13 +329,24 @@ bool WriteTables(Grip* drawing, const Document& doc, std::string* error) {
   return true;
 }
 
+// Each block that an insert in items names, after the blocks its own inserts name (a block is
+// defined before anything inserts it); a block that inserts itself is visited once.
+void BlocksNamed(const Document& doc, const std::vector<Ref<Entity>>& items, std::vector<const Entry*>& order,
+                 std::vector<const Entry*>& seen) {
+  for (const auto& e : items) {
+    if (e->type != KindOfEngine(zInsert)->type) continue;
+    const Entry* b = doc.tables[kBlocks].Find(TextOf(*e, 0x1));
+    if (!b || std::find(seen.begin(), seen.end(), b) != seen.end()) continue;
+    seen.push_back(b);
+    BlocksNamed(doc, b->entities, order, seen);
+    order.push_back(b);
+  }
+}
+
 // The blocks the document's inserts name, each with its entities around its base point.
 bool WriteBlocks(Grip* drawing, const Document& doc, std::string* error) {
-  std::vector<const Entry*> used;
-  for (const auto& e : doc.entities)
-    if (e->type == KindOfEngine(zInsert)->type)
-      if (const Entry* b = doc.tables[kBlocks].Find(TextOf(*e, 0x1)))
-        if (std::find(used.begin(), used.end(), b) == used.end()) used.push_back(b);
+  std::vector<const Entry*> used, seen;
+  BlocksNamed(doc, doc.entities, used, seen);
   if (used.empty()) return true;
   Held writer{ZEB_StartBlockSection(drawing), ZEB_ReleaseGrip};
   for (const Entry* b : used) {

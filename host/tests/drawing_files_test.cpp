@@ -14,7 +14,8 @@ namespace {
 
 constexpr double kDegree = 0.01745329251988889;  // the engine's own degree
 
-// A small drawing: two layers (one switched off), a block, one entity of every kind the host keeps,
+// A small drawing: two layers (one switched off), a block inserted by another block defined before
+// it, one entity of every kind the host keeps,
 // and a 3DFACE the host passes over.
 const char* const kDrawing =
     "0\nSECTION\n2\nTABLES\n"
@@ -23,6 +24,9 @@ const char* const kDrawing =
     "0\nLAYER\n2\nWALLS\n70\n0\n62\n-3\n"
     "0\nENDTAB\n0\nENDSEC\n"
     "0\nSECTION\n2\nBLOCKS\n"
+    "0\nBLOCK\n8\n0\n2\nOUTER\n70\n0\n10\n0.0\n20\n0.0\n30\n0.0\n"
+    "0\nINSERT\n8\n0\n2\nPART\n10\n3.0\n20\n0.0\n30\n0.0\n"
+    "0\nENDBLK\n8\n0\n"
     "0\nBLOCK\n8\n0\n2\nPART\n70\n0\n10\n1.0\n20\n2.0\n30\n0.0\n"
     "0\nCIRCLE\n8\n0\n10\n1.0\n20\n2.0\n30\n0.0\n40\n0.5\n"
     "0\nENDBLK\n8\n0\n"
@@ -42,7 +46,7 @@ const char* const kDrawing =
     "0\nVERTEX\n8\n0\n10\n2.0\n20\n0.0\n30\n0.0\n42\n0.5\n"
     "0\nVERTEX\n8\n0\n10\n2.0\n20\n2.0\n30\n0.0\n"
     "0\nSEQEND\n8\n0\n"
-    "0\nINSERT\n8\nWALLS\n2\nPART\n10\n10.0\n20\n10.0\n30\n0.0\n41\n2.0\n42\n2.0\n43\n1.0\n50\n45.0\n"
+    "0\nINSERT\n8\nWALLS\n2\nOUTER\n10\n10.0\n20\n10.0\n30\n0.0\n41\n2.0\n42\n2.0\n43\n1.0\n50\n45.0\n"
     "0\nENDSEC\n0\nEOF\n";
 
 struct Expected {
@@ -62,7 +66,7 @@ const Expected kExpected[] = {
     {"POINT", {{5, 5, 0}}, {}, "", "0", 256},
     {"SOLID", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {}, "", "0", 256},
     {"POLYLINE", {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}}, {}, "", "0", 256},
-    {"INSERT", {{10, 10, 0}, {2, 2, 1}}, {45 * kDegree}, "PART", "WALLS", 256},
+    {"INSERT", {{10, 10, 0}, {2, 2, 1}}, {45 * kDegree}, "OUTER", "WALLS", 256},
 };
 
 void ExpectDrawing(const std::vector<host::EntityView>& got) {
@@ -121,7 +125,7 @@ TEST_F(DrawingFileTest, OpensEveryKeptKindWithLayersAsANewActiveDocument) {
   EXPECT_EQ(ILayer(Layer("WALLS")).GetColor(), 3);
   EXPECT_FALSE(ILayer(Layer("WALLS")).GetOn());
   EXPECT_TRUE(ILayer(Layer("0")).GetOn());
-  EXPECT_EQ(IBlocks(Doc().GetBlocks()).GetCount(), 1);
+  EXPECT_EQ(IBlocks(Doc().GetBlocks()).GetCount(), 2);
 }
 
 TEST_F(DrawingFileTest, SavedDrawingReadsBackTheSame) {
@@ -164,6 +168,20 @@ TEST_F(DrawingFileTest, FailuresAnswerWhyAndChangeNothing) {
   EXPECT_NE(error.find("out.dxf"), std::string::npos) << error;
   EXPECT_FALSE(host.SaveDrawing(7, dir + "/out.dxf", &error));
   EXPECT_FALSE(std::filesystem::exists(dir + "/out.dxf"));
+
+  // A save that fails half-way (an insert of a block the drawing lacks) leaves the old file whole.
+  std::string out = dir + "/out.dxf";
+  ILine(Entities().AddLine());
+  ASSERT_TRUE(host.SaveDrawing(1, out, &error)) << error;
+  std::stringstream before;
+  before << std::ifstream(out).rdbuf();
+  IInsert(Entities().AddInsert("NOBLOCK"));
+  EXPECT_FALSE(host.SaveDrawing(1, out, &error));
+  EXPECT_NE(error.find("INSERT"), std::string::npos) << error;
+  std::stringstream after;
+  after << std::ifstream(out).rdbuf();
+  EXPECT_EQ(after.str(), before.str());
+  EXPECT_FALSE(std::filesystem::exists(out + ".saving"));
 }
 
 // A real drawing and its DWG twin read into the same entities.
