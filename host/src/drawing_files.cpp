@@ -68,6 +68,11 @@ struct Kind {
   bool (*write)(const Entity& e, Grip* g);
 };
 
+void GetP(int32_t (*get)(Grip*, double*), Grip* g, Obj& o, DISPID id) {
+  double xyz[3] = {};
+  get(g, xyz);
+  Put(o, id, xyz);
+}
 bool SetP(int32_t (*set)(Grip*, const double*), Grip* g, const Point& p) {
   const double xyz[3] = {p.x, p.y, p.z};
   return set(g, xyz) == 1;
@@ -76,31 +81,21 @@ bool SetP(int32_t (*set)(Grip*, const double*), Grip* g, const Point& p) {
 const Kind kKinds[] = {
     {zLine, 0, Iface::ILine, "LINE",
      [](Grip* g, Entity& e) {
-       Xyz a, b;
-       ZEB_GetLineFirst(g, a), ZEB_GetLineSecond(g, b);
-       Put(e, 0x1, a), Put(e, 0x2, b);
+       GetP(ZEB_GetLineFirst, g, e, 0x1), GetP(ZEB_GetLineSecond, g, e, 0x2);
      },
      [](const Entity& e, Grip* g) { return SetP(ZEB_SetLineFirst, g, Got(e, 0x1)) && SetP(ZEB_SetLineSecond, g, Got(e, 0x2)); }},
     {zPoint, 1, Iface::IPointEntity, "POINT",
-     [](Grip* g, Entity& e) {
-       Xyz p;
-       ZEB_GetPointFirst(g, p);
-       Put(e, 0x1, p);
-     },
+     [](Grip* g, Entity& e) { GetP(ZEB_GetPointFirst, g, e, 0x1); },
      [](const Entity& e, Grip* g) { return SetP(ZEB_SetPointFirst, g, Got(e, 0x1)); }},
     {zCircle, 2, Iface::ICircle, "CIRCLE",
      [](Grip* g, Entity& e) {
-       Xyz c;
-       ZEB_GetCircleCenter(g, c);
-       Put(e, 0x1, c);
+       GetP(ZEB_GetCircleCenter, g, e, 0x1);
        e.values[0x2] = Var::R8(ZEB_GetCircleRadius(g));
      },
      [](const Entity& e, Grip* g) { return SetP(ZEB_SetCircleCenter, g, Got(e, 0x1)) && ZEB_SetCircleRadius(g, Real(e, 0x2)) == 1; }},
     {zArc, 5, Iface::IArc, "ARC",
      [](Grip* g, Entity& e) {
-       Xyz c;
-       ZEB_GetArcCenter(g, c);
-       Put(e, 0x1, c);
+       GetP(ZEB_GetArcCenter, g, e, 0x1);
        e.values[0x2] = Var::R8(ZEB_GetArcRadius(g));
        e.values[0x3] = Var::R8(ZEB_GetArcStartAngle(g));
        e.values[0x4] = Var::R8(ZEB_GetArcEndAngle(g));
@@ -151,10 +146,7 @@ const Kind kKinds[] = {
      }},
     {zInsert, 8, Iface::IInsert, "INSERT",
      [](Grip* g, Entity& e) {
-       Xyz p, s;
-       ZEB_GetInsertPoint(g, p);
-       ZEB_GetInsertScale(g, s);
-       Put(e, 0x2, p), Put(e, 0x3, s);
+       GetP(ZEB_GetInsertPoint, g, e, 0x2), GetP(ZEB_GetInsertScale, g, e, 0x3);
        e.values[0x4] = Var::R8(ZEB_GetInsertRotation(g));
        e.values[0x1] = Var::Text(Fetch(g, ZEB_GetInsertBlockNameLength, ZEB_GetInsertBlockName));
      },
@@ -171,9 +163,7 @@ const Kind kKinds[] = {
      }},
     {zVertex, 10, Iface::IVertex, "VERTEX",
      [](Grip* g, Entity& e) {
-       Xyz p;
-       ZEB_GetVertexPoint(g, p);
-       Put(e, 0x1, p);
+       GetP(ZEB_GetVertexPoint, g, e, 0x1);
        e.values[0x4] = Var::R8(ZEB_GetVertexBulge(g));
      },
      [](const Entity& e, Grip* g) { return SetP(ZEB_SetVertexPoint, g, Got(e, 0x1)) && ZEB_SetVertexBulge(g, Real(e, 0x4)) == 1; }},
