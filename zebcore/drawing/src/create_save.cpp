@@ -66,10 +66,22 @@ int32_t report(Grip* grip, DxfEntityResult result) {
 // A DWG writer entry, or failure while none is installed.
 int32_t dwgResult(int32_t written) { return written ? 1 : 0; }
 
+// A DWG entity record's result as the call's answer: records the writer refuses are reported, as the
+// DXF writer reports them, never dropped silently; stream failures surface when the drawing is closed.
+int32_t dwgEntityResult(Grip* target, int32_t result) {
+  switch (result) {
+    case kDwgWritten:
+    case kDwgPassedOver: return 1;
+    case kDwgNoSuchBlock: zeb_SetError(target, kErrNoSuchEntry); return 0;
+    case kDwgBadLength: zeb_SetError(target, kErrBadValue); return 0;
+    default: return 0;
+  }
+}
+
 int32_t writeRecord(Grip* target, int32_t kind, EntityCursor* cursor, BinaryStream* stream) {
   if (kind == kGripDwgWrite) {
     const DwgWriterHooks* dwg = zeb_DwgWriter();
-    return dwg && dwg->writeEntity ? dwgResult(dwg->writeEntity(cursor, stream)) : 0;
+    return dwg && dwg->writeEntity ? dwgEntityResult(target, dwg->writeEntity(cursor, stream)) : 0;
   }
   return report(target, zeb_WriteDxfEntity(cursor, stream, kind == kGripBinaryDxfWrite));
 }

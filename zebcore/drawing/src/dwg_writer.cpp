@@ -273,7 +273,7 @@ int32_t writeEntity(EntityCursor* c, BinaryStream* s) {
   }
   if (type == kEntityInsert) {
     const int32_t block = r->body.Insert.BlockNumber;
-    if (block < 0 || block >= zeb_TableCount(db, kBlockTable)) return kDwgPassedOver;
+    if (block < 0 || block >= zeb_TableCount(db, kBlockTable)) return kDwgNoSuchBlock;
   }
   int32_t seqend = 0;
   if (type == kEntitySeqend) {
@@ -500,7 +500,8 @@ namespace {
 
 int32_t done(int32_t result) { return result == kDwgWritten || result == kDwgPassedOver ? 1 : 0; }
 
-int32_t hookEntity(EntityCursor* cursor, BinaryStream* stream) { return done(zeb_DwgWriteEntity(cursor, stream)); }
+// The caller turns the refusals into error codes, so it gets the result itself.
+int32_t hookEntity(EntityCursor* cursor, BinaryStream* stream) { return zeb_DwgWriteEntity(cursor, stream); }
 int32_t hookBlockStart(EntityCursor* cursor, BinaryStream* stream, int32_t blockIndex) {
   return zeb_DwgWriteBlockStart(cursor, stream, blockIndex) == kDwgWritten ? 1 : 0;
 }

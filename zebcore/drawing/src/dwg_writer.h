@@ -16,6 +16,7 @@ enum DwgWriteResult : int32_t {
   kDwgWritten = 1,
   kDwgPassedOver = 5,   // the release cannot hold the record: nothing written, the call counts as done
   kDwgBadLength = 6,    // the record cannot be written whole (too long for its length field)
+  kDwgNoSuchBlock = 7,  // an INSERT of a block the BLOCK table does not hold: nothing written, reported
 };
 
 // Where the entity section starts in a file of the release (also the size of everything before it).

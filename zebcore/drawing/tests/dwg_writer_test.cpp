@@ -318,9 +318,9 @@ const RecordCase kRecordCases[] = {
     {"paper space from 11", 11, kEntityCircle, [](EntityRecord* r) { r->Space = 1; }, kDwgWritten, "space 1"},
     {"viewport before 11", 10, kEntityViewport, [](EntityRecord*) {}, kDwgPassedOver, nullptr},
     {"insert of no block", 11, kEntityInsert, [](EntityRecord* r) { r->body.Insert.BlockNumber = 0; },
-     kDwgPassedOver, nullptr},
+     kDwgNoSuchBlock, nullptr},
     {"insert of a negative block", 11, kEntityInsert, [](EntityRecord* r) { r->body.Insert.BlockNumber = -1; },
-     kDwgPassedOver, nullptr},
+     kDwgNoSuchBlock, nullptr},
     {"by block linetype before 11", 9, kEntityLine, [](EntityRecord* r) { r->LineType = kLineTypeByBlock; },
      kDwgWritten, "ltype 32766"},
     {"by block linetype from 11", 12, kEntityLine, [](EntityRecord* r) { r->LineType = kLineTypeByBlock; },
@@ -546,3 +546,36 @@ INSTANTIATE_TEST_SUITE_P(Drawings, Samples,
                          ::testing::Values("ac1003-entities", "ac1004-entities", "ac1006-line", "ac1009-entities-2d"));
 
 }  // namespace
+
+// An INSERT of a block the drawing does not hold is refused with error 16 through the exports, as the
+// DXF writer refuses it, instead of vanishing from the file; the drawing still saves.
+TEST(DwgWriterExports, InsertOfMissingBlockIsReported) {
+  zebtest::TempDir dir;
+  const std::string path = dir.path("refused.dwg");
+  Grip* out = ZEB_CreateDWGDrawing(path.c_str(), 12);
+  ASSERT_NE(out, nullptr);
+  Grip* insert = ZEB_NewEntity(out, kEntityInsert);
+  Grip* line = ZEB_NewEntity(out, kEntityLine);
+  ASSERT_NE(insert, nullptr);
+  ZEB_ClearError(nullptr);
+  EXPECT_EQ(ZEB_WriteEntity(out, insert), 0);
+  EXPECT_EQ(ZEB_GetError(nullptr), 16);
+  EXPECT_EQ(ZEB_WriteEntity(out, line), 1);
+  ZEB_ReleaseGrip(insert);
+  ZEB_ReleaseGrip(line);
+  ZEB_ClearError(nullptr);
+  ZEB_CloseDrawing(out);
+  EXPECT_EQ(ZEB_GetError(nullptr), 0);
+  Grip* back = ZEB_OpenDrawing(path.c_str());
+  ASSERT_NE(back, nullptr);
+  Grip* it = ZEB_OpenEntitySection(back);
+  int lines = 0, others = 0;
+  while (Grip* e = ZEB_GetNextEntity(it)) {
+    (ZEB_GetEntityType(e) == kEntityLine ? lines : others)++;
+    ZEB_ReleaseGrip(e);
+  }
+  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(others, 0);
+  ZEB_ReleaseGrip(it);
+  ZEB_CloseDrawing(back);
+}
