@@ -1,6 +1,7 @@
 // The display interface: display grips, their output callbacks, window and drawing exports.
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "cursor.h"
 #include "database.h"
@@ -29,6 +30,27 @@ ZebvDisplay* displayOf(Grip* grip, bool needCursor = false) {
     return nullptr;
   }
   return d;
+}
+
+// Exports that store or answer one value of a display (or of its pipeline state).
+template <typename Owner>
+Owner* ownerOf(ZebvDisplay* d) {
+  if constexpr (std::is_same_v<Owner, DisplayContext>) return d->Context;
+  else return d;
+}
+
+template <typename Owner, typename T>
+int32_t storeValue(Grip* grip, T Owner::*field, T value) {
+  ZebvDisplay* d = displayOf(grip);
+  if (d == nullptr) return 0;
+  ownerOf<Owner>(d)->*field = value;
+  return 1;
+}
+
+template <typename Owner, typename T, typename R>
+R answerValue(Grip* grip, T Owner::*field, R fallback) {
+  ZebvDisplay* d = displayOf(grip);
+  return d ? static_cast<R>(ownerOf<Owner>(d)->*field) : fallback;
 }
 
 // The drawing an export works on: a display's attached drawing, or a drawing grip itself.
@@ -300,16 +322,10 @@ ZEB_API int32_t ZEBV_SetProgressReport(Grip* grip, ProgressProc progress, int32_
   return 1;
 }
 
-ZEB_API int32_t ZEBV_SetUserInfo(Grip* grip, void* info) {
-  ZebvDisplay* d = displayOf(grip);
-  if (d == nullptr) return 0;
-  d->UserInfo = info;
-  return 1;
-}
+ZEB_API int32_t ZEBV_SetUserInfo(Grip* grip, void* info) { return storeValue(grip, &ZebvDisplay::UserInfo, info); }
 
 ZEB_API void* ZEBV_GetUserInfo(Grip* grip) {
-  ZebvDisplay* d = displayOf(grip);
-  return d ? d->UserInfo : nullptr;
+  return answerValue(grip, &ZebvDisplay::UserInfo, static_cast<void*>(nullptr));
 }
 
 // ---- Window and view ----
@@ -357,10 +373,7 @@ ZEB_API int32_t ZEBV_SetPortOrigin(Grip* grip, int32_t origin) {
   return 1;
 }
 
-ZEB_API int32_t ZEBV_GetPortOrigin(Grip* grip) {
-  ZebvDisplay* d = displayOf(grip);
-  return d ? d->PortOrigin : -1;
-}
+ZEB_API int32_t ZEBV_GetPortOrigin(Grip* grip) { return answerValue(grip, &ZebvDisplay::PortOrigin, -1); }
 
 ZEB_API int32_t ZEBV_SetNoTransform(Grip* grip) {
   ZebvDisplay* d = displayOf(grip);
@@ -371,27 +384,17 @@ ZEB_API int32_t ZEBV_SetNoTransform(Grip* grip) {
 }
 
 ZEB_API int32_t ZEBV_SetAspectRatio(Grip* grip, double ratio) {
-  ZebvDisplay* d = displayOf(grip);
-  if (d == nullptr) return 0;
-  d->Context->AspectRatio = ratio;
-  return 1;
+  return storeValue(grip, &DisplayContext::AspectRatio, ratio);
 }
 
-ZEB_API double ZEBV_GetAspectRatio(Grip* grip) {
-  ZebvDisplay* d = displayOf(grip);
-  return d ? d->Context->AspectRatio : -1.0;
-}
+ZEB_API double ZEBV_GetAspectRatio(Grip* grip) { return answerValue(grip, &DisplayContext::AspectRatio, -1.0); }
 
 ZEB_API int32_t ZEBV_SetPreserveEntireView(Grip* grip, uint8_t preserve) {
-  ZebvDisplay* d = displayOf(grip);
-  if (d == nullptr) return 0;
-  d->Context->PreserveEntireView = preserve;
-  return 1;
+  return storeValue(grip, &DisplayContext::PreserveEntireView, preserve);
 }
 
 ZEB_API uint8_t ZEBV_GetPreserveEntireView(Grip* grip) {
-  ZebvDisplay* d = displayOf(grip);
-  return d ? d->Context->PreserveEntireView : 0;
+  return answerValue(grip, &DisplayContext::PreserveEntireView, uint8_t{0});
 }
 
 ZEB_API int32_t ZEBV_SetExtents(Grip* grip) {
@@ -541,10 +544,7 @@ ZEB_API int32_t ZEBV_SetBlock(Grip* grip, int32_t block) {
   return 1;
 }
 
-ZEB_API int32_t ZEBV_GetBlock(Grip* grip) {
-  ZebvDisplay* d = displayOf(grip);
-  return d ? d->BlockIndex : -2;
-}
+ZEB_API int32_t ZEBV_GetBlock(Grip* grip) { return answerValue(grip, &ZebvDisplay::BlockIndex, -2); }
 
 ZEB_API int32_t ZEBV_SetDisplaySpace(Grip* grip, int32_t space) {
   ZebvDisplay* d = displayOf(grip, true);
@@ -559,10 +559,7 @@ ZEB_API int32_t ZEBV_SetDisplaySpace(Grip* grip, int32_t space) {
   return 1;
 }
 
-ZEB_API int32_t ZEBV_GetDisplaySpace(Grip* grip) {
-  ZebvDisplay* d = displayOf(grip);
-  return d ? d->DisplaySpace : 0;
-}
+ZEB_API int32_t ZEBV_GetDisplaySpace(Grip* grip) { return answerValue(grip, &ZebvDisplay::DisplaySpace, 0); }
 
 namespace {
 
