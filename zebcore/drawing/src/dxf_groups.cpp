@@ -82,6 +82,29 @@ int hexDigit(char c) {
   return 0;
 }
 
+// Caret escapes of an ASCII string, in place: caret-space is a caret, a caret before "A".."_" the
+// control character 1..31 sixty-four below it. Any other caret, and one that ends the text, stays as
+// it is, so that no escape can make a NUL and cut the text.
+void decodeCarets(DxfGroups* g) {
+  char* text = g->text;
+  if (std::memchr(text, '^', static_cast<std::size_t>(g->length)) == nullptr) return;
+  int32_t out = 0;
+  for (int32_t i = 0; i < g->length; ++i) {
+    const char next = i + 1 < g->length ? text[i + 1] : '\0';
+    if (text[i] == '^' && next == ' ') {
+      text[out++] = '^';
+      ++i;
+    } else if (text[i] == '^' && next >= 'A' && next <= '_') {
+      text[out++] = static_cast<char>(next - 64);
+      ++i;
+    } else {
+      text[out++] = text[i];
+    }
+  }
+  text[out] = '\0';
+  g->length = out;
+}
+
 // A binary zero-terminated string: 299 characters kept, the rest up to the zero byte passed over.
 bool readBinaryString(DxfGroups* g) {
   BinaryStream* s = g->stream;
@@ -241,6 +264,7 @@ void zeb_DxfStartGroups(DxfGroups* g, BinaryStream* stream, bool binary, bool wi
   g->code = kDxfEndOfData;
   g->valueRead = true;
   g->pushedBack = false;
+  g->carets = true;
   g->length = 0;
   g->real = 0;
   g->integer = 0;
@@ -292,6 +316,7 @@ int32_t zeb_DxfReadValue(DxfGroups* g) {
     g->length = readLine(g->stream, g->text, kDxfValueBuffer);
     ok = g->length >= 0;
     if (ok) countLine(g);
+    if (ok && g->carets && zeb_DxfValueType(g->code) == DxfValueType::String) decodeCarets(g);
   }
   if (!ok) {
     g->length = 0;

@@ -30,6 +30,7 @@ struct DxfGroups {
   int32_t code;       // code of the current group
   bool valueRead;     // the current group's value has been read
   bool pushedBack;    // the current group is delivered again by the next zeb_DxfNextCode
+  bool carets;        // ASCII string values have their caret escapes decoded (on unless turned off)
   int32_t length;     // characters in text (a binary chunk: bytes in chunk)
   double real;        // binary numbers
   int32_t integer;

@@ -36,6 +36,9 @@ bool keyword(const DxfGroups& g, const char* word) {
 
 void startGroups(DxfGroups* g, DrawingDatabase* db, BinaryStream* stream, int32_t* line) {
   zeb_DxfStartGroups(g, stream, db->binaryDxf != 0, db->binaryDxf == 2, line, &db->dxfFatal);
+  int32_t codePage = 0;
+  if (db->header && zeb_Delivered(zeb_AccessHeaderShort(kRead, db, 169, &codePage)))
+    g->carets = !zeb_IsDoubleByteCodePage(codePage);
 }
 
 // The next group of the record being read, with its value; 0 when a group 0 ends the record (left to

@@ -87,7 +87,7 @@ DxfSink zeb_DxfSink(BinaryStream* stream, DrawingDatabase* db, bool binary) {
   // dos932, big5, johab, ksc5601 and gb2312, whose readers take carets literally.
   int32_t codePage = 0;
   if (db && db->header && zeb_Delivered(zeb_AccessHeaderShort(kRead, db, 169, &codePage)))
-    out.plainCarets = codePage == 22 || codePage == 25 || (codePage >= 27 && codePage <= 29);
+    out.plainCarets = zeb_IsDoubleByteCodePage(codePage);
   return out;
 }
 

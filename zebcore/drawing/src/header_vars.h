@@ -617,6 +617,11 @@ void zeb_MillisecondsToTime(int32_t ms, int32_t* hours, int32_t* minutes, int32_
 int32_t zeb_TimeToMilliseconds(int32_t hours, int32_t minutes, int32_t seconds);
 
 // Code pages: number 1..29 by name (ignoring case; 0 when unknown or none), and the name appended to a buffer.
+// The double-byte code pages (dos932, big5, johab, ksc5601, gb2312), whose DXF texts carry carets as
+// plain characters: a caret there may be half of a character.
+constexpr bool zeb_IsDoubleByteCodePage(int32_t number) {
+  return number == 22 || number == 25 || (number >= 27 && number <= 29);
+}
 int32_t zeb_CodePageFromName(const char* name);
 int32_t zeb_CodePageName(int32_t number, char* buffer, int32_t size);
 

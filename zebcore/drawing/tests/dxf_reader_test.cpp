@@ -292,7 +292,7 @@ TEST(DxfEntities, GroupsFillTheRecordThroughTheFieldRows) {
 
   ASSERT_EQ(readNth(db, 3, &r), kEntityText);
   ASSERT_NE(r.body.Text.String, nullptr);
-  EXPECT_STREQ(r.body.Text.String, "^J caret ^ text");  // carets come through as written
+  EXPECT_STREQ(r.body.Text.String, "\n caret ^text");  // caret-J is a line end, caret-space a caret
   zeb_FreeEntityRecordData(kEntityText, &r);
 
   ASSERT_EQ(readNth(db, 4, &r), kEntityInsert);

@@ -309,3 +309,42 @@ INSTANTIATE_TEST_SUITE_P(Releases, DxfRoundTrip,
                          formName);
 
 }  // namespace
+
+// Texts with carets and control characters read back as they were written: the writer escapes them
+// and the reader decodes the escapes, except in double-byte code pages, where both keep carets plain.
+TEST(DxfCaretTexts, ReadBackAsWritten) {
+  struct Case {
+    int16_t codePage;  // 0: the drawing's default
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "a^b"}, {0, "tab\there"}, {0, "line\nend"}, {0, "\x1c\x1d\x1e\x1f"}, {0, "^ ^J ends^"},
+      {22, "a^b"}, {22, "^ ^J"}, {29, "x^Jy"},
+  };
+  for (const Case& c : cases) {
+    for (bool binary : {false, true}) {
+      zebtest::TempDir dir;
+      const std::string path = dir.path("carets.dxf");
+      Grip* out = binary ? ZEB_CreateBinaryDXFDrawing(path.c_str(), 12) : ZEB_CreateDXFDrawing(path.c_str(), 12);
+      ASSERT_NE(out, nullptr);
+      if (c.codePage) ZEB_SetDrawingCodePage(out, c.codePage);
+      Grip* text = ZEB_NewEntity(out, kEntityText);
+      ASSERT_EQ(ZEB_SetTextString(text, c.text), 1);
+      ASSERT_EQ(ZEB_WriteEntity(out, text), 1);
+      ZEB_ReleaseGrip(text);
+      ZEB_CloseDrawing(out);
+
+      Grip* in = ZEB_OpenDrawing(path.c_str());
+      ASSERT_NE(in, nullptr) << c.text;
+      Grip* it = ZEB_OpenEntitySection(in);
+      Grip* back = ZEB_GetNextEntity(it);
+      ASSERT_NE(back, nullptr);
+      char buffer[257] = {};
+      ASSERT_EQ(ZEB_GetTextString(back, buffer), 1);
+      EXPECT_STREQ(buffer, c.text) << "code page " << c.codePage << (binary ? " binary" : " ASCII");
+      ZEB_ReleaseGrip(back);
+      ZEB_ReleaseGrip(it);
+      ZEB_CloseDrawing(in);
+    }
+  }
+}
