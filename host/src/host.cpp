@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "objects.h"
+#include "ole/refcounted.h"
 
 namespace host {
 namespace {
@@ -15,25 +16,9 @@ constexpr CLSID CLSID_HostApplication = {0x3F0C5A21, 0x9B7E, 0x4D12, {0x8C, 0x6A
 constexpr const char* kProgId = "Teskar.Application";
 
 // Makes the Application object for "Teskar.Application", or refuses when a test says so.
-class ApplicationFactory final : public IClassFactory {
+class ApplicationFactory final : public RefCounted<IClassFactory, IID_IClassFactory> {
  public:
   explicit ApplicationFactory(std::weak_ptr<HostState> hs) : hs_(std::move(hs)) {}
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-      *ppv = static_cast<IClassFactory*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG n = --refs_;
-    if (n == 0) delete this;
-    return n;
-  }
   HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
@@ -45,9 +30,7 @@ class ApplicationFactory final : public IClassFactory {
   HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
 
  private:
-  ~ApplicationFactory() = default;
   std::weak_ptr<HostState> hs_;
-  ULONG refs_ = 1;
 };
 
 template <class Fn>

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ole/automation.h"
+#include "ole/refcounted.h"
 
 #include <atomic>
 #include <new>
@@ -17,31 +18,4 @@ HRESULT NoThrow(F body) {
   }
 }
 
-// Reference counting and interface lookup of the objects the library hands out.
-
-template <class Interface, const IID& Iid>
-class RefCounted : public Interface {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == Iid) {
-      *ppv = static_cast<Interface*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG n = --refs_;
-    if (n == 0) delete this;
-    return n;
-  }
-
- protected:
-  virtual ~RefCounted() = default;
-
- private:
-  std::atomic<ULONG> refs_{1};
-};
+// Reference counting and interface lookup of the objects the library hands out: ole/refcounted.h.
