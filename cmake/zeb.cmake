@@ -1,11 +1,12 @@
 # Shared build rules of the project's modules.
 
 set(ZEB_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
-# The shared sample files sit beside the project's checkout; a worktree may sit one level deeper.
+# The shared sample files sit beside the project's checkout (a worktree may sit deeper; the workplace
+# keeps them under /work/shared).
 set(zeb_fixtures_default ${ZEB_ROOT}/../shared/fixtures)
-foreach(up IN ITEMS ../shared ../../shared ../../../shared)
-  if(EXISTS ${ZEB_ROOT}/${up}/fixtures)
-    get_filename_component(zeb_fixtures_default ${ZEB_ROOT}/${up}/fixtures ABSOLUTE)
+foreach(up IN ITEMS ${ZEB_ROOT}/../shared ${ZEB_ROOT}/../../shared ${ZEB_ROOT}/../../../shared /work/shared)
+  if(EXISTS ${up}/fixtures)
+    get_filename_component(zeb_fixtures_default ${up}/fixtures ABSOLUTE)
     break()
   endif()
 endforeach()
