@@ -8,6 +8,7 @@
 
 #include "cursor.h"
 #include "database.h"
+#include "dxf_groups.h"
 #include "entity_drawing.h"
 #include "entity_record.h"
 #include "errors.h"
@@ -32,7 +33,7 @@ void put(DxfSink& out, const void* bytes, int32_t n) {
 }
 
 // ASCII: the code right-aligned in 3 columns (4 above 999) and CR LF, into `line`; answers its length.
-int32_t asciiCode(int32_t code, char* line) {
+int32_t formatCode(int32_t code, char* line) {
   char digits[12];
   auto end = std::to_chars(digits, digits + sizeof digits, code).ptr;
   const int32_t n = static_cast<int32_t>(end - digits);
@@ -44,6 +45,22 @@ int32_t asciiCode(int32_t code, char* line) {
   line[at++] = '\r';
   line[at++] = '\n';
   return at;
+}
+
+// Every group passes here, so the lines of all valid codes are made once.
+struct AsciiCodeLines {
+  char text[kDxfLastCode + 1][8];
+  uint8_t length[kDxfLastCode + 1];
+  AsciiCodeLines() {
+    for (int32_t code = 0; code <= kDxfLastCode; ++code) length[code] = static_cast<uint8_t>(formatCode(code, text[code]));
+  }
+};
+
+int32_t asciiCode(int32_t code, char* line) {
+  static const AsciiCodeLines lines;
+  if (code < 0 || code > kDxfLastCode) return formatCode(code, line);
+  std::memcpy(line, lines.text[code], 8);
+  return lines.length[code];
 }
 
 // ASCII groups are sent as one write: the code line, then the value line.
@@ -188,6 +205,43 @@ void zeb_DxfString(DxfSink& out, int32_t code, const char* text) {
   put(out, "\r\n", 2);
 }
 
+namespace {
+
+// "%.*f" without the general formatter where that is safe: value x 10^decimals is formed with one
+// rounding, so when the product lies more than two of its ulps away from a half, rounding it gives
+// the integer that rounding the exact value would. Anything closer, or too large, answers null.
+char* fastFixed(double value, int32_t decimals, char* text) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  static constexpr uint64_t kIntPow10[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull,
+                                           1000000ull, 10000000ull, 100000000ull, 1000000000ull,
+                                           10000000000ull, 100000000000ull, 1000000000000ull,
+                                           10000000000000ull, 100000000000000ull, 1000000000000000ull};
+  if (decimals < 0 || decimals > 15) return nullptr;
+  const double scaled = std::fabs(value) * kPow10[decimals];
+  if (!(scaled < 1e15)) return nullptr;
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;  // exact below 2^52
+  const double ulp = std::nextafter(scaled, 2e15) - scaled;
+  if (std::fabs(fraction - 0.5) <= 2 * ulp) return nullptr;
+  const uint64_t rounded = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  char* p = text;
+  if (std::signbit(value)) *p++ = '-';
+  p = std::to_chars(p, p + 24, rounded / kIntPow10[decimals]).ptr;
+  if (decimals > 0) {
+    *p++ = '.';
+    uint64_t digits = rounded % kIntPow10[decimals];
+    for (int32_t i = decimals - 1; i >= 0; --i) {
+      p[i] = static_cast<char>('0' + digits % 10);
+      digits /= 10;
+    }
+    p += decimals;
+  }
+  return p;
+}
+
+}  // namespace
+
 int32_t zeb_FormatDxfReal(double value, int32_t decimals, char* text) {
   if (!std::isfinite(value)) value = 0.0;  // no reader takes "inf" or "nan"
   if (std::fabs(value) > 1e11) {
@@ -196,7 +250,8 @@ int32_t zeb_FormatDxfReal(double value, int32_t decimals, char* text) {
       if (*p == 'e') *p = 'E';
     return static_cast<int32_t>(end - text);
   }
-  char* end = std::to_chars(text, text + 63, value, std::chars_format::fixed, decimals).ptr;
+  char* end = fastFixed(value, decimals, text);
+  if (end == nullptr) end = std::to_chars(text, text + 63, value, std::chars_format::fixed, decimals).ptr;
   if (std::memchr(text, '.', static_cast<std::size_t>(end - text))) {
     while (end[-1] == '0') --end;
   }

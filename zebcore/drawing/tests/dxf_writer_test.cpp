@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -53,6 +57,42 @@ TEST(DxfReals, FormattedWithTrailingZerosRemoved) {
     char text[64];
     const int32_t n = zeb_FormatDxfReal(c.value, c.decimals, text);
     EXPECT_EQ(std::string(text, static_cast<std::size_t>(n)), c.text) << c.value << " with " << c.decimals;
+  }
+}
+
+// The fixed form agrees with the C library's "%.*f" for every precision, including values near a
+// rounding half and exact halves (which round to even), once trailing zeros are taken off.
+TEST(DxfReals, FixedFormAgreesWithTheCLibrary) {
+  auto reference = [](double value, int decimals) {
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    std::string text = buffer;
+    if (text.find('.') != std::string::npos) {
+      while (text.back() == '0') text.pop_back();
+      if (text.back() == '.') text += '0';
+    } else {
+      return text;
+    }
+    return text == "-0.0" ? std::string("0.0") : text;
+  };
+  std::vector<double> values = {0.5, 1.5, 2.5, 0.125, 0.375, 1e-7, 5e-7, 4.9999999e-7, 0.0000005, 123456.0000005,
+                                99999999999.9999995, 0.1 + 0.2, 1.0 / 3, 2.675, 1.005, -2.5, -0.0000004, 7.0};
+  uint64_t seed = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    const double unit = static_cast<double>(seed >> 11) / 9007199254740992.0;
+    const double scale = std::pow(10.0, static_cast<int>(seed % 23) - 11);
+    values.push_back((seed & 1 ? -unit : unit) * scale);
+    values.push_back(std::round(unit * 2e6) / 2e6);  // many halves of the sixth place
+  }
+  for (double v : values) {
+    if (std::fabs(v) > 1e11) continue;
+    for (int decimals : {0, 1, 2, 3, 6, 8, 10, 12, 15, 16}) {
+      char text[64];
+      const int32_t n = zeb_FormatDxfReal(v, decimals, text);
+      ASSERT_EQ(std::string(text, static_cast<std::size_t>(n)), reference(v, decimals))
+          << std::hexfloat << v << " with " << decimals;
+    }
   }
 }
 
