@@ -9,29 +9,7 @@
 #define STDMETHODCALLTYPE
 #define STDAPI OLE_API HRESULT
 
-// ---- Basic types (identical to the Windows stand-in's, so either header may come first) ----
-typedef int BOOL;
-typedef uint8_t BYTE;
-typedef uint16_t WORD;
-typedef uint32_t DWORD;
-typedef int32_t LONG;
-typedef uint32_t UINT;
-typedef int INT;
-typedef char CHAR;
-typedef void* LPVOID;
-typedef DWORD* LPDWORD;
-typedef int16_t SHORT;
-typedef uint16_t USHORT;
-typedef uint32_t ULONG;
-typedef float FLOAT;
-typedef double DOUBLE;
-typedef DWORD LCID;
-#ifndef TRUE
-#define TRUE 1
-#endif
-#ifndef FALSE
-#define FALSE 0
-#endif
+#include "win32/basetypes.h"
 
 // 16-bit text of the object services.
 typedef char16_t OLECHAR;

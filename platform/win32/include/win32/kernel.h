@@ -19,33 +19,7 @@ extern "C" {
 #define W32_API __attribute__((visibility("default")))
 #define WINAPI
 
-// ---- Basic types (shared with the user and GDI parts) ----
-typedef int BOOL;
-typedef uint8_t BYTE;
-typedef uint16_t WORD;
-typedef uint32_t DWORD;
-typedef int32_t LONG;
-typedef uint32_t UINT;
-typedef int INT;
-typedef char CHAR;
-typedef void* HANDLE;
-typedef void* LPVOID;
-typedef const void* LPCVOID;
-typedef char* LPSTR;
-typedef const char* LPCSTR;
-typedef DWORD* LPDWORD;
-typedef LONG* PLONG;
-typedef BOOL* LPBOOL;
-typedef uintptr_t UINT_PTR;
-typedef intptr_t INT_PTR;
-typedef INT_PTR (*FARPROC)(void);
-
-#ifndef TRUE
-#define TRUE 1
-#endif
-#ifndef FALSE
-#define FALSE 0
-#endif
+#include "win32/basetypes.h"
 
 #define MAX_PATH 260
 #define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
