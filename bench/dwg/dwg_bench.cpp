@@ -1,6 +1,8 @@
 // Walks a large release-12 DWG drawing from the test builder entity by entity: throughput in bytes
 // per second at two sizes (the walk must stay linear in the file size) and the peak resident memory.
 #include <benchmark/benchmark.h>
+
+#include "peak_memory.h"
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,9 +90,7 @@ void WalkDrawing(benchmark::State& state) {
   state.SetBytesProcessed(bytes);
   state.counters["entities"] = benchmark::Counter(static_cast<double>(entities), benchmark::Counter::kIsRate);
   state.counters["MB"] = static_cast<double>(bytes) / static_cast<double>(state.iterations()) / 1e6;
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  state.counters["peak_MB"] = static_cast<double>(zebbench::PeakKiB()) / 1024.0;
   zeb_FreeFileName(name);
   std::remove(path.c_str());
 }

@@ -2,6 +2,8 @@
 // entity section and of every block with the record filled. Reports MB/s and the peak resident memory,
 // which must not grow with the number of entities.
 #include <benchmark/benchmark.h>
+
+#include "peak_memory.h"
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -21,11 +23,7 @@
 
 namespace {
 
-long PeakKiB() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
-}
+using zebbench::PeakKiB;
 
 long WalkRange(DrawingDatabase* db, int32_t block) {
   int32_t start = 0, end = 0;

@@ -4,6 +4,8 @@
 // the MB/s of the whole copy with the reading, and the peak resident memory, which must not grow with
 // the size of the drawing.
 #include <benchmark/benchmark.h>
+
+#include "peak_memory.h"
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -17,11 +19,7 @@
 
 namespace {
 
-long PeakKiB() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
-}
+using zebbench::PeakKiB;
 
 void BM_CopyThroughWriter(benchmark::State& state) {
   const long megabytes = state.range(0);

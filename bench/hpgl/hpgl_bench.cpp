@@ -1,6 +1,8 @@
 // Reads, interprets and reduces a generated plot of 1 or 10 MB into an output that only counts.
 // Reports MB/s, the process's peak resident memory and what the converter itself holds.
 #include <benchmark/benchmark.h>
+
+#include "peak_memory.h"
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -51,11 +53,7 @@ std::string MakePlot(long bytes) {
   return path;
 }
 
-long PeakKiB() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
-}
+using zebbench::PeakKiB;
 
 void BM_ReadPlot(benchmark::State& state) {
   const long bytes = state.range(0) << 20;
