@@ -78,7 +78,7 @@ const forms::FormDescription& Form1() {
            kBody, nullptr},
           {6, "Label3", Kind::Label, "Use Microsoft Office 97 to create new AutoCAD drawings", 1080, 1200, 5055,
            255, 3, kBody, nullptr},
-          {7, "Label2", Kind::Label, std::string(kProductLine) + kDefaultFirm, 1920, 840, 2535, 255, 2, {},
+          {7, "Label2", Kind::Label, std::string(kProductLine).append(kDefaultFirm), 1920, 840, 2535, 255, 2, {},
            nullptr},
           {8, "Label1", Kind::Label, "Instant AutoCAD Drawings!", 240, 240, 5775, 615, 1, kHeadline, nullptr},
       }};

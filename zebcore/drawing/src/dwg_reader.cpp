@@ -119,10 +119,10 @@ void storeHeaderSlot(DrawingDatabase* db, const DwgHeaderSlot& slot, const uint8
 }
 
 void setHeaderShort(DrawingDatabase* db, int32_t id, int16_t value) {
-  std::memcpy(db->header->data + zeb_HeaderVarOffset(id), &value, 2);
+  if (const int32_t offset = zeb_HeaderVarOffset(id); offset >= 0) std::memcpy(db->header->data + offset, &value, 2);
 }
 void setHeaderReal(DrawingDatabase* db, int32_t id, double value) {
-  std::memcpy(db->header->data + zeb_HeaderVarOffset(id), &value, 8);
+  if (const int32_t offset = zeb_HeaderVarOffset(id); offset >= 0) std::memcpy(db->header->data + offset, &value, 8);
 }
 int16_t headerShort(const DrawingDatabase* db, int32_t id) {
   int16_t v;

@@ -19,7 +19,6 @@ namespace {
 
 constexpr double kRadToDeg = 57.295779513260925;
 constexpr int32_t kNormalDecimals = 16;
-constexpr int32_t kNameSize = 260;
 
 ShapeNameSource g_shapeName = nullptr;
 
@@ -220,17 +219,23 @@ struct Writer {
   int32_t flatland;
 };
 
-int32_t headerShort(DrawingDatabase* db, int32_t id) {
-  int32_t value = 0;
-  return zeb_Delivered(zeb_AccessHeaderShort(kRead, db, id, &value)) ? value : 0;
+// The name of a table entry as stored: empty when there is none.
+struct Name {
+  const char* text;
+  int32_t length;
+  explicit operator bool() const { return length > 0; }
+};
+
+Name entryName(DrawingDatabase* db, int32_t tableId, int32_t index) {
+  Name name{"", 0};
+  name.length = zeb_TableEntryName(db, tableId, index, &name.text);
+  return name;
 }
 
-// The name of a table entry, or empty.
-bool entryName(DrawingDatabase* db, int32_t tableId, int32_t index, char* name) {
-  name[0] = '\0';
-  const TableKindDef* kind = zeb_TableKind(tableId);
-  return index >= 0 && index < zeb_TableCount(db, tableId) &&
-         zeb_Delivered(zeb_AccessTableString(kRead, db, kind->nameField, index, name, kNameSize)) && name[0];
+// The entry's name, or `fallback` when it has none.
+void writeName(DxfSink& out, int32_t code, Name name, const char* fallback = "") {
+  if (name) zeb_DxfText(out, code, name.text, name.length);
+  else zeb_DxfString(out, code, fallback);
 }
 
 bool usualZ(const Writer& w) { return w.out.release >= 10 && w.flatland != 1; }
@@ -288,19 +293,10 @@ void writeField(Writer& w, const Step& step) {
     case FieldKind::Short: break;
   }
   const int16_t value = *static_cast<const int16_t*>(at);
-  char name[kNameSize];
   switch (row.dxfCodec) {
-    case DxfFieldCodec::StyleName:
-      zeb_DxfString(w.out, group, entryName(w.db, kStyleTable, value, name) ? name : "TXT");
-      return;
-    case DxfFieldCodec::BlockName:
-      entryName(w.db, kBlockTable, value, name);
-      zeb_DxfString(w.out, group, name);
-      return;
-    case DxfFieldCodec::DimstyleName:
-      entryName(w.db, kDimstyleTable, value, name);
-      zeb_DxfString(w.out, group, name);
-      return;
+    case DxfFieldCodec::StyleName: writeName(w.out, group, entryName(w.db, kStyleTable, value), "TXT"); return;
+    case DxfFieldCodec::BlockName: writeName(w.out, group, entryName(w.db, kBlockTable, value)); return;
+    case DxfFieldCodec::DimstyleName: writeName(w.out, group, entryName(w.db, kDimstyleTable, value)); return;
     default: zeb_DxfShort(w.out, group, value); return;
   }
 }
@@ -393,19 +389,18 @@ void writeEntityHandle(Writer& w) {
 void writeCommonGroups(Writer& w) {
   const EntityRecord& r = *w.record;
   const int32_t release = w.out.release;
-  char name[kNameSize];
   if (release >= 13) {
     if (r.HandleLength > 0) writeEntityHandle(w);
     else zeb_DxfString(w.out, 5, "");
     zeb_DxfString(w.out, 100, "AcDbEntity");
     if (r.Space != 0) zeb_DxfShort(w.out, 67, r.Space);
   }
-  zeb_DxfString(w.out, 8, entryName(w.db, kLayerTable, r.Layer, name) ? name : "0");
+  writeName(w.out, 8, entryName(w.db, kLayerTable, r.Layer), "0");
   if (r.EntityFlags & kFlagLineType) {
     if (r.LineType == kLineTypeByBlock) {
       zeb_DxfString(w.out, 6, "BYBLOCK");
     } else if (r.LineType >= 0 && r.LineType < zeb_TableCount(w.db, kLtypeTable)) {
-      zeb_DxfString(w.out, 6, entryName(w.db, kLtypeTable, r.LineType, name) ? name : "CONTINUOUS");
+      writeName(w.out, 6, entryName(w.db, kLtypeTable, r.LineType), "CONTINUOUS");
     }
   }
   if (r.EntityFlags & kFlagColor) zeb_DxfShort(w.out, 62, r.Color == kColorByLayer ? 256 : r.Color);
@@ -430,9 +425,7 @@ void writeXdataItem(Writer& w, XdataBuffer* x, const XdataItem& item) {
     const char control[2] = {item.control, '\0'};
     zeb_DxfString(out, g, control);
   } else if (g == 1003) {
-    char name[kNameSize];
-    entryName(w.db, kLayerTable, item.layer, name);
-    zeb_DxfString(out, g, name[0] ? name : "0");
+    writeName(out, g, entryName(w.db, kLayerTable, item.layer), "0");
   } else if (g == 1004) {
     zeb_DxfChunk(out, item.bytes, item.valueLength);
   } else if (g == 1005) {
@@ -464,7 +457,7 @@ void writeXdata(Writer& w) {
 Writer startWriter(EntityCursor* cursor, BinaryStream* stream, bool binary) {
   Writer w{zeb_DxfSink(stream, cursor->database, binary), cursor->database, cursor, cursor->type, cursor->record,
            zeb_EntityLayout(cursor->type), 0};
-  w.flatland = headerShort(w.db, 110);
+  w.flatland = zeb_HeaderShortOr(w.db, 110, 0);
   zeb_ApplyCursorFlags(cursor, w.out.release);
   return w;
 }
@@ -517,8 +510,7 @@ DxfEntityResult zeb_WriteDxfEntity(EntityCursor* cursor, BinaryStream* stream, b
       return {0, kErrShapeName};
   }
   if (w.type == kEntityInsert) {  // checked before anything goes out, so no half record is spooled
-    char name[kNameSize];
-    if (!entryName(w.db, kBlockTable, w.record->body.Insert.BlockNumber, name)) return {0, kErrNoSuchEntry};
+    if (!entryName(w.db, kBlockTable, w.record->body.Insert.BlockNumber)) return {0, kErrNoSuchEntry};
   }
   zeb_DxfString(w.out, 0, w.type == kEntity3dLine && release >= 11 ? "LINE" : w.layout->name);
   writeCommonGroups(w);
@@ -531,13 +523,11 @@ DxfEntityResult zeb_WriteDxfBlock(EntityCursor* cursor, BinaryStream* stream, bo
   if (!ready(cursor, stream)) return {0, 0};
   Writer w = startWriter(cursor, stream, binary);
   if (w.out.release < 11 && w.record->Space != 0) return {1, 0};
-  char name[kNameSize];
-  entryName(w.db, kBlockTable, blockIndex, name);
   int8_t flags = 0;
   zeb_AccessTableByte(kRead, w.db, 1302, blockIndex, &flags);
   zeb_DxfString(w.out, 0, "BLOCK");
   writeCommonGroups(w);
-  zeb_DxfString(w.out, 2, name);
+  writeName(w.out, 2, entryName(w.db, kBlockTable, blockIndex));
   zeb_DxfShort(w.out, 70, static_cast<uint8_t>(flags));
   w.layout = zeb_EntityLayout(kEntityBlock);
   w.type = kEntityBlock;

@@ -2,7 +2,9 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -63,21 +65,42 @@ int32_t asciiCode(int32_t code, char* line) {
   return lines.length[code];
 }
 
-// ASCII groups are sent as one write: the code line, then the value line.
+// Most bytes a code line takes, with the 8 that asciiCode always copies.
+constexpr int32_t kCodeRoom = 16;
+
+// Room in the stream's buffer for a group of up to `most` bytes, so that it is formatted in place.
+char* room(DxfSink& out, int32_t most) { return reinterpret_cast<char*>(zeb_StreamRoom(out.stream, most)); }
+
+int32_t endLine(char* at, int32_t n) {
+  at[n] = '\r';
+  at[n + 1] = '\n';
+  return n + 2;
+}
+
+// ASCII groups go out whole: the code line, then the value line.
 void asciiGroup(DxfSink& out, int32_t code, const char* value, int32_t length) {
-  char line[96];
-  int32_t n = asciiCode(code, line);
-  if (length + n + 2 <= static_cast<int32_t>(sizeof line)) {
-    std::memcpy(line + n, value, static_cast<std::size_t>(length));
-    n += length;
-    line[n++] = '\r';
-    line[n++] = '\n';
-    put(out, line, n);
+  if (char* at = room(out, kCodeRoom + length + 2)) {
+    const int32_t n = asciiCode(code, at);
+    std::memcpy(at + n, value, static_cast<std::size_t>(length));
+    zeb_TakeStreamRoom(out.stream, endLine(at, n + length));
     return;
   }
-  put(out, line, n);
+  char line[kCodeRoom];
+  put(out, line, asciiCode(code, line));
   put(out, value, length);
   put(out, "\r\n", 2);
+}
+
+// A group whose value `format` writes, in at most `Most` bytes, and whose length it answers.
+template <int32_t Most, typename Format>
+void asciiFormatted(DxfSink& out, int32_t code, Format format) {
+  if (char* at = room(out, kCodeRoom + Most + 2)) {
+    const int32_t n = asciiCode(code, at);
+    zeb_TakeStreamRoom(out.stream, endLine(at, n + format(at + n)));
+    return;
+  }
+  char text[Most];
+  asciiGroup(out, code, text, format(text));
 }
 
 // "%*d" with `width` columns.
@@ -102,9 +125,7 @@ DxfSink zeb_DxfSink(BinaryStream* stream, DrawingDatabase* db, bool binary) {
   out.precision = zeb_GetDxfPrecision(db ? db->settings : nullptr);
   out.entityPrecision = zeb_GetDxfPrecision(nullptr);
   // dos932, big5, johab, ksc5601 and gb2312, whose readers take carets literally.
-  int32_t codePage = 0;
-  if (db && db->header && zeb_Delivered(zeb_AccessHeaderShort(kRead, db, 169, &codePage)))
-    out.plainCarets = zeb_IsDoubleByteCodePage(codePage);
+  if (db && db->header) out.plainCarets = zeb_IsDoubleByteCodePage(zeb_HeaderShortOr(db, 169, 0));
   return out;
 }
 
@@ -125,10 +146,13 @@ int32_t binaryCode(const DxfSink& out, int32_t code, uint8_t* bytes) {
 
 // A binary group of a fixed-size value, sent as one write.
 void binaryGroup(DxfSink& out, int32_t code, uint64_t bits, int32_t size) {
-  uint8_t bytes[16];
+  uint8_t line[16];
+  auto* at = reinterpret_cast<uint8_t*>(room(out, sizeof line));
+  uint8_t* bytes = at ? at : line;
   int32_t n = binaryCode(out, code, bytes);
   for (int32_t i = 0; i < size; ++i, bits >>= 8) bytes[n++] = static_cast<uint8_t>(bits);
-  put(out, bytes, n);
+  if (at) zeb_TakeStreamRoom(out.stream, n);
+  else put(out, bytes, n);
 }
 
 }  // namespace
@@ -143,8 +167,7 @@ void zeb_DxfShort(DxfSink& out, int32_t code, int32_t value) {
     binaryGroup(out, code, static_cast<uint16_t>(value), 2);
     return;
   }
-  char text[16];
-  asciiGroup(out, code, text, paddedInteger(static_cast<int16_t>(value), 6, text));
+  asciiFormatted<16>(out, code, [value](char* text) { return paddedInteger(static_cast<int16_t>(value), 6, text); });
 }
 
 void zeb_DxfLong(DxfSink& out, int32_t code, int32_t value) {
@@ -152,64 +175,74 @@ void zeb_DxfLong(DxfSink& out, int32_t code, int32_t value) {
     binaryGroup(out, code, static_cast<uint32_t>(value), 4);
     return;
   }
-  char text[16];
-  asciiGroup(out, code, text, paddedInteger(value, 9, text));
+  asciiFormatted<16>(out, code, [value](char* text) { return paddedInteger(value, 9, text); });
 }
+
+namespace {
+
+// Control characters 1..31 except ESC become caret pairs (a raw line end would split the group); a
+// caret itself becomes caret-space. `to` has room for twice `length`; answers the bytes written.
+int32_t escapeText(const DxfSink& out, const unsigned char* text, int32_t length, char* to) {
+  int32_t n = 0;
+  for (int32_t i = 0; i < length; ++i) {
+    const unsigned char c = text[i];
+    if (c == '^' && !out.plainCarets) {
+      to[n++] = '^';
+      to[n++] = ' ';
+    } else if (c >= 1 && c <= 31 && c != 27) {
+      to[n++] = '^';
+      to[n++] = static_cast<char>(c + 64);
+    } else {
+      to[n++] = static_cast<char>(c);
+    }
+  }
+  return n;
+}
+
+}  // namespace
 
 void zeb_DxfString(DxfSink& out, int32_t code, const char* text) {
   if (!text) text = "";
+  zeb_DxfText(out, code, text, static_cast<int32_t>(std::min<std::size_t>(std::strlen(text), INT32_MAX / 4)));
+}
+
+void zeb_DxfText(DxfSink& out, int32_t code, const char* text, int32_t length) {
+  if (!text || length < 0) length = 0;
   if (out.binary) {
-    const int32_t length = static_cast<int32_t>(std::strlen(text)) + 1;
-    uint8_t bytes[64];
-    const int32_t n = binaryCode(out, code, bytes);
-    if (n + length <= static_cast<int32_t>(sizeof bytes)) {
-      std::memcpy(bytes + n, text, static_cast<std::size_t>(length));
-      put(out, bytes, n + length);
-    } else {
-      put(out, bytes, n);
-      put(out, text, length);
+    if (char* at = room(out, 3 + length + 1)) {
+      const int32_t n = binaryCode(out, code, reinterpret_cast<uint8_t*>(at));
+      if (length > 0) std::memcpy(at + n, text, static_cast<std::size_t>(length));
+      at[n + length] = '\0';
+      zeb_TakeStreamRoom(out.stream, n + length + 1);
+      return;
     }
+    uint8_t bytes[3];
+    put(out, bytes, binaryCode(out, code, bytes));
+    put(out, text, length);
+    put(out, "", 1);
     return;
   }
-  // Control characters 1..31 except ESC become caret pairs (a raw line end would split the group); a
-  // caret itself becomes caret-space.
-  char escaped[2 * 512];
-  int32_t n = 0;
-  bool flushed = false;
-  char line[8];
-  auto flush = [&] {
-    if (!flushed) {
-      put(out, line, asciiCode(code, line));
-      flushed = true;
-    }
-    put(out, escaped, n);
-    n = 0;
-  };
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-    if (n + 2 > static_cast<int32_t>(sizeof escaped)) flush();
-    if (*p == '^' && !out.plainCarets) {
-      escaped[n++] = '^';
-      escaped[n++] = ' ';
-    } else if (*p >= 1 && *p <= 31 && *p != 27) {
-      escaped[n++] = '^';
-      escaped[n++] = static_cast<char>(*p + 64);
-    } else {
-      escaped[n++] = static_cast<char>(*p);
-    }
-  }
-  if (!flushed) {
-    asciiGroup(out, code, escaped, n);
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  if (char* at = room(out, kCodeRoom + 2 * length + 2)) {
+    const int32_t n = asciiCode(code, at);
+    zeb_TakeStreamRoom(out.stream, endLine(at, n + escapeText(out, p, length, at + n)));
     return;
   }
-  flush();
+  char line[kCodeRoom];
+  put(out, line, asciiCode(code, line));
+  constexpr int32_t kPiece = 512;
+  char escaped[2 * kPiece];
+  for (int32_t at = 0; at < length; at += kPiece)
+    put(out, escaped, escapeText(out, p + at, std::min(kPiece, length - at), escaped));
   put(out, "\r\n", 2);
 }
 
 namespace {
 
-// "%.*f" without the general formatter where that is safe: value x 10^decimals is formed with one
-// rounding, so when the product lies more than two of its ulps away from a half, rounding it gives
-// the integer that rounding the exact value would. Anything closer, or too large, answers null.
+// "%.*f" with trailing zeros removed, without the general formatter where that is safe: value x
+// 10^decimals is formed with one rounding, so when the product lies more than two of its ulps away
+// from a half, rounding it gives the integer that rounding the exact value would. Anything closer,
+// or too large, answers null.
 char* fastFixed(double value, int32_t decimals, char* text) {
   static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -220,24 +253,43 @@ char* fastFixed(double value, int32_t decimals, char* text) {
   if (decimals < 0 || decimals > 15) return nullptr;
   const double scaled = std::fabs(value) * kPow10[decimals];
   if (!(scaled < 1e15)) return nullptr;
-  const double whole = std::floor(scaled);
-  const double fraction = scaled - whole;  // exact below 2^52
-  const double ulp = std::nextafter(scaled, 2e15) - scaled;
-  if (std::fabs(fraction - 0.5) <= 2 * ulp) return nullptr;
-  const uint64_t rounded = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  const auto whole = static_cast<uint64_t>(scaled);
+  const double fraction = scaled - static_cast<double>(whole);  // exact below 2^52
+  uint64_t bits;
+  std::memcpy(&bits, &scaled, 8);
+  ++bits;  // the next double up: scaled is finite and not negative
+  double next;
+  std::memcpy(&next, &bits, 8);
+  if (std::fabs(fraction - 0.5) <= 2 * (next - scaled)) return nullptr;
+  const uint64_t rounded = whole + (fraction > 0.5 ? 1 : 0);
+  uint64_t integer = rounded / kIntPow10[decimals];
+  uint64_t digits = rounded % kIntPow10[decimals];
   char* p = text;
-  if (std::signbit(value)) *p++ = '-';
-  p = std::to_chars(p, p + 24, rounded / kIntPow10[decimals]).ptr;
-  if (decimals > 0) {
-    *p++ = '.';
-    uint64_t digits = rounded % kIntPow10[decimals];
-    for (int32_t i = decimals - 1; i >= 0; --i) {
-      p[i] = static_cast<char>('0' + digits % 10);
-      digits /= 10;
-    }
-    p += decimals;
+  if (decimals == 0) {
+    if (std::signbit(value)) *p++ = '-';
+    return std::to_chars(p, p + 24, integer).ptr;
   }
-  return p;
+  int32_t places = decimals;
+  while (places > 0 && digits % 10 == 0) {
+    digits /= 10;
+    --places;
+  }
+  if (integer == 0 && places == 0) {  // rounds to zero: no sign
+    std::memcpy(p, "0.0", 3);
+    return p + 3;
+  }
+  if (std::signbit(value)) *p++ = '-';
+  p = std::to_chars(p, p + 24, integer).ptr;
+  *p++ = '.';
+  if (places == 0) {
+    *p++ = '0';
+    return p;
+  }
+  for (int32_t i = places - 1; i >= 0; --i) {
+    p[i] = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+  }
+  return p + places;
 }
 
 }  // namespace
@@ -250,8 +302,8 @@ int32_t zeb_FormatDxfReal(double value, int32_t decimals, char* text) {
       if (*p == 'e') *p = 'E';
     return static_cast<int32_t>(end - text);
   }
-  char* end = fastFixed(value, decimals, text);
-  if (end == nullptr) end = std::to_chars(text, text + 63, value, std::chars_format::fixed, decimals).ptr;
+  if (char* end = fastFixed(value, decimals, text)) return static_cast<int32_t>(end - text);
+  char* end = std::to_chars(text, text + 63, value, std::chars_format::fixed, decimals).ptr;
   if (std::memchr(text, '.', static_cast<std::size_t>(end - text))) {
     while (end[-1] == '0') --end;
   }
@@ -272,8 +324,7 @@ void zeb_DxfReal(DxfSink& out, int32_t code, double value, int32_t decimals) {
     binaryGroup(out, code, bits, 8);
     return;
   }
-  char text[64];
-  asciiGroup(out, code, text, zeb_FormatDxfReal(value, decimals, text));
+  asciiFormatted<64>(out, code, [=](char* text) { return zeb_FormatDxfReal(value, decimals, text); });
 }
 
 void zeb_DxfPoint(DxfSink& out, int32_t code, const double* xyz, int32_t axes, int32_t decimals) {

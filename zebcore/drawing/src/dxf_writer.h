@@ -27,6 +27,8 @@ void zeb_DxfCode(DxfSink& out, int32_t code);
 void zeb_DxfShort(DxfSink& out, int32_t code, int32_t value);
 void zeb_DxfLong(DxfSink& out, int32_t code, int32_t value);
 void zeb_DxfString(DxfSink& out, int32_t code, const char* text);
+// `length` bytes of `text`, which need not end there.
+void zeb_DxfText(DxfSink& out, int32_t code, const char* text, int32_t length);
 void zeb_DxfReal(DxfSink& out, int32_t code, double value, int32_t decimals);
 void zeb_DxfPoint(DxfSink& out, int32_t code, const double* xyz, int32_t axes, int32_t decimals);
 // A handle of `length` bytes as hexadecimal text without leading zeros.

@@ -15,10 +15,7 @@ constexpr int32_t kAppidCount = 146, kAppidName = 1801;
 
 bool delivered(int32_t status) { return status == 0 || status == 4; }  // 4: read with a CRC warning
 
-int32_t headerShort(DrawingDatabase* db, int32_t id, int32_t fallback) {
-  int32_t value = 0;
-  return delivered(zeb_AccessHeaderShort(1, db, id, &value)) ? value : fallback;
-}
+int32_t headerShort(DrawingDatabase* db, int32_t id, int32_t fallback) { return zeb_HeaderShortOr(db, id, fallback); }
 
 double headerReal(DrawingDatabase* db, int32_t id) {
   double value = 0;

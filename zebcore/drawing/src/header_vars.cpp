@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cctype>
 #include <cstring>
@@ -89,17 +90,17 @@ int32_t storedLength(DrawingDatabase* db, int32_t target) {
   return zeb_StoredTextLength(textSlot(db, target), row->capacity);
 }
 
-struct OffsetTable {
-  int32_t offsets[kHeaderVarCount];
-  OffsetTable() {
-    int32_t at = 0;
-    for (std::size_t i = 0; i < kHeaderVarCount; ++i) {
-      const HeaderVarDef& row = kHeaderVars[i];
-      offsets[i] = row.store == HvStore::Record ? at : -1;
-      if (row.store == HvStore::Record) at += zeb_StoredSize(row.kind, row.capacity);
-    }
+// Where each id held in the record lies in it, worked out at compile time from the rows.
+constexpr auto kOffsets = [] {
+  std::array<int32_t, kHeaderVarCount> offsets{};
+  int32_t at = 0;
+  for (std::size_t i = 0; i < kHeaderVarCount; ++i) {
+    const HeaderVarDef& row = kHeaderVars[i];
+    offsets[i] = row.store == HvStore::Record ? at : -1;
+    if (row.store == HvStore::Record) at += zeb_StoredSize(row.kind, row.capacity);
   }
-};
+  return offsets;
+}();
 
 std::size_t rowIndex(const HeaderVarDef* row) { return static_cast<std::size_t>(row - kHeaderVars); }
 
@@ -130,9 +131,8 @@ const DxfHeaderVar* zeb_FindDxfHeaderVar(const char* name, int32_t release) {
 }
 
 int32_t zeb_HeaderVarOffset(int32_t id) {
-  static const OffsetTable table;
   const HeaderVarDef* row = zeb_HeaderVarDef(id);
-  return row ? table.offsets[rowIndex(row)] : -1;
+  return row ? kOffsets[rowIndex(row)] : -1;
 }
 
 namespace {
@@ -169,6 +169,16 @@ int32_t zeb_AccessHeaderReal(int32_t dir, DrawingDatabase* db, int32_t id, doubl
 
 int32_t zeb_AccessHeaderTimeRaw(int32_t dir, DrawingDatabase* db, int32_t id, int32_t* dayAndMs) {
   return accessPlain<Family::Time, 8>(dir, db, id, dayAndMs);
+}
+
+int32_t zeb_HeaderShortOr(DrawingDatabase* db, int32_t id, int32_t fallback) {
+  // Writers ask for a few settings at every record: a short held in the record is read straight.
+  const HeaderVarDef* row = zeb_HeaderVarDef(id);
+  if (db && db->header && row && row->store == HvStore::Record && db->release >= row->from &&
+      (row->kind == K::Short || row->kind == K::TableIndex || row->kind == K::CodePage))
+    return loadShort(db->header->data + kOffsets[rowIndex(row)]);
+  int32_t value = 0;
+  return zeb_Delivered(zeb_AccessHeaderShort(kRead, db, id, &value)) ? value : fallback;
 }
 
 int32_t zeb_AccessHeaderShort(int32_t dir, DrawingDatabase* db, int32_t id, int32_t* value) {

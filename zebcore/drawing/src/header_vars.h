@@ -591,6 +591,8 @@ int32_t zeb_AccessHeaderPoint3(int32_t dir, DrawingDatabase* db, int32_t id, dou
 int32_t zeb_AccessHeaderPoint2(int32_t dir, DrawingDatabase* db, int32_t id, double* xy);
 int32_t zeb_AccessHeaderReal(int32_t dir, DrawingDatabase* db, int32_t id, double* value);
 int32_t zeb_AccessHeaderShort(int32_t dir, DrawingDatabase* db, int32_t id, int32_t* value);
+// The value a read through zeb_AccessHeaderShort delivers, or `fallback` when it delivers none.
+int32_t zeb_HeaderShortOr(DrawingDatabase* db, int32_t id, int32_t fallback);
 int32_t zeb_AccessHeaderString(int32_t dir, DrawingDatabase* db, int32_t id, char* text, int32_t size);
 // 901..904 move exactly their size; 168 ($HANDSEED) moves its 8 handle bytes for the file formats.
 int32_t zeb_AccessHeaderBytes(int32_t dir, DrawingDatabase* db, int32_t id, unsigned char* bytes, int32_t size);

@@ -182,6 +182,17 @@ unsigned char* zeb_TableRecordAddress(int32_t fieldId, int32_t index, DrawingDat
   return record;
 }
 
+int32_t zeb_TableEntryName(DrawingDatabase* db, int32_t tableId, int32_t index, const char** text) {
+  *text = "";
+  const TableKindDef* kind = zeb_TableKind(tableId);
+  const TableFieldDef* row = nullptr;
+  if (!kind || gate(Family::String, db, kind->nameField, &row) != kAccessDone) return 0;
+  const unsigned char* record = zeb_TableRecordAddress(kind->nameField, index, db, nullptr);
+  if (!record) return 0;
+  *text = reinterpret_cast<const char*>(record + zeb_TableFieldOffset(kind->nameField));
+  return zeb_StoredTextLength(*text, row->capacity);
+}
+
 int32_t zeb_LoadTableWindow(DrawingDatabase* db, int32_t tableId, int32_t index, int32_t count) {
   TableDescriptor* table = zeb_TableDescriptorOf(db, tableId);
   if (!table || index < 0 || index >= count) return -1;

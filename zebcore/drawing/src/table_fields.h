@@ -309,6 +309,9 @@ int32_t zeb_AccessTableAbsent(int32_t dir, DrawingDatabase* db, int32_t fieldId,
 
 // The entry's record after it was made resident, or null; `crcMark` receives whether its CRC failed.
 unsigned char* zeb_TableRecordAddress(int32_t fieldId, int32_t index, DrawingDatabase* db, int32_t* crcMark);
+// The name of entry `index` of a table where it is stored, for writers that need no copy: answers its
+// length (0: no entry, or no name) and points `text` at it. A name that fills its field has no terminator.
+int32_t zeb_TableEntryName(DrawingDatabase* db, int32_t tableId, int32_t index, const char** text);
 // The slot of entry `index` in the table's record array, loading or re-reading as needed; -1 on failure.
 int32_t zeb_LoadTableWindow(DrawingDatabase* db, int32_t tableId, int32_t index, int32_t count);
 // Fills one record with the table's default entry for entry `index`.

@@ -37,6 +37,7 @@ class TempDir {
   // A registered FileName holding `linuxPath` as it is.
   FileName* name(const std::string& linuxPath) {
     FileName* n = zeb_NewFileName();
+    if (!n) return nullptr;
     std::strncpy(n->path, linuxPath.c_str(), kPathCapacity - 1);
     n->extension = n->path + std::strlen(n->path);
     names_.push_back(n);
