@@ -2,7 +2,8 @@
 // header, tables and blocks by the copy calls, then every entity of the entity section. Reports the
 // writer's MB/s of output (the time spent in the copy, write and close calls of the new drawing),
 // the MB/s of the whole copy with the reading, and the peak resident memory, which must not grow with
-// the size of the drawing.
+// the size of the drawing. Entities are read in batches of a few hundred and each batch is written
+// under one clock reading: a clock reading costs about as much as writing a small entity.
 #include <benchmark/benchmark.h>
 
 #include "peak_memory.h"
@@ -20,6 +21,8 @@
 namespace {
 
 using zebbench::PeakKiB;
+
+constexpr int kBatch = 256;
 
 void BM_CopyThroughWriter(benchmark::State& state) {
   const long megabytes = state.range(0);
@@ -50,11 +53,14 @@ void BM_CopyThroughWriter(benchmark::State& state) {
     writing += Clock::now() - started;
     Grip* it = ZEB_OpenEntitySection(source);
     entities = 0;
-    while (Grip* e = ZEB_GetNextEntity(it)) {
+    Grip* batch[kBatch];
+    for (int n = 0;; n = 0) {
+      while (n < kBatch && (batch[n] = ZEB_GetNextEntity(it)) != nullptr) ++n;
+      if (n == 0) break;
       started = Clock::now();
-      entities += ZEB_WriteEntity(copy, e);
+      for (int i = 0; i < n; ++i) entities += ZEB_WriteEntity(copy, batch[i]);
       writing += Clock::now() - started;
-      ZEB_ReleaseGrip(e);
+      for (int i = 0; i < n; ++i) ZEB_ReleaseGrip(batch[i]);
     }
     ZEB_ReleaseGrip(it);
     started = Clock::now();
