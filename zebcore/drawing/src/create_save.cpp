@@ -191,12 +191,14 @@ ZEB_API int32_t ZEB_WriteEntity(Grip* target, Grip* entityGrip) {
     zeb_SetGlobalError(kErrNotEntity);
     return 0;
   }
-  OutputSpool* spool = spoolOf(target);
+  DrawingObject* object = zeb_DrawingOfGrip(target);
+  OutputSpool* spool = object && zeb_IsOutputSpool(object->spool) ? object->spool : nullptr;
   if (!spool) return 0;
   const int32_t kind = zeb_DrawingKindOfGrip(target);
   EntityCursor* cursor = nullptr;
   BinaryStream* stream = nullptr;
-  if (zeb_IsIteratorGrip(target)) {
+  // The target is a live grip of an output drawing: its own kind says what it is.
+  if (zeb_ClassOfKind(target->kind) == GripClass::Iterator) {
     EntityIterator* it = zeb_IteratorOfGrip(target);
     cursor = it ? it->cursor : nullptr;
     stream = target->kind == kGripBlockIterator ? zeb_BlockSpoolStream(spool) : zeb_EntitySpoolStream(spool);
@@ -207,7 +209,7 @@ ZEB_API int32_t ZEB_WriteEntity(Grip* target, Grip* entityGrip) {
     }
     // The drawing's own cursor, so that what one record leaves for the next (the polyface mark) is
     // the same whether records come through the drawing or through an iterator of it.
-    cursor = zeb_DrawingOfGrip(target)->cursor;
+    cursor = object->cursor;
     stream = zeb_EntitySpoolStream(spool);
   }
   if (!cursor || !stream) {

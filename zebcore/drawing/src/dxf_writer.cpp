@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -124,8 +125,9 @@ DxfSink zeb_DxfSink(BinaryStream* stream, DrawingDatabase* db, bool binary) {
   out.wideCodes = binary && out.release >= 13;
   out.precision = zeb_GetDxfPrecision(db ? db->settings : nullptr);
   out.entityPrecision = zeb_GetDxfPrecision(nullptr);
-  // dos932, big5, johab, ksc5601 and gb2312, whose readers take carets literally.
-  if (db && db->header) out.plainCarets = zeb_IsDoubleByteCodePage(zeb_HeaderShortOr(db, 169, 0));
+  // dos932, big5, johab, ksc5601 and gb2312, whose readers take carets literally; binary texts are
+  // written as they are.
+  if (!binary && db && db->header) out.plainCarets = zeb_IsDoubleByteCodePage(zeb_HeaderShortOr(db, 169, 0));
   return out;
 }
 
@@ -144,15 +146,18 @@ int32_t binaryCode(const DxfSink& out, int32_t code, uint8_t* bytes) {
   return n;
 }
 
-// A binary group of a fixed-size value, sent as one write.
-void binaryGroup(DxfSink& out, int32_t code, uint64_t bits, int32_t size) {
-  uint8_t line[16];
+// A binary group of a fixed-size value (little-endian, as the machine holds it), sent as one write.
+static_assert(std::endian::native == std::endian::little, "binary values are copied as the machine holds them");
+
+template <typename T>
+void binaryGroup(DxfSink& out, int32_t code, T value) {
+  uint8_t line[3 + sizeof(T)];
   auto* at = reinterpret_cast<uint8_t*>(room(out, sizeof line));
   uint8_t* bytes = at ? at : line;
-  int32_t n = binaryCode(out, code, bytes);
-  for (int32_t i = 0; i < size; ++i, bits >>= 8) bytes[n++] = static_cast<uint8_t>(bits);
-  if (at) zeb_TakeStreamRoom(out.stream, n);
-  else put(out, bytes, n);
+  const int32_t n = binaryCode(out, code, bytes);
+  std::memcpy(bytes + n, &value, sizeof(T));
+  if (at) zeb_TakeStreamRoom(out.stream, n + static_cast<int32_t>(sizeof(T)));
+  else put(out, bytes, n + static_cast<int32_t>(sizeof(T)));
 }
 
 }  // namespace
@@ -164,7 +169,7 @@ void zeb_DxfCode(DxfSink& out, int32_t code) {
 
 void zeb_DxfShort(DxfSink& out, int32_t code, int32_t value) {
   if (out.binary) {
-    binaryGroup(out, code, static_cast<uint16_t>(value), 2);
+    binaryGroup(out, code, static_cast<uint16_t>(value));
     return;
   }
   asciiFormatted<16>(out, code, [value](char* text) { return paddedInteger(static_cast<int16_t>(value), 6, text); });
@@ -172,7 +177,7 @@ void zeb_DxfShort(DxfSink& out, int32_t code, int32_t value) {
 
 void zeb_DxfLong(DxfSink& out, int32_t code, int32_t value) {
   if (out.binary) {
-    binaryGroup(out, code, static_cast<uint32_t>(value), 4);
+    binaryGroup(out, code, static_cast<uint32_t>(value));
     return;
   }
   asciiFormatted<16>(out, code, [value](char* text) { return paddedInteger(value, 9, text); });
@@ -319,9 +324,7 @@ int32_t zeb_FormatDxfReal(double value, int32_t decimals, char* text) {
 
 void zeb_DxfReal(DxfSink& out, int32_t code, double value, int32_t decimals) {
   if (out.binary) {
-    uint64_t bits;
-    std::memcpy(&bits, &value, 8);
-    binaryGroup(out, code, bits, 8);
+    binaryGroup(out, code, value);
     return;
   }
   asciiFormatted<64>(out, code, [=](char* text) { return zeb_FormatDxfReal(value, decimals, text); });

@@ -352,13 +352,13 @@ int32_t zeb_WriteStream(BinaryStream* s, const void* source, int32_t n) {
 
 int32_t zeb_WriteStreamBytes(BinaryStream* s, const void* source, int32_t n) { return zeb_WriteStream(s, source, n); }
 
-uint8_t* zeb_StreamRoom(BinaryStream* s, int32_t n) {
+uint8_t* zeb_StreamRoomFlushing(BinaryStream* s, int32_t n) {
   if (s == nullptr || !isWriteStream(s) || n < 1 || n > s->bufferSize) return nullptr;
   if (s->bufferSize - s->position < n && !zeb_FlushStream(s)) return nullptr;
   return s->buffer + s->position;
 }
 
-void zeb_TakeStreamRoom(BinaryStream* s, int32_t used) {
+void zeb_TakeStreamRoomCounted(BinaryStream* s, int32_t used) {
   if (s == nullptr || used < 1 || used > s->bufferSize - s->position) return;
   passToHook(s, s->buffer + s->position, used);
   s->position += used;

@@ -94,8 +94,21 @@ int32_t zeb_WriteStreamBytes(BinaryStream* stream, const void* source, int32_t n
 // For writers that format in place: room for `n` bytes at the buffer's end, flushing first when the
 // buffer lacks it; null when the stream cannot give it (not a write stream, n beyond the buffer, a
 // failed flush). zeb_TakeStreamRoom then takes the `used` bytes placed there, as a write of them would.
-uint8_t* zeb_StreamRoom(BinaryStream* stream, int32_t n);
-void zeb_TakeStreamRoom(BinaryStream* stream, int32_t used);
+uint8_t* zeb_StreamRoomFlushing(BinaryStream* stream, int32_t n);
+void zeb_TakeStreamRoomCounted(BinaryStream* stream, int32_t used);
+
+[[gnu::always_inline]] inline uint8_t* zeb_StreamRoom(BinaryStream* stream, int32_t n) {
+  if (stream && (stream->mode & kStreamWrite) && n >= 1 && n <= stream->bufferSize - stream->position)
+    return stream->buffer + stream->position;
+  return zeb_StreamRoomFlushing(stream, n);
+}
+
+[[gnu::always_inline]] inline void zeb_TakeStreamRoom(BinaryStream* stream, int32_t used) {
+  if (stream && !stream->crcHook && used >= 1 && used <= stream->bufferSize - stream->position)
+    stream->position += used;
+  else
+    zeb_TakeStreamRoomCounted(stream, used);
+}
 int32_t zeb_WriteStreamByte(BinaryStream* stream, uint8_t value);
 int32_t zeb_WriteStreamShort(BinaryStream* stream, int16_t value);
 int32_t zeb_WriteStreamLong(BinaryStream* stream, int32_t value);

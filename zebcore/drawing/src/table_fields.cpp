@@ -182,15 +182,42 @@ unsigned char* zeb_TableRecordAddress(int32_t fieldId, int32_t index, DrawingDat
   return record;
 }
 
+namespace {
+
+// Where each table keeps its entries' names: worked out once from the rows.
+struct NameFields {
+  struct Field {
+    int32_t offset = -1, capacity = 0, from = 0;
+  } field[kTableCount + 1];
+  NameFields() {
+    for (int32_t id = 1; id <= kTableCount; ++id) {
+      const TableFieldDef* row = zeb_TableFieldDef(zeb_TableKind(id)->nameField);
+      if (row && knows(Family::String, row->kind))
+        field[id] = {zeb_TableFieldOffset(row->id), row->capacity, row->from};
+    }
+  }
+};
+
+}  // namespace
+
 int32_t zeb_TableEntryName(DrawingDatabase* db, int32_t tableId, int32_t index, const char** text) {
+  static const NameFields names;
   *text = "";
-  const TableKindDef* kind = zeb_TableKind(tableId);
-  const TableFieldDef* row = nullptr;
-  if (!kind || gate(Family::String, db, kind->nameField, &row) != kAccessDone) return 0;
-  const unsigned char* record = zeb_TableRecordAddress(kind->nameField, index, db, nullptr);
+  if (!db || tableId < 1 || tableId > kTableCount) return 0;
+  const NameFields::Field& name = names.field[tableId];
+  if (name.offset < 0 || db->release < name.from) return 0;
+  // Writers ask for a name at every record: a resident table is read in place, the rest as any access.
+  const TableDescriptor& table = db->tables[zeb_TableKind(tableId)->slot];
+  const unsigned char* record = nullptr;
+  if (table.state >= kTableResident && table.records) {
+    if (index >= 0 && index < table.windowCount && index < zeb_TableCount(db, tableId))
+      record = table.records + static_cast<std::ptrdiff_t>(index) * zeb_TableRecordSize(tableId);
+  } else {
+    record = zeb_TableRecordAddress(zeb_TableKind(tableId)->nameField, index, db, nullptr);
+  }
   if (!record) return 0;
-  *text = reinterpret_cast<const char*>(record + zeb_TableFieldOffset(kind->nameField));
-  return zeb_StoredTextLength(*text, row->capacity);
+  *text = reinterpret_cast<const char*>(record + name.offset);
+  return zeb_StoredTextLength(*text, name.capacity);
 }
 
 int32_t zeb_LoadTableWindow(DrawingDatabase* db, int32_t tableId, int32_t index, int32_t count) {
