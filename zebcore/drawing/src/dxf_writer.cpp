@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <climits>
@@ -36,34 +37,39 @@ void put(DxfSink& out, const void* bytes, int32_t n) {
 }
 
 // ASCII: the code right-aligned in 3 columns (4 above 999) and CR LF, into `line`; answers its length.
-int32_t formatCode(int32_t code, char* line) {
-  char digits[12];
-  auto end = std::to_chars(digits, digits + sizeof digits, code).ptr;
-  const int32_t n = static_cast<int32_t>(end - digits);
+constexpr int32_t formatCode(int32_t code, char* line) {
+  char digits[12] = {};
+  int32_t n = 0;
+  const bool negative = code < 0;
+  auto rest = static_cast<uint32_t>(negative ? -static_cast<int64_t>(code) : code);
+  do {
+    digits[n++] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (negative) digits[n++] = '-';
   const int32_t width = code > 999 ? 4 : 3;
   int32_t at = 0;
   for (int32_t pad = width - n; pad > 0; --pad) line[at++] = ' ';
-  std::memcpy(line + at, digits, static_cast<std::size_t>(n));
-  at += n;
+  while (n > 0) line[at++] = digits[--n];
   line[at++] = '\r';
   line[at++] = '\n';
   return at;
 }
 
-// Every group passes here, so the lines of all valid codes are made once.
+// Every group passes here, so the lines of all valid codes are made at compile time.
 struct AsciiCodeLines {
-  char text[kDxfLastCode + 1][8];
-  uint8_t length[kDxfLastCode + 1];
-  AsciiCodeLines() {
+  char text[kDxfLastCode + 1][8] = {};
+  uint8_t length[kDxfLastCode + 1] = {};
+  constexpr AsciiCodeLines() {
     for (int32_t code = 0; code <= kDxfLastCode; ++code) length[code] = static_cast<uint8_t>(formatCode(code, text[code]));
   }
 };
+constexpr AsciiCodeLines kCodeLines;
 
 int32_t asciiCode(int32_t code, char* line) {
-  static const AsciiCodeLines lines;
   if (code < 0 || code > kDxfLastCode) return formatCode(code, line);
-  std::memcpy(line, lines.text[code], 8);
-  return lines.length[code];
+  std::memcpy(line, kCodeLines.text[code], 8);
+  return kCodeLines.length[code];
 }
 
 // Most bytes a code line takes, with the 8 that asciiCode always copies.
@@ -188,17 +194,36 @@ namespace {
 // Control characters 1..31 except ESC become caret pairs (a raw line end would split the group); a
 // caret itself becomes caret-space. `to` has room for twice `length`; answers the bytes written.
 int32_t escapeText(const DxfSink& out, const unsigned char* text, int32_t length, char* to) {
+  // 1: a control character written as a caret pair; 2: the caret itself.
+  static constexpr auto kEscape = [] {
+    std::array<uint8_t, 256> kinds{};
+    for (int c = 1; c <= 31; ++c) kinds[c] = c == 27 ? 0 : 1;
+    kinds['^'] = 2;
+    return kinds;
+  }();
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
   int32_t n = 0;
-  for (int32_t i = 0; i < length; ++i) {
-    const unsigned char c = text[i];
-    if (c == '^' && !out.plainCarets) {
-      to[n++] = '^';
-      to[n++] = ' ';
-    } else if (c >= 1 && c <= 31 && c != 27) {
-      to[n++] = '^';
-      to[n++] = static_cast<char>(c + 64);
-    } else {
+  for (int32_t i = 0; i < length;) {
+    // Runs of plain bytes go over eight at a time: none below 32 and, unless carets stay, none a caret.
+    if (i + 8 <= length) {
+      uint64_t x;
+      std::memcpy(&x, text + i, 8);
+      const uint64_t carets = x ^ (kOnes * '^');
+      const uint64_t marked = ((x - kOnes * 32) & ~x) | (out.plainCarets ? 0 : (carets - kOnes) & ~carets);
+      if ((marked & kHighs) == 0) {
+        std::memcpy(to + n, text + i, 8);
+        n += 8;
+        i += 8;
+        continue;
+      }
+    }
+    const unsigned char c = text[i++];
+    const uint8_t kind = kEscape[c];
+    if (kind == 0 || (kind == 2 && out.plainCarets)) {
       to[n++] = static_cast<char>(c);
+    } else {
+      to[n++] = '^';
+      to[n++] = kind == 2 ? ' ' : static_cast<char>(c + 64);
     }
   }
   return n;
@@ -267,34 +292,31 @@ char* fastFixed(double value, int32_t decimals, char* text) {
   std::memcpy(&next, &bits, 8);
   if (std::fabs(fraction - 0.5) <= 2 * (next - scaled)) return nullptr;
   const uint64_t rounded = whole + (fraction > 0.5 ? 1 : 0);
-  uint64_t integer = rounded / kIntPow10[decimals];
+  const uint64_t integer = rounded / kIntPow10[decimals];
   uint64_t digits = rounded % kIntPow10[decimals];
   char* p = text;
   if (decimals == 0) {
     if (std::signbit(value)) *p++ = '-';
     return std::to_chars(p, p + 24, integer).ptr;
   }
-  int32_t places = decimals;
-  while (places > 0 && digits % 10 == 0) {
-    digits /= 10;
-    --places;
-  }
-  if (integer == 0 && places == 0) {  // rounds to zero: no sign
+  if (rounded == 0) {  // rounds to zero: no sign
     std::memcpy(p, "0.0", 3);
     return p + 3;
   }
   if (std::signbit(value)) *p++ = '-';
   p = std::to_chars(p, p + 24, integer).ptr;
   *p++ = '.';
-  if (places == 0) {
+  if (digits == 0) {
     *p++ = '0';
     return p;
   }
-  for (int32_t i = places - 1; i >= 0; --i) {
+  for (int32_t i = decimals - 1; i >= 0; --i) {
     p[i] = static_cast<char>('0' + digits % 10);
     digits /= 10;
   }
-  return p + places;
+  char* end = p + decimals;
+  while (end[-1] == '0') --end;  // stops inside the fraction: it is not all zeros
+  return end;
 }
 
 }  // namespace
@@ -331,7 +353,28 @@ void zeb_DxfReal(DxfSink& out, int32_t code, double value, int32_t decimals) {
 }
 
 void zeb_DxfPoint(DxfSink& out, int32_t code, const double* xyz, int32_t axes, int32_t decimals) {
-  for (int32_t axis = 0; axis < axes; ++axis) zeb_DxfReal(out, code + 10 * axis, xyz[axis], decimals);
+  // The axes' groups in one room when the buffer has it; a code of 255 or more goes group by group.
+  constexpr int32_t kAsciiAxis = kCodeRoom + 64 + 2, kBinaryAxis = 1 + 8;
+  const bool whole = axes >= 1 && axes <= 3 && code >= 0 && code + 10 * (axes - 1) <= (out.binary ? 254 : kDxfLastCode) &&
+                     !out.wideCodes;
+  char* at = whole ? room(out, axes * (out.binary ? kBinaryAxis : kAsciiAxis)) : nullptr;
+  if (!at) {
+    for (int32_t axis = 0; axis < axes; ++axis) zeb_DxfReal(out, code + 10 * axis, xyz[axis], decimals);
+    return;
+  }
+  int32_t n = 0;
+  for (int32_t axis = 0; axis < axes; ++axis) {
+    const int32_t group = code + 10 * axis;
+    if (out.binary) {
+      at[n++] = static_cast<char>(group);
+      std::memcpy(at + n, &xyz[axis], 8);
+      n += 8;
+    } else {
+      n += asciiCode(group, at + n);
+      n = endLine(at, n + zeb_FormatDxfReal(xyz[axis], decimals, at + n));
+    }
+  }
+  zeb_TakeStreamRoom(out.stream, n);
 }
 
 void zeb_DxfHandle(DxfSink& out, int32_t code, const uint8_t* bytes, int32_t length) {

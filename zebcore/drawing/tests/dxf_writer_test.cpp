@@ -120,6 +120,36 @@ TEST(DxfGroupWriters, AsciiCodesAreRightAlignedAndStringsCaretEscaped) {
   for (const Case& c : cases) EXPECT_EQ(capture(false, 12, c.write), c.expected);
 }
 
+// Plain runs are scanned several bytes at a time: every escape is still found wherever it falls in
+// the string, next to high bytes and ESC, with carets escaped or kept.
+TEST(DxfGroupWriters, EscapesAreFoundWhereverTheyFall) {
+  auto reference = [](const std::string& text, bool plainCarets) {
+    std::string out = "  1\r\n";
+    for (unsigned char c : text) {
+      if (c == '^' && !plainCarets) out += "^ ";
+      else if (c >= 1 && c <= 31 && c != 27) out += {'^', static_cast<char>(c + 64)};
+      else out += static_cast<char>(c);
+    }
+    return out + "\r\n";
+  };
+  for (bool plainCarets : {false, true}) {
+    for (std::size_t length = 1; length <= 20; ++length) {
+      for (char special : {'^', '\n', '\x1f', '\x01', '\x1b'}) {
+        for (std::size_t at = 0; at < length; ++at) {
+          std::string text(length, 'a');
+          for (std::size_t i = 0; i < length; i += 3) text[i] = static_cast<char>(0xA0 + i);
+          text[at] = special;
+          const std::string written = capture(false, 12, [&](DxfSink& o) {
+            o.plainCarets = plainCarets;
+            zeb_DxfString(o, 1, text.c_str());
+          });
+          ASSERT_EQ(written, reference(text, plainCarets)) << length << " " << at << " " << int(special);
+        }
+      }
+    }
+  }
+}
+
 TEST(DxfGroupWriters, DoubleByteCodePagesKeepTheirCaretsAsTheyAre) {
   struct Case {
     int32_t codePage;
