@@ -1,5 +1,6 @@
 // Opens any input as a DXF drawing, walks its entity section and every block definition with every
-// record filled, touches the tables that are loaded on demand, and closes it.
+// record filled, touches the tables that are loaded on demand, copies what it read into a new DXF
+// drawing (ASCII or binary, by the input's first byte) and closes both.
 #include <unistd.h>
 
 #include <cstdint>
@@ -34,6 +35,27 @@ void walkRange(DrawingDatabase* db, int32_t block) {
   zeb_FreeStreamClone(stream);
 }
 
+// Header, tables, blocks and entities through the writer, the way a client copies a drawing.
+void writeBack(Grip* source, bool binary) {
+  static const std::string path = "/tmp/fuzz-dxf-out-" + std::to_string(getpid()) + ".dxf";
+  Grip* copy = binary ? ZEB_CreateBinaryDXFDrawing(path.c_str(), 12) : ZEB_CreateDXFDrawing(path.c_str(), 12);
+  if (!copy) return;
+  ZEB_CopyHeader(source, copy);
+  ZEB_CopyTables(source, copy);
+  ZEB_CopyBlocks(source, copy);
+  if (Grip* it = ZEB_OpenEntitySection(source)) {
+    for (int n = 0; n < 100000; ++n) {
+      Grip* entity = ZEB_GetNextEntity(it);
+      if (!entity) break;
+      ZEB_WriteEntity(copy, entity);
+      ZEB_ReleaseGrip(entity);
+    }
+    ZEB_ReleaseGrip(it);
+  }
+  ZEB_CloseDrawing(copy);
+  std::remove(path.c_str());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -50,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     walkRange(db, -1);
     const int32_t blocks = zeb_TableCount(db, kBlockTable);
     for (int32_t b = 0; b < blocks && b < 1000; ++b) walkRange(db, b);
+    writeBack(grip, size > 0 && (data[0] & 1));
     ZEB_CloseDrawing(grip);
   }
   return 0;

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.28318530716;
 constexpr int32_t kVarLtscale = 25;
 constexpr int32_t kFieldPatternLength = 1100, kFieldDashCount = 1104, kFieldFirstDash = 1108;
 constexpr int kMaxDashes = 12;

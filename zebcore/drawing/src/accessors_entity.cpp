@@ -250,8 +250,6 @@ namespace {
 struct NamedTable {
   int32_t count, name;
 };
-constexpr NamedTable kLayers{138, 1003};
-constexpr NamedTable kLinetypes{141, 1105};
 constexpr NamedTable kStyles{142, 1207};
 constexpr NamedTable kBlocks{139, 1301};
 constexpr NamedTable kDimstyles{145, 1740};
@@ -593,7 +591,6 @@ ZEB_API int32_t ZEB_SetPolymeshColumnSize(Grip* entity, int32_t size) {
 
 namespace {
 
-constexpr uint16_t kTangentBit = 0x0010;
 constexpr int32_t kTangentFlag = 2;
 
 double presentWidth(const Target& t) { return t.record && t.bit() ? t.at<double>() : 0.0; }

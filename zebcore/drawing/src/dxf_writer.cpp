@@ -547,7 +547,6 @@ namespace {
 
 constexpr int32_t kLtypeDashCount = 1104;
 constexpr int32_t kLtypeFirstDash = 1108;
-constexpr int32_t kLtypeDashes = 12;
 constexpr int32_t kEntryHidden = 0x80;
 
 void writeTableField(DxfSink& out, DrawingDatabase* db, const TableFieldDef& row, int32_t index) {
