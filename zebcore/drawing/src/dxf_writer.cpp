@@ -355,8 +355,9 @@ void zeb_DxfReal(DxfSink& out, int32_t code, double value, int32_t decimals) {
 void zeb_DxfPoint(DxfSink& out, int32_t code, const double* xyz, int32_t axes, int32_t decimals) {
   // The axes' groups in one room when the buffer has it; a code of 255 or more goes group by group.
   constexpr int32_t kAsciiAxis = kCodeRoom + 64 + 2, kBinaryAxis = 1 + 8;
-  const bool whole = axes >= 1 && axes <= 3 && code >= 0 && code + 10 * (axes - 1) <= (out.binary ? 254 : kDxfLastCode) &&
-                     !out.wideCodes;
+  const int32_t lastCode = code + 10 * (axes - 1);
+  const bool whole = axes >= 1 && axes <= 3 && code >= 0 && !out.wideCodes &&
+                     lastCode <= (out.binary ? 254 : kDxfLastCode);
   char* at = whole ? room(out, axes * (out.binary ? kBinaryAxis : kAsciiAxis)) : nullptr;
   if (!at) {
     for (int32_t axis = 0; axis < axes; ++axis) zeb_DxfReal(out, code + 10 * axis, xyz[axis], decimals);

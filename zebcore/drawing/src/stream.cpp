@@ -351,6 +351,10 @@ int32_t zeb_WriteStream(BinaryStream* s, const void* source, int32_t n) {
 }
 
 int32_t zeb_WriteStreamBytes(BinaryStream* s, const void* source, int32_t n) { return zeb_WriteStream(s, source, n); }
+int32_t zeb_WriteStreamByte(BinaryStream* s, uint8_t value) { return writeValue(s, value); }
+int32_t zeb_WriteStreamShort(BinaryStream* s, int16_t value) { return writeValue(s, value); }
+int32_t zeb_WriteStreamLong(BinaryStream* s, int32_t value) { return writeValue(s, value); }
+int32_t zeb_WriteStreamDouble(BinaryStream* s, double value) { return writeValue(s, value); }
 
 uint8_t* zeb_StreamRoomFlushing(BinaryStream* s, int32_t n) {
   if (s == nullptr || !isWriteStream(s) || n < 1 || n > s->bufferSize) return nullptr;
@@ -363,10 +367,6 @@ void zeb_TakeStreamRoomCounted(BinaryStream* s, int32_t used) {
   passToHook(s, s->buffer + s->position, used);
   s->position += used;
 }
-int32_t zeb_WriteStreamByte(BinaryStream* s, uint8_t value) { return writeValue(s, value); }
-int32_t zeb_WriteStreamShort(BinaryStream* s, int16_t value) { return writeValue(s, value); }
-int32_t zeb_WriteStreamLong(BinaryStream* s, int32_t value) { return writeValue(s, value); }
-int32_t zeb_WriteStreamDouble(BinaryStream* s, double value) { return writeValue(s, value); }
 
 int32_t zeb_StartStreamCrc(BinaryStream* s) {
   if (s == nullptr) return 0;

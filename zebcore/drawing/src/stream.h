@@ -91,9 +91,15 @@ int32_t zeb_ReadStreamLine(BinaryStream* stream, char* buffer, int32_t limit);
 // answer is what would have been written.
 int32_t zeb_WriteStream(BinaryStream* stream, const void* source, int32_t n);
 int32_t zeb_WriteStreamBytes(BinaryStream* stream, const void* source, int32_t n);
+int32_t zeb_WriteStreamByte(BinaryStream* stream, uint8_t value);
+int32_t zeb_WriteStreamShort(BinaryStream* stream, int16_t value);
+int32_t zeb_WriteStreamLong(BinaryStream* stream, int32_t value);
+int32_t zeb_WriteStreamDouble(BinaryStream* stream, double value);
+
 // For writers that format in place: room for `n` bytes at the buffer's end, flushing first when the
 // buffer lacks it; null when the stream cannot give it (not a write stream, n beyond the buffer, a
 // failed flush). zeb_TakeStreamRoom then takes the `used` bytes placed there, as a write of them would.
+// The two inline calls answer the common case; the others do the rest.
 uint8_t* zeb_StreamRoomFlushing(BinaryStream* stream, int32_t n);
 void zeb_TakeStreamRoomCounted(BinaryStream* stream, int32_t used);
 
@@ -109,10 +115,6 @@ void zeb_TakeStreamRoomCounted(BinaryStream* stream, int32_t used);
   else
     zeb_TakeStreamRoomCounted(stream, used);
 }
-int32_t zeb_WriteStreamByte(BinaryStream* stream, uint8_t value);
-int32_t zeb_WriteStreamShort(BinaryStream* stream, int16_t value);
-int32_t zeb_WriteStreamLong(BinaryStream* stream, int32_t value);
-int32_t zeb_WriteStreamDouble(BinaryStream* stream, double value);
 
 int32_t zeb_StartStreamCrc(BinaryStream* stream);
 int32_t zeb_StopStreamCrc(BinaryStream* stream);

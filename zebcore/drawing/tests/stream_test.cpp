@@ -266,6 +266,36 @@ TEST_F(Stream, WritesRoundTripThroughASmallBuffer) {
   EXPECT_EQ(readAll(dir.path("out.bin")).substr(15), "tail");
 }
 
+// Bytes placed in the buffer's room are taken as a write of them is: same file, same CRC.
+TEST_F(Stream, RoomTakenInPlaceWritesAndCountsAsAWrite) {
+  FileName* placed = dir.name(dir.path("placed.bin"));
+  FileName* written = dir.name(dir.path("written.bin"));
+  BinaryStream* a = zeb_OpenStreamSized(placed, 0x55, 8);
+  BinaryStream* b = zeb_OpenStreamSized(written, 0x55, 8);
+  ASSERT_TRUE(a && b);
+  zeb_StartStreamCrc(a);
+  zeb_StartStreamCrc(b);
+  for (const char* piece : {"abc", "defgh", "i", "jklmnopq"}) {  // the last two need a flush first
+    const auto n = static_cast<int32_t>(std::strlen(piece));
+    uint8_t* at = zeb_StreamRoom(a, n);
+    ASSERT_NE(at, nullptr) << piece;
+    std::memcpy(at, piece, static_cast<std::size_t>(n));
+    zeb_TakeStreamRoom(a, n);
+    EXPECT_EQ(zeb_WriteStream(b, piece, n), n);
+  }
+  EXPECT_EQ(zeb_StreamRoom(a, 9), nullptr);  // more than the buffer holds
+  EXPECT_EQ(zeb_StreamRoom(a, 0), nullptr);
+  EXPECT_EQ(zeb_GetStreamCrc(a), zeb_GetStreamCrc(b));
+  EXPECT_EQ(zeb_CloseStream(a), 1);
+  EXPECT_EQ(zeb_CloseStream(b), 1);
+  EXPECT_EQ(readAll(dir.path("placed.bin")), "abcdefghijklmnopq");
+  EXPECT_EQ(readAll(dir.path("written.bin")), "abcdefghijklmnopq");
+  BinaryStream* r = openRead("xyz", 8);
+  EXPECT_EQ(zeb_StreamRoom(r, 1), nullptr);  // a read stream has no room to write in
+  EXPECT_EQ(zeb_StreamRoom(nullptr, 1), nullptr);
+  EXPECT_EQ(zeb_CloseStream(r), 1);
+}
+
 TEST(StreamWithoutFile, WritesCountOnlyAndOtherCallsFail) {
   EXPECT_EQ(zeb_WriteStreamByte(nullptr, 1), 1);
   EXPECT_EQ(zeb_WriteStreamShort(nullptr, 1), 2);
