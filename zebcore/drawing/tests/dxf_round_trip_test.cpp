@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -115,6 +116,32 @@ void writeSource(const std::string& path, const Form& form) {
   addEntity(g, g, kEntityVertex, r);
   addEntity(g, g, kEntityVertex, r, [](EntityRecord* e) { e->body.Vertex.Bulge = 0.5; });
   addEntity(g, g, kEntitySeqend, r);
+  addEntity(g, g, kEntityDimension, r, [](EntityRecord* e) {
+    e->body.Dimension.BlockNumber = 0;
+    setText(&e->body.Dimension.Text, "<> mm");
+  });
+  if (r >= 11) {
+    // A paper-space viewport carries its view settings as the ACAD application's MVIEW list.
+    Grip* viewport = ZEB_NewEntity(g, kEntityViewport);
+    fillNumbers(kEntityViewport, zeb_EntityRecordOfGrip(viewport), r);
+    XdataBuffer* x = zeb_EntityXdata(viewport, true);
+    zeb_PutXdataString(x, "ACAD", 1001, kXdataAppend, db);
+    zeb_PutXdataString(x, "MVIEW", 1000, kXdataAppend, db);
+    zeb_PutXdataControl(x, '{', 1002, kXdataAppend);
+    zeb_PutXdataShort(x, 16, 1070, kXdataAppend);
+    const double target[3] = {0, 0, 0}, direction[3] = {0, 0, 1};
+    zeb_PutXdataPoint(x, target, 1010, kXdataAppend);
+    zeb_PutXdataPoint(x, direction, 1010, kXdataAppend);
+    for (double v : {0.0, 9.0, 4.5, 3.0, 50.0, 0.0, 0.0}) zeb_PutXdataReal(x, v, 1040, kXdataAppend);
+    for (int16_t v : {0, 100, 1, 3, 0, 0, 0, 0}) zeb_PutXdataShort(x, v, 1070, kXdataAppend);
+    for (double v : {0.0, 0.0, 0.0, 0.5, 0.5, 1.0, 1.0}) zeb_PutXdataReal(x, v, 1040, kXdataAppend);
+    zeb_PutXdataShort(x, 0, 1070, kXdataAppend);
+    zeb_PutXdataControl(x, '{', 1002, kXdataAppend);
+    zeb_PutXdataControl(x, '}', 1002, kXdataAppend);
+    zeb_PutXdataControl(x, '}', 1002, kXdataAppend);
+    EXPECT_EQ(ZEB_WriteEntity(g, viewport), 1);
+    ZEB_ReleaseGrip(viewport);
+  }
   if (r >= 11) {
     Grip* line = ZEB_NewEntity(g, kEntityLine);
     XdataBuffer* x = zeb_EntityXdata(line, true);
@@ -276,7 +303,7 @@ TEST_P(DxfRoundTrip, EveryHeaderValueTableEntryAndEntityFieldReadsBackEqual) {
       }
     }
   }
-  EXPECT_GE(a.entities.size(), 14u);
+  EXPECT_GE(a.entities.size(), 15u);
   ASSERT_EQ(a.entities.size(), b.entities.size());
   for (std::size_t n = 0; n < a.entities.size(); ++n) {
     const int32_t type = ZEB_GetEntityType(a.entities[n]);
@@ -300,6 +327,23 @@ TEST_P(DxfRoundTrip, EveryHeaderValueTableEntryAndEntityFieldReadsBackEqual) {
       EXPECT_EQ(std::memcmp(ra->Xdata->data, rb->Xdata->data, static_cast<std::size_t>(sa)), 0) << n;
     }
   }
+
+  // The outside reader takes the copy too, its auditor finds nothing, and it sees the entities of model
+  // space in their order (it knows no 3DLINE, which releases before 11 write as such).
+  if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0) return;
+  const std::string script = dir.write("check.py",
+                                       "import sys, ezdxf\n"
+                                       "doc = ezdxf.readfile(sys.argv[1])\n"
+                                       "auditor = doc.audit()\n"
+                                       "print(len(auditor.errors), ' '.join(e.dxftype() for e in doc.modelspace()))\n");
+  std::string expected = "0";
+  for (Grip* e : b.entities) {
+    const int32_t type = ZEB_GetEntityType(e);
+    if (type == kEntityVertex || type == kEntitySeqend || type == kEntityViewport) continue;
+    if (type == kEntity3dLine && form.release < 11) continue;
+    expected += std::string(" ") + (type == kEntity3dLine ? "LINE" : zeb_EntityLayout(type)->name);
+  }
+  EXPECT_EQ(zebtest::runForOutput("/usr/bin/python3 " + script + " " + second), expected + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Releases, DxfRoundTrip,
