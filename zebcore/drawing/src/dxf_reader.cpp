@@ -177,7 +177,11 @@ bool readHeaderValue(DxfGroups* g, DrawingDatabase* db, const DxfHeaderVar& var,
         if (inRange(code, 40, 59)) {
           double value = zeb_DxfReal(g);
           if (zeb_IsAngleVar(id)) value *= kHeaderDegrees;
-          zeb_AccessHeaderReal(kWrite, db, id, &value);
+          // $CHAMFERA, $CHAMFERB, $DIMALTF and $DIMLFAC come in files of releases before the first whose
+          // drawings hold them: the record keeps them all the same, so that a copy writes them back.
+          const int32_t offset = zeb_HeaderVarOffset(id);
+          if (zeb_AccessHeaderReal(kWrite, db, id, &value) == kAccessNotInRelease && offset >= 0)
+            std::memcpy(db->header->data + offset, &value, 8);
         }
         break;
       case DxfHvKind::Point3:

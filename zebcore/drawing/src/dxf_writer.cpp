@@ -485,7 +485,12 @@ void writeHeaderVar(DxfSink& out, DrawingDatabase* db, const DxfHeaderVar& v) {
     }
     case DxfHvKind::Real: {
       double value = 0;
-      if (!zeb_Delivered(zeb_AccessHeaderReal(kRead, db, v.id, &value))) return;
+      const int32_t status = zeb_AccessHeaderReal(kRead, db, v.id, &value);
+      // $CHAMFERA, $CHAMFERB, $DIMALTF and $DIMLFAC belong to DXF files of releases before the first
+      // whose drawings hold them: the value the record keeps for them (their default) is written.
+      const int32_t offset = zeb_HeaderVarOffset(v.id);
+      if (status == kAccessNotInRelease && offset >= 0) std::memcpy(&value, db->header->data + offset, 8);
+      else if (!zeb_Delivered(status)) return;
       zeb_DxfString(out, 9, v.name);
       zeb_DxfReal(out, v.group, zeb_IsAngleVar(v.id) ? value * kRadToDeg : value, decimals);
       return;
@@ -602,13 +607,69 @@ void writeTableField(DxfSink& out, DrawingDatabase* db, const TableFieldDef& row
   }
 }
 
+// The fields of each table's entries in the order they go out: name and flags, then the groups in
+// the order of the DXF field list (which is not the order the records keep them in).
+constexpr int16_t kLayerOrder[] = {1003, 1004, 1001, 1002};
+constexpr int16_t kLtypeOrder[] = {1105, 1107, 1106, 1103, 1104, 1100, 1108, 1109, 1110, 1111,
+                                   1112, 1113, 1114, 1115, 1116, 1117, 1118, 1119};
+constexpr int16_t kStyleOrder[] = {1207, 1210, 1200, 1201, 1202, 1211, 1203, 1208, 1209};
+constexpr int16_t kViewOrder[] = {1411, 1412, 1402, 1403, 1404, 1400, 1401, 1405, 1407, 1408, 1406, 1410};
+constexpr int16_t kVportOrder[] = {1524, 1525, 1502, 1503, 1506, 1512, 1513, 1514, 1501, 1500, 1505, 1507,
+                                   1508, 1509, 1510, 1511, 1504, 1516, 1517, 1518, 1519, 1520, 1521, 1522, 1523};
+constexpr int16_t kUcsOrder[] = {1604, 1605, 1600, 1601, 1602};
+constexpr int16_t kDimstyleOrder[] = {1740, 1746, 1741, 1742, 1743, 1744, 1745, 1700, 1701, 1702, 1703, 1704,
+                                      1705, 1706, 1707, 1708, 1709, 1710, 1711, 1712, 1713, 1714, 1715, 1716,
+                                      1726, 1727, 1728, 1729, 1730, 1731, 1732, 1733, 1734, 1735, 1736, 1737,
+                                      1738, 1739, 1723, 1724, 1725};
+constexpr int16_t kAppidOrder[] = {1801, 1802};
+
+struct TableOrder {
+  int32_t tableId;
+  const int16_t* fields;
+  int32_t count;
+};
+
+template <std::size_t N>
+constexpr TableOrder order(int32_t tableId, const int16_t (&fields)[N]) {
+  return {tableId, fields, static_cast<int32_t>(N)};
+}
+
+constexpr TableOrder kTableOrders[] = {
+    order(kLayerTable, kLayerOrder), order(kLtypeTable, kLtypeOrder), order(kStyleTable, kStyleOrder),
+    order(kViewTable, kViewOrder),   order(kVportTable, kVportOrder), order(kUcsTable, kUcsOrder),
+    order(kDimstyleTable, kDimstyleOrder), order(kAppidTable, kAppidOrder)};
+
+// Each list names every field of its table that has a DXF group, once, and nothing else.
+constexpr bool ordersCoverTheFields() {
+  for (const TableOrder& o : kTableOrders) {
+    int32_t withGroup = 0;
+    for (const TableFieldDef& row : kTableFields) {
+      if (zeb_FieldTable(row.id) != o.tableId || row.dxfGroup <= 0) continue;
+      ++withGroup;
+      int32_t seen = 0;
+      for (int32_t i = 0; i < o.count; ++i) seen += o.fields[i] == row.id ? 1 : 0;
+      if (seen != 1) return false;
+    }
+    if (withGroup != o.count) return false;
+  }
+  return true;
+}
+static_assert(ordersCoverTheFields(), "a table's write order must list each of its DXF fields once");
+
+const TableOrder* orderOf(int32_t tableId) {
+  for (const TableOrder& o : kTableOrders)
+    if (o.tableId == tableId) return &o;
+  return nullptr;
+}
+
 void writeTableEntry(DxfSink& out, DrawingDatabase* db, const TableKindDef& kind, int32_t index) {
   zeb_DxfString(out, 0, kind.name);
-  writeTableField(out, db, *zeb_TableFieldDef(kind.nameField), index);
+  const TableOrder* fields = orderOf(kind.id);
+  if (!fields) return;
   int8_t dashes = 0;
-  for (const TableFieldDef& row : kTableFields) {
-    if (zeb_FieldTable(row.id) != kind.id || row.dxfGroup <= 0 || row.fileFrom > out.release) continue;
-    if (row.id == kind.nameField) continue;
+  for (int32_t i = 0; i < fields->count; ++i) {
+    const TableFieldDef& row = *zeb_TableFieldDef(fields->fields[i]);
+    if (row.fileFrom > out.release) continue;
     if (row.id == kLtypeDashCount) zeb_AccessTableByte(kRead, db, row.id, index, &dashes);
     // One 49 group per dash, as many as the entry counts.
     if (kind.id == kLtypeTable && row.id >= kLtypeFirstDash && row.id - kLtypeFirstDash >= dashes) continue;

@@ -243,7 +243,9 @@ TEST(DxfHeader, VersionAndVariablesFollowTheRelease) {
     int32_t release;
     const char* version;
     bool hasUcsorg;
-  } cases[] = {{7, "AC1002", false}, {10, "AC1006", true}, {12, "AC1009", true}};
+    const char* dimaltf;  // a variable of DXF files from release 8 that drawings hold from 9
+  } cases[] = {{7, "AC1002", false, nullptr}, {8, "AC1003", false, "25.4"}, {10, "AC1006", true, "25.4"},
+               {12, "AC1009", true, "25.4"}};
   for (const Case& c : cases) {
     Output out(c.release);
     ASSERT_NE(out.drawing, nullptr);
@@ -256,8 +258,38 @@ TEST(DxfHeader, VersionAndVariablesFollowTheRelease) {
     bool ucsorg = false;
     for (const auto& g : groups) ucsorg = ucsorg || (g.first == 9 && g.second == "$UCSORG");
     EXPECT_EQ(ucsorg, c.hasUcsorg) << c.release;
+    std::string dimaltf, chamfera;
+    for (std::size_t i = 0; i + 1 < groups.size(); ++i) {
+      if (groups[i] == std::pair<int, std::string>{9, "$DIMALTF"}) dimaltf = groups[i + 1].second;
+      if (groups[i] == std::pair<int, std::string>{9, "$CHAMFERA"}) chamfera = groups[i + 1].second;
+    }
+    EXPECT_EQ(dimaltf, c.dimaltf ? c.dimaltf : "") << c.release;
+    EXPECT_EQ(chamfera, "0.0") << c.release;  // in every release
     EXPECT_EQ(groups.back(), (std::pair<int, std::string>{0, "EOF"}));
   }
+}
+
+// Variables that DXF files carry from an earlier release than the drawings that hold them are read
+// and copied all the same.
+TEST(DxfHeader, VariablesOfFilesOlderThanTheirDrawingsAreCopied) {
+  zebtest::TempDir dir;
+  const std::string source = dir.write("r8.dxf",
+                                       "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1003\n"
+                                       "  9\n$DIMALTF\n 40\n30.0\n  9\n$CHAMFERA\n 40\n0.5\n"
+                                       "  0\nENDSEC\n  0\nEOF\n");
+  Grip* read = ZEB_OpenDrawing(source.c_str());
+  ASSERT_NE(read, nullptr);
+  Output out(8);
+  ZEB_CopyHeader(read, out.drawing);
+  ZEB_CloseDrawing(read);
+  const Groups groups = out.finish();
+  std::string dimaltf, chamfera;
+  for (std::size_t i = 0; i + 1 < groups.size(); ++i) {
+    if (groups[i] == std::pair<int, std::string>{9, "$DIMALTF"}) dimaltf = groups[i + 1].second;
+    if (groups[i] == std::pair<int, std::string>{9, "$CHAMFERA"}) chamfera = groups[i + 1].second;
+  }
+  EXPECT_EQ(dimaltf, "30.0");
+  EXPECT_EQ(chamfera, "0.5");
 }
 
 TEST(DxfHeader, FlatlandRelease10KeepsTheViewVariablesOfRelease9) {
