@@ -238,6 +238,13 @@ struct Output {
   }
 };
 
+// The value of the group after a header variable's name, or empty.
+std::string headerValue(const Groups& groups, const std::string& name) {
+  for (std::size_t i = 0; i + 1 < groups.size(); ++i)
+    if (groups[i].first == 9 && groups[i].second == name) return groups[i + 1].second;
+  return "";
+}
+
 TEST(DxfHeader, VersionAndVariablesFollowTheRelease) {
   struct Case {
     int32_t release;
@@ -258,13 +265,8 @@ TEST(DxfHeader, VersionAndVariablesFollowTheRelease) {
     bool ucsorg = false;
     for (const auto& g : groups) ucsorg = ucsorg || (g.first == 9 && g.second == "$UCSORG");
     EXPECT_EQ(ucsorg, c.hasUcsorg) << c.release;
-    std::string dimaltf, chamfera;
-    for (std::size_t i = 0; i + 1 < groups.size(); ++i) {
-      if (groups[i] == std::pair<int, std::string>{9, "$DIMALTF"}) dimaltf = groups[i + 1].second;
-      if (groups[i] == std::pair<int, std::string>{9, "$CHAMFERA"}) chamfera = groups[i + 1].second;
-    }
-    EXPECT_EQ(dimaltf, c.dimaltf ? c.dimaltf : "") << c.release;
-    EXPECT_EQ(chamfera, "0.0") << c.release;  // in every release
+    EXPECT_EQ(headerValue(groups, "$DIMALTF"), c.dimaltf ? c.dimaltf : "") << c.release;
+    EXPECT_EQ(headerValue(groups, "$CHAMFERA"), "0.0") << c.release;  // in every release
     EXPECT_EQ(groups.back(), (std::pair<int, std::string>{0, "EOF"}));
   }
 }
@@ -283,13 +285,8 @@ TEST(DxfHeader, VariablesOfFilesOlderThanTheirDrawingsAreCopied) {
   ZEB_CopyHeader(read, out.drawing);
   ZEB_CloseDrawing(read);
   const Groups groups = out.finish();
-  std::string dimaltf, chamfera;
-  for (std::size_t i = 0; i + 1 < groups.size(); ++i) {
-    if (groups[i] == std::pair<int, std::string>{9, "$DIMALTF"}) dimaltf = groups[i + 1].second;
-    if (groups[i] == std::pair<int, std::string>{9, "$CHAMFERA"}) chamfera = groups[i + 1].second;
-  }
-  EXPECT_EQ(dimaltf, "30.0");
-  EXPECT_EQ(chamfera, "0.5");
+  EXPECT_EQ(headerValue(groups, "$DIMALTF"), "30.0");
+  EXPECT_EQ(headerValue(groups, "$CHAMFERA"), "0.5");
 }
 
 TEST(DxfHeader, FlatlandRelease10KeepsTheViewVariablesOfRelease9) {
