@@ -1,16 +1,8 @@
 # Shared build rules of the project's modules.
 
 set(ZEB_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
-# The shared sample files sit beside the project's checkout (a worktree may sit deeper; the workplace
-# keeps them under /work/shared).
-set(zeb_fixtures_default ${ZEB_ROOT}/../shared/fixtures)
-foreach(up IN ITEMS ${ZEB_ROOT}/../shared ${ZEB_ROOT}/../../shared ${ZEB_ROOT}/../../../shared /work/shared)
-  if(EXISTS ${up}/fixtures)
-    get_filename_component(zeb_fixtures_default ${up}/fixtures ABSOLUTE)
-    break()
-  endif()
-endforeach()
-set(ZEB_FIXTURES ${zeb_fixtures_default} CACHE PATH "Shared sample files, read in place")
+# The real sample drawings the tests read in place are kept in the repository.
+set(ZEB_FIXTURES ${ZEB_ROOT}/tests/data CACHE PATH "Sample files the tests read in place")
 
 # Warnings and hidden visibility for every target of the project.
 function(zeb_target_defaults target)
