@@ -38,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fwrite(data, 1, size, f);
   std::fclose(f);
   FileName* name = zeb_NewFileName();
+  if (!name) return 0;
   std::snprintf(name->path, sizeof name->path, "%s", path.c_str());
   name->extension = name->path + std::strlen(name->path);
   DrawingDatabase db{};
@@ -58,5 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   zeb_CloseDrawingDatabase(&db);
   zeb_FreeFileName(name);
+  std::remove(path.c_str());
   return 0;
 }
