@@ -71,6 +71,7 @@ function(zeb_tests name)
   target_compile_definitions(${name} PRIVATE
     ZEB_FIXTURES="${ZEB_FIXTURES}"
     ZEB_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  # Tables of cases name each case; the value itself stays out of the test's name.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "ZEB_FIXTURES=${ZEB_FIXTURES}")
 endfunction()

@@ -14,6 +14,9 @@ struct PlotCase {
   const char* expected;
 };
 
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const PlotCase& c, std::ostream* os) { *os << c.name; }
+
 class PlotTest : public testing::TestWithParam<PlotCase> {};
 
 TEST_P(PlotTest, ProducesEntities) { EXPECT_EQ(Converted(GetParam().plot), GetParam().expected); }

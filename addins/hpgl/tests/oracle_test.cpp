@@ -108,6 +108,9 @@ struct OracleCase {
   std::string plot;
 };
 
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const OracleCase& c, std::ostream* os) { *os << c.name; }
+
 class OracleTest : public testing::TestWithParam<OracleCase> {};
 
 TEST_P(OracleTest, SameSegmentsAsTheOutsideConverter) {

@@ -38,6 +38,9 @@ struct ScanCase {
   const char* expected;
 };
 
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
+
 class ScanTest : public testing::TestWithParam<ScanCase> {};
 
 TEST_P(ScanTest, FindsInstructionsAndValues) { EXPECT_EQ(Scan(GetParam().text), GetParam().expected); }

@@ -12,6 +12,9 @@ struct TextCase {
   std::u16string wide;    // its 16-bit form
 };
 
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
 class BstrText : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(BstrText, ConvertsBothWays) {

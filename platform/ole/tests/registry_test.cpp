@@ -71,6 +71,9 @@ struct CreationFailure {
   HRESULT hr;
 };
 
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const CreationFailure& c, std::ostream* os) { *os << c.name; }
+
 class RegistryFailure : public ::testing::TestWithParam<CreationFailure> {};
 
 TEST_P(RegistryFailure, AnswersTheDocumentedError) {

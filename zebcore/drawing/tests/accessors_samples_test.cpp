@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
 #include "zebcore.h"
 
 namespace {
@@ -89,7 +90,8 @@ TEST_P(SampleDrawings, HeaderAndFirstEntitiesReadAsTheFileHoldsThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleDrawings,
-                         ::testing::Values("ac1003-entities.dxf", "ac1004-entities.dxf", "ac1009-entities-2d.dxf"));
+                         ::testing::Values("ac1003-entities.dxf", "ac1004-entities.dxf", "ac1009-entities-2d.dxf"),
+                         zebtest::SampleName());
 
 // The release-11 sample carries heights of the points and the attributes.
 TEST(SampleDrawing2d, PointsInsertsAndAttributes) {

@@ -288,11 +288,6 @@ TEST_P(DwgSample, EqualsItsDxfTwin) {
 
 INSTANTIATE_TEST_SUITE_P(Samples, DwgSample,
                          testing::Values("ac1003-entities", "ac1004-entities", "ac1006-line", "ac1009-entities-2d"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                           std::string name = info.param;
-                           for (char& c : name)
-                             if (c == '-') c = '_';
-                           return name;
-                         });
+                         zebtest::SampleName());
 
 }  // namespace

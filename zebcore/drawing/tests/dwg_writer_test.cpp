@@ -300,7 +300,8 @@ TEST_P(EveryRelease, MadeDrawingReadsBackWithItsLayout) {
   expectSameDrawing(back, again);
 }
 
-INSTANTIATE_TEST_SUITE_P(Releases, EveryRelease, ::testing::Range(7, 13));
+INSTANTIATE_TEST_SUITE_P(Releases, EveryRelease, ::testing::Range(7, 13),
+                         [](const ::testing::TestParamInfo<int>& info) { return "R" + std::to_string(info.param); });
 
 // ---- records a release cannot hold, and refusals ----
 
@@ -543,7 +544,8 @@ TEST_P(Samples, CopyReadsBackEqual) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, Samples,
-                         ::testing::Values("ac1003-entities", "ac1004-entities", "ac1006-line", "ac1009-entities-2d"));
+                         ::testing::Values("ac1003-entities", "ac1004-entities", "ac1006-line", "ac1009-entities-2d"),
+                         zebtest::SampleName());
 
 }  // namespace
 

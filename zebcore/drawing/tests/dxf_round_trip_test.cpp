@@ -24,9 +24,11 @@ struct Form {
   bool binary;
 };
 
-std::string formName(const testing::TestParamInfo<Form>& info) {
-  return "R" + std::to_string(info.param.release) + (info.param.binary ? "Binary" : "Ascii");
+std::string formText(const Form& form) {
+  return "R" + std::to_string(form.release) + (form.binary ? "Binary" : "Ascii");
 }
+std::string formName(const testing::TestParamInfo<Form>& info) { return formText(info.param); }
+void PrintTo(const Form& form, std::ostream* os) { *os << formText(form); }
 
 Grip* create(const std::string& path, const Form& form) {
   return form.binary ? ZEB_CreateBinaryDXFDrawing(path.c_str(), form.release)

@@ -2,6 +2,7 @@
 // objects that name files in it by their Linux paths.
 #pragma once
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -47,6 +48,18 @@ class TempDir {
  private:
   std::string root_;
   std::vector<FileName*> names_;
+};
+
+// Test names for a table of sample files: the file's name, each character a test name cannot hold
+// made '_'.
+struct SampleName {
+  template <class Info>
+  std::string operator()(const Info& info) const {
+    std::string name = info.param;
+    for (char& c : name)
+      if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+  }
 };
 
 }  // namespace zebtest
