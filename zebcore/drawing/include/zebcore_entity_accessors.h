@@ -249,7 +249,7 @@ ZEB_API double ZEB_GetVertexEndWidth(Grip* entity);
 ZEB_API int32_t ZEB_SetVertexEndWidth(Grip* entity, double width);
 ZEB_API int32_t ZEB_GetVertexEndWidthFlag(Grip* entity);
 ZEB_API int32_t ZEB_SetVertexEndWidthFlag(Grip* entity, int32_t on);
-/* 1 3D polyline vertex, 2 mesh vertex, 3 polyface vertex, 4 polyface face, 0 other. */
+/* 1 3D polyline vertex, 2 mesh vertex, 3 polyface face record, 4 polyface mesh vertex, 0 other. */
 ZEB_API int32_t ZEB_GetVertexType(Grip* entity);
 ZEB_API int32_t ZEB_SetVertexType(Grip* entity, int32_t type);
 ZEB_API int32_t ZEB_VertexIs3D(Grip* entity);
