@@ -29,10 +29,14 @@ constexpr double kEntityDegrees = 0.01745329251988889;
 constexpr double kTangentDegrees = 0.017453292519888888;
 using FieldCodec = DxfFieldCodec;
 
-// Section and table keywords match over their own length ("ENDSECXYZ" is ENDSEC).
+// Table and block keywords match over their own length ("ENDTABXYZ" is ENDTAB).
 bool keyword(const DxfGroups& g, const char* word) {
   return std::strncmp(g.text, word, std::strlen(word)) == 0;
 }
+
+// SECTION and ENDSEC match only as whole values: later releases name objects SECTION_SETTINGS and
+// the like.
+bool sectionKeyword(const DxfGroups& g, const char* word) { return std::strcmp(g.text, word) == 0; }
 
 void startGroups(DxfGroups* g, DrawingDatabase* db, BinaryStream* stream, int32_t* line) {
   zeb_DxfStartGroups(g, stream, db->binaryDxf != 0, db->binaryDxf == 2, line, &db->dxfFatal);
@@ -226,7 +230,7 @@ bool readHeader(DxfGroups* g, DrawingDatabase* db, NameReferences* refs) {
     const int32_t code = zeb_DxfReadGroup(g);
     if (code == kDxfEndOfData) return false;
     if (code == 0) {
-      if (!keyword(*g, "ENDSEC")) zeb_DxfPushBack(g);
+      if (!sectionKeyword(*g, "ENDSEC")) zeb_DxfPushBack(g);
       return true;
     }
     if (code != 9) continue;
@@ -378,7 +382,7 @@ bool readTableEntries(DxfGroups* g, DrawingDatabase* db, int32_t tableId, const 
     if (keyword(*g, "ENDTAB")) break;
     if (std::strcmp(g->text, name) != 0) {
       // A table that runs into another section or table is ended there.
-      if (keyword(*g, "ENDSEC") || keyword(*g, "TABLE") || keyword(*g, "EOF")) {
+      if (sectionKeyword(*g, "ENDSEC") || keyword(*g, "TABLE") || keyword(*g, "EOF")) {
         zeb_DxfPushBack(g);
         break;
       }
@@ -410,7 +414,7 @@ bool countTableEntries(DxfGroups* g, const char* name, int32_t* count) {
     if (keyword(*g, "ENDTAB")) return true;
     if (name && std::strcmp(g->text, name) == 0) {
       ++*count;
-    } else if (keyword(*g, "ENDSEC") || keyword(*g, "TABLE") || keyword(*g, "EOF")) {
+    } else if (sectionKeyword(*g, "ENDSEC") || keyword(*g, "TABLE") || keyword(*g, "EOF")) {
       zeb_DxfPushBack(g);
       return true;
     }
@@ -423,8 +427,8 @@ bool readTables(DxfGroups* g, DrawingDatabase* db) {
     int32_t code = zeb_DxfReadGroup(g);
     if (code == kDxfEndOfData) return false;
     if (code != 0) continue;
-    if (keyword(*g, "ENDSEC")) return true;
-    if (keyword(*g, "SECTION") || keyword(*g, "EOF")) {
+    if (sectionKeyword(*g, "ENDSEC")) return true;
+    if (sectionKeyword(*g, "SECTION") || keyword(*g, "EOF")) {
       zeb_DxfPushBack(g);
       return true;
     }
@@ -495,11 +499,11 @@ bool readBlocks(DxfGroups* g, DrawingDatabase* db) {
     const int32_t at = zeb_TellStream(g->stream);
     if (!zeb_DxfReadValue(g)) return false;
     if (code != 0) continue;
-    if (keyword(*g, "ENDSEC")) {
+    if (sectionKeyword(*g, "ENDSEC")) {
       db->dxfBlocksEnd = at;
       return true;
     }
-    if (keyword(*g, "SECTION") || keyword(*g, "EOF")) {
+    if (sectionKeyword(*g, "SECTION") || keyword(*g, "EOF")) {
       // A section that never ended: the blocks end where the next one begins.
       db->dxfBlocksEnd = at;
       zeb_DxfPushBack(g);
@@ -537,7 +541,7 @@ bool scanSections(DxfGroups* g, DrawingDatabase* db, NameReferences* refs) {
     if (code == kDxfEndOfData) return false;
     if (code != 0) continue;
     if (keyword(*g, "EOF")) return true;
-    if (!keyword(*g, "SECTION")) continue;
+    if (!sectionKeyword(*g, "SECTION")) continue;
     code = zeb_DxfReadGroup(g);
     if (code == kDxfEndOfData) return false;
     if (code != 2) {
@@ -555,14 +559,17 @@ bool scanSections(DxfGroups* g, DrawingDatabase* db, NameReferences* refs) {
       if (zeb_DxfNextCode(g) == kDxfEndOfData) return false;
       // Counted with the code line read, so that a walk starting at the offset counts on exactly.
       db->entitiesLine = db->dxfLine;
-      db->dxfEntityStart = zeb_TellStream(g->stream);
-      if (db->release < 13) return true;
-      // Later releases: the section is passed over, the rest of the file still read.
+      if (db->release < 13) {
+        db->dxfEntityStart = zeb_TellStream(g->stream);
+        return true;
+      }
+      // Later releases: the section is passed over (its range stays empty), the rest of the file
+      // still read.
       zeb_DxfPushBack(g);
       for (;;) {
         code = zeb_DxfReadGroup(g);
         if (code == kDxfEndOfData) return false;
-        if (code == 0 && keyword(*g, "ENDSEC")) break;
+        if (code == 0 && sectionKeyword(*g, "ENDSEC")) break;
       }
     }
     if (!ok) return false;
@@ -742,7 +749,9 @@ void storeEntityField(DxfEntityRead* r, const EntityField& f, int32_t axis, cons
   switch (f.kind) {
     case FieldKind::Point:
     case FieldKind::Normal: (&static_cast<Vec3*>(at)->x)[axis] = zeb_DxfReal(&g); break;
-    case FieldKind::Real: *static_cast<double*>(at) = zeb_DxfReal(&g); break;
+    case FieldKind::Real:
+      *static_cast<double*>(at) = f.dxfCodec == FieldCodec::Magnitude ? std::fabs(zeb_DxfReal(&g)) : zeb_DxfReal(&g);
+      break;
     case FieldKind::Angle:
       *static_cast<double*>(at) =
           zeb_DxfReal(&g) * (f.dxfCodec == FieldCodec::TangentDegrees ? kTangentDegrees : kEntityDegrees);

@@ -56,6 +56,7 @@ enum class PresenceRule : uint8_t {
 
 enum class DxfFieldCodec : uint8_t {
   Value,
+  Magnitude,       // a length that is never negative: the value's magnitude
   Degrees,         // degrees in the file: x 0.01745329251988889
   TangentDegrees,  // VERTEX tangent: x 0.017453292519888888
   StyleName,       // STYLE entry name -> index
@@ -95,7 +96,7 @@ enum class DwgFieldCodec : uint8_t {
 
 #define ZEB_FIELDS_CIRCLE(F, B) \
   F(B, Center, Point,  0,   0,      None,   10,  Value, 0, XY,     7, 0, LevelZ) \
-  F(B, Radius, Real,   1.0, 0,      None,   40,  Value, 1, Real,   7, 0, None) \
+  F(B, Radius, Real,   1.0, 0,      None,   40,  Magnitude, 1, Real,   7, 0, None) \
   F(B, Normal, Normal, 0,   0x0001, Normal, 210, Value, 2, Vector, 7, 0, None)
 
 #define ZEB_FIELDS_SHAPE(F, B) \
@@ -124,7 +125,7 @@ enum class DwgFieldCodec : uint8_t {
 
 #define ZEB_FIELDS_ARC(F, B) \
   F(B, Center,     Point,  0,   0,      None,   10,  Value,   0, XY,     7, 0, LevelZ) \
-  F(B, Radius,     Real,   1.0, 0,      None,   40,  Value,   1, Real,   7, 0, None) \
+  F(B, Radius,     Real,   1.0, 0,      None,   40,  Magnitude, 1, Real, 7, 0, None) \
   F(B, Normal,     Normal, 0,   0x0001, Normal, 210, Value,   4, Vector, 7, 0, None) \
   F(B, StartAngle, Angle,  0,   0,      None,   50,  Degrees, 2, Real,   7, 0, None) \
   F(B, EndAngle,   Angle,  0,   0,      None,   51,  Degrees, 3, Real,   7, 0, None)

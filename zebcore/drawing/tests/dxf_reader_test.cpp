@@ -15,6 +15,7 @@
 #include "table_fields.h"
 #include "test_files.h"
 #include "xdata.h"
+#include "zebcore_entity_accessors.h"
 
 namespace {
 
@@ -473,7 +474,46 @@ TEST(DxfOpen, ALaterReleaseIsReportedAndItsEntitiesPassedOver) {
     EXPECT_EQ(d.error_, c.error);
     // The blocks after the passed-over entity section are still read.
     EXPECT_EQ(zeb_TableCount(d.db(), kBlockTable), 1);
+    // The entity section yields nothing: its LINE is not delivered.
+    Grip* entities = ZEB_OpenEntitySection(d.grip_);
+    ASSERT_NE(entities, nullptr);
+    Grip* first = ZEB_GetNextEntity(entities);
+    EXPECT_EQ(first, nullptr);
+    if (first) ZEB_ReleaseGrip(first);
+    ZEB_ReleaseGrip(entities);
   }
+}
+
+TEST(DxfOpen, SectionKeywordsMatchOnlyAsWholeValues) {
+  // Later releases carry objects whose names begin with a section keyword.
+  const std::string text =
+      dxfText({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {0, "ENDSEC"},
+               {0, "SECTION"}, {2, "OBJECTS"}, {0, "SECTION_SETTINGS"}, {5, "1A"}, {0, "ENDSECTION"},
+               {5, "1B"}, {0, "ENDSEC"},
+               {0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "LATE"},
+               {70, "0"}, {0, "ENDTAB"}, {0, "ENDSEC"}, {0, "EOF"}});
+  OpenedDrawing d(text);
+  ASSERT_NE(d.grip_, nullptr) << d.error_;
+  EXPECT_EQ(d.error_, kErrUnknownVersion);  // reported, not the structure error 35
+  EXPECT_EQ(zeb_TableCount(d.db(), kLayerTable), 1);  // the section after the objects is still read
+}
+
+TEST(DxfEntities, ANegativeRadiusIsHeldAsItsMagnitude) {
+  OpenedDrawing d(dxfText({{0, "SECTION"}, {2, "ENTITIES"}, {0, "CIRCLE"}, {8, "0"}, {10, "1"}, {20, "2"},
+                           {40, "-2.5"}, {0, "ARC"}, {8, "0"}, {10, "1"}, {20, "2"}, {40, "-0.75"}, {50, "0"},
+                           {51, "90"}, {0, "ENDSEC"}, {0, "EOF"}}));
+  ASSERT_NE(d.grip_, nullptr) << d.error_;
+  Grip* entities = ZEB_OpenEntitySection(d.grip_);
+  ASSERT_NE(entities, nullptr);
+  Grip* circle = ZEB_GetNextEntity(entities);
+  ASSERT_NE(circle, nullptr);
+  EXPECT_EQ(ZEB_GetCircleRadius(circle), 2.5);
+  Grip* arc = ZEB_GetNextEntity(entities);
+  ASSERT_NE(arc, nullptr);
+  EXPECT_EQ(ZEB_GetArcRadius(arc), 0.75);
+  ZEB_ReleaseGrip(arc);
+  ZEB_ReleaseGrip(circle);
+  ZEB_ReleaseGrip(entities);
 }
 
 TEST(DxfOpen, LineNumbersCountTextLinesButNotComments) {
