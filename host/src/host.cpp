@@ -208,6 +208,7 @@ void HostState::FinishInput(Document& doc) {
       Ref<Entity> e = doc.AddEntity(Iface::IDimension, 20, "DIMENSION");
       set(*e, 0x10002, pts[4]);
       set(*e, 0x10003, pts[4]);
+      e->measured = pts;
       break;
     }
     case InputKind::None: break;
@@ -266,9 +267,11 @@ bool HostState::Apply(const Answer& a) {
     case Answer::Select: {
       if (!select || (p.kind == Request::SingleSelect && a.entities.size() != 1)) return false;
       std::vector<Ref<Entity>> items;
+      if (p.kind == Request::SingleSelect) items = doc->selection;
       for (int n : a.entities) {
         if (n < 1 || size_t(n) > doc->entities.size()) return false;
-        items.push_back(doc->entities[size_t(n - 1)]);
+        Ref<Entity> e = doc->entities[size_t(n - 1)];
+        if (std::find(items.begin(), items.end(), e) == items.end()) items.push_back(e);
       }
       doc->SetSelection(std::move(items), true);
       doc->pending = {};
@@ -436,6 +439,29 @@ std::vector<std::string> Host::UndoJournal(int document) const {
     out.push_back(line);
   }
   return out;
+}
+
+std::vector<EntityView> Host::BlockEntities(int document, const std::string& block) const {
+  std::vector<EntityView> out;
+  if (Document* d = DocAt(*state_, document))
+    if (Entry* b = d->tables[kBlocks].Find(block))
+      for (auto& e : b->entities) out.push_back(ViewOf(*e));
+  return out;
+}
+
+int Host::OpenUndoGroups(int document) const {
+  Document* d = DocAt(*state_, document);
+  return d ? d->groupDepth : 0;
+}
+
+std::string Host::SelectionTitle() const {
+  Document* d = state_->ActiveDoc();
+  return d ? d->selectTitle : std::string();
+}
+
+std::string Host::SelectionPrompt() const {
+  Document* d = state_->ActiveDoc();
+  return d ? d->selectPrompt : std::string();
 }
 
 std::vector<std::string> Host::Layers(int document) const {

@@ -165,8 +165,9 @@ HRESULT TableAdd(Obj& self, Args& a, Var& out) {
   if (!e) {
     t.entries.push_back(NewEntry(self.hs, *doc, t.entry, name));
     e = t.entries.back().get();
-    if (t.entry == Iface::IBlock) {  // the block is made of the current selection, at the base point
+    if (t.entry == Iface::IBlock) {  // the current selection moves into the block, at the base point
       e->entities = doc->selection;
+      for (auto& item : e->entities) doc->Erase(item.get());
       if (auto* base = As<Vector>(Object(a[1]))) e->base = *base->p;
     }
   }
@@ -215,6 +216,15 @@ ArcGeometry ArcOf(const Obj& o) { return {PointOf(o, 0x1), NumberOf(o, 0x2), Num
 double Sweep(double a0, double a1) {
   double s = std::fmod(a1 - a0, 2 * kPi);
   return s <= 0 ? s + 2 * kPi : s;
+}
+// How far along an arc from a0 over sweep the angle b lies, 0..sweep, or -1 off the arc; angles a hair
+// outside either end count as that end.
+double Along(double a0, double sweep, double b) {
+  constexpr double kNear = 1e-9;
+  double s = std::fmod(b - a0, 2 * kPi);
+  if (s < 0) s += 2 * kPi;
+  if (s <= sweep + kNear) return std::min(s, sweep);
+  return s >= 2 * kPi - kNear ? 0 : -1;
 }
 Point OnArc(const ArcGeometry& g, double a) { return {g.c.x + g.r * std::cos(a), g.c.y + g.r * std::sin(a), g.c.z}; }
 
@@ -562,8 +572,9 @@ const Impl kImpls[] = {
     {ROW(IArc, GetArcLength), FN { UNUSED_ALL; ArcGeometry g = ArcOf(self); out = Var::R8(g.r * Sweep(g.a0, g.a1)); return S_OK; }},
     {ROW(IArc, GetStartPoint), FN { UNUSED_ALL; ArcGeometry g = ArcOf(self); out = Var::Object(self.hs->NewVector(OnArc(g, g.a0)).get()); return S_OK; }},
     {ROW(IArc, GetEndPoint), FN { UNUSED_ALL; ArcGeometry g = ArcOf(self); out = Var::Object(self.hs->NewVector(OnArc(g, g.a1)).get()); return S_OK; }},
-    // The arc keeps its part from its start to the first point; the part from the second point to its end
-    // becomes a new arc (none when the points coincide in angle with the end).
+    // The piece of the arc between the two points is removed: a piece at one end shortens the arc, one
+    // inside it splits the arc in two (the part after the piece becomes a new arc). Points count by their
+    // angle; a point off the arc, or a piece that is nothing or everything, leaves the arc as it was.
     {ROW(IArc, Break), FN {
        UNUSED_ALL;
        NEED_DOC(self);
@@ -574,19 +585,26 @@ const Impl kImpls[] = {
        double sweep = Sweep(g.a0, g.a1);
        double b1 = std::atan2(p->p->y - g.c.y, p->p->x - g.c.x);
        double b2 = std::atan2(q->p->y - g.c.y, q->p->x - g.c.x);
-       double s1 = Sweep(g.a0, b1), s2 = Sweep(g.a0, b2);
-       if (s1 > sweep || s2 > sweep) {
+       double s1 = Along(g.a0, sweep, b1), s2 = Along(g.a0, sweep, b2);
+       constexpr double kNear = 1e-9;
+       bool refused = s1 < 0 || s2 < 0 || std::fabs(s1 - s2) <= kNear;
+       if (s1 > s2) std::swap(b1, b2), std::swap(s1, s2);
+       bool atStart = s1 <= kNear, atEnd = s2 >= sweep - kNear;
+       if (refused || (atStart && atEnd)) {
          out = Var::Bool(false);
          return S_OK;
        }
-       if (s1 > s2) std::swap(b1, b2), std::swap(s1, s2);
-       if (s2 < sweep) {
-         Ref<Entity> rest = doc->AddEntity(Iface::IArc, kArc, "ARC");
-         rest->values = self.values;
-         SetPoint(*rest, 0x1, g.c);
-         rest->values[0x3] = Var::R8(b2);
+       if (atStart) {
+         self.values[0x3] = Var::R8(b2);
+       } else {
+         if (!atEnd) {
+           Ref<Entity> rest = doc->AddEntity(Iface::IArc, kArc, "ARC");
+           rest->values = self.values;
+           SetPoint(*rest, 0x1, g.c);
+           rest->values[0x3] = Var::R8(b2);
+         }
+         self.values[0x4] = Var::R8(b1);
        }
-       self.values[0x4] = Var::R8(b1);
        out = Var::Bool(true);
        return S_OK;
      }},
@@ -778,7 +796,10 @@ EntityView ViewOf(const Entity& e) {
       pts({0x2, 0x3}), nums({0x4});
       if (auto it = e.values.find(0x1); it != e.values.end()) v.text = Text(it->second);
       break;
-    default: pts({0x10002, 0x10003}); break;
+    default:
+      pts({0x10002, 0x10003});
+      v.points.insert(v.points.end(), e.measured.begin(), e.measured.end());
+      break;
   }
   return v;
 }

@@ -141,6 +141,7 @@ class Entity : public Obj {
   std::string kind;
   Ref<Document> doc;
   std::vector<Ref<Entity>> vertices;  // a polyline's
+  std::vector<Point> measured;        // an angular dimension's: its two lines' ends and its placement
 };
 
 // An entry of a table (layer, linetype, block, ...): its name is its GetName value.

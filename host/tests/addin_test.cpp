@@ -351,6 +351,27 @@ TEST_F(InteractionTest, UndoTakesBackTheLastSelectionStep) {
   EXPECT_EQ(host.Entities(1).size(), 2u);
 }
 
+// A single selection adds its entity to the set; a multiple selection answers with the set it was given.
+TEST_F(InteractionTest, ASingleSelectionAddsToTheSetAndAMultipleOneReplacesIt) {
+  IEntities entities = Entities();
+  for (int i = 0; i < 3; ++i) ILine(entities.AddLine());
+  auto ask = [&](bool single, std::vector<int> pick) {
+    IDocument doc = Doc();
+    ISelector selector(doc.GetSelector());
+    if (single)
+      selector.RequestSingleSelect(g_id, I4(0));
+    else
+      selector.RequestSelect(g_id, I4(0));
+    ASSERT_TRUE(host.AnswerSelect(pick));
+  };
+  ask(true, {2});
+  ask(true, {3});
+  ask(true, {2});
+  EXPECT_EQ(host.Selection(1), (std::vector<int>{2, 3}));
+  ask(false, {1});
+  EXPECT_EQ(host.Selection(1), std::vector<int>{1});
+}
+
 // ---- The runner ----
 
 TEST(Runner, RunsTheTestAddInFromAScriptFile) {

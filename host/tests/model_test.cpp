@@ -204,6 +204,55 @@ TEST_F(ModelTest, TheJournalKeepsEveryCallWithItsArgumentTypes) {
   EXPECT_TRUE(host.Menu().empty());  // 999 is no add-in of this host
 }
 
+// Breaking an arc removes the piece between the two points: at either end it shortens the arc, inside it
+// splits the arc; points a rounding error past an end count as that end, points off the arc refuse.
+TEST_F(ModelTest, BreakRemovesThePieceBetweenItsPoints) {
+  struct Case {
+    const char* name;
+    double from, to;  // angles of the two points on the arc from 0 to pi
+    bool broken;
+    std::vector<std::vector<double>> arcs;  // start and end angles afterwards
+  } cases[] = {
+      {"piece at the end", M_PI, 3.0, true, {{0, 3.0}}},
+      {"piece at the end, a hair past it", M_PI + 1e-12, 3.0, true, {{0, 3.0}}},
+      {"piece at the start", 0.5, -1e-12, true, {{0.5, M_PI}}},
+      {"piece inside", 1.0, 2.0, true, {{0, 1.0}, {2.0, M_PI}}},
+      {"point off the arc", 1.0, -1.0, false, {{0, M_PI}}},
+      {"the whole arc", 0, M_PI, false, {{0, M_PI}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.CloseDocument(1);
+    host.NewDocument("a.dwg", "a.dwg");
+    IArc arc(Entities().AddArc());
+    arc.SetRadius(2);
+    arc.SetEndAngle(M_PI);
+    EXPECT_EQ(bool(arc.Break(IVector(Vec(2 * std::cos(c.from), 2 * std::sin(c.from))),
+                             IVector(Vec(2 * std::cos(c.to), 2 * std::sin(c.to))))),
+              c.broken);
+    auto drawn = host.Entities(1);
+    ASSERT_EQ(drawn.size(), c.arcs.size());
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      EXPECT_NEAR(drawn[i].numbers[1], c.arcs[i][0], 1e-9) << i;
+      EXPECT_NEAR(drawn[i].numbers[2], c.arcs[i][1], 1e-9) << i;
+    }
+  }
+}
+
+// A block is made of the selected entities, which leave the drawing for it (an undoable step).
+TEST_F(ModelTest, ABlockTakesTheSelectedEntitiesOutOfTheDrawing) {
+  IDocument doc = Doc();
+  ILine line(Entities().AddLine());
+  ICircle circle(Entities().AddCircle());
+  ISelection(doc.GetSelection()).Add(circle);
+  IBlock block(IBlocks(doc.GetBlocks()).Add("PART", IVector(Vec(1, 2)), Index(0)));
+  EXPECT_EQ(host.Entities(1).size(), 1u);
+  ASSERT_EQ(host.BlockEntities(1, "part").size(), 1u);
+  EXPECT_EQ(host.BlockEntities(1, "PART")[0].kind, "CIRCLE");
+  EXPECT_TRUE(host.Selection(1).empty());
+  EXPECT_EQ(host.UndoJournal(1).back(), "erase CIRCLE");
+}
+
 TEST(ModelCensus, EveryObjectIsGoneWithTheHost) {
   {
     host::Host host;

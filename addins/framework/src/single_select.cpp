@@ -1,16 +1,10 @@
 // The single-selection step: asks for its entity when made and checks the kind of what came back.
 #include "entry/handlers.h"
+#include "hostapi/values.h"
 
 namespace {
 
-// Item indexes go as VT_BOOL carrying the 1-based index.
-VARIANT ItemIndex(SHORT index) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BOOL;
-  v.boolVal = index;
-  return v;
-}
+using hostapi::ItemIndex;
 
 // Host entity types.
 constexpr SHORT kLine = 0, kCircle = 2, kArc = 5, kDimension = 19, kAngularDimension = 20;
@@ -45,7 +39,5 @@ void CSingleSelectHandler::UndoSelection() {
   ISelection selection(m_doc.GetSelection());
   if (selection.GetCount() <= 0) return;
   IUndo undo(m_doc.GetUndo());
-  VARIANT none;
-  VariantInit(&none);
-  undo.Undo(none);
+  undo.Undo(hostapi::NoValue());
 }

@@ -82,8 +82,15 @@ class HOST_API Host {
   bool SaveDrawing(int document, const std::string& path, std::string* error = nullptr);
   std::vector<EntityView> Entities(int document) const;
   std::vector<int> Selection(int document) const;  // 1-based entity numbers
+  // The entities of a block definition of the drawing (none when it has no such block).
+  std::vector<EntityView> BlockEntities(int document, const std::string& block) const;
   // The undoable steps, oldest first: "add LINE", "select 2", ... with " [group]" when inside a group.
   std::vector<std::string> UndoJournal(int document) const;
+  // How deep the drawing is inside undo groups that were opened and not yet closed.
+  int OpenUndoGroups(int document) const;
+  // The title and prompt that the active drawing's next or pending selection shows.
+  std::string SelectionTitle() const;
+  std::string SelectionPrompt() const;
   std::vector<std::string> Layers(int document) const;
   std::string StatusText() const;
   // Distances with this many decimals; angles in degrees or radians.
@@ -116,7 +123,9 @@ class HOST_API Host {
   bool AnswerCancel();
   bool AnswerProperties();
   bool AnswerUndo();
-  bool AnswerSelect(const std::vector<int>& entities);  // 1-based entity numbers of the active drawing
+  // Entities by their 1-based numbers in the active drawing. A multiple selection answers with the set
+  // as given; a single selection adds its entity to the current set, as a pick of one entity does.
+  bool AnswerSelect(const std::vector<int>& entities);
 
   // ---- Test hooks ----
   void FailMember(const std::string& interface, const std::string& member, bool fail = true);
