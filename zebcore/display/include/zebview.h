@@ -106,6 +106,78 @@ ZEB_API void ZEBV_SetExternalXrefsHandling(Grip* display, int32_t on);
 ZEB_API int32_t ZEBV_CalcExtents(Grip* display, int32_t on);
 ZEB_API int32_t ZEBV_GetCalcedExtents(Grip* display, double* min, double* max);
 
+/* ---- Settings ----
+ * Each setter writes the display's settings and those of the drawing it draws; no value is checked.
+ * Getters answer 0 (0.0, null) for a grip that is not a complete display. */
+ZEB_API int32_t ZEBV_GetTrueFonts(Grip* display);
+ZEB_API int32_t ZEBV_SetTrueFonts(Grip* display, int32_t on);
+/* 0 invisible attributes hidden, 1 all drawn, 2 as the drawing's $ATTMODE. */
+ZEB_API int32_t ZEBV_GetAttDisp(Grip* display);
+ZEB_API int32_t ZEBV_SetAttDisp(Grip* display, int32_t mode);
+/* 0 outlines, non-zero filled, 2 as the drawing's $FILLMODE. */
+ZEB_API int32_t ZEBV_GetFillSolid(Grip* display);
+ZEB_API int32_t ZEBV_SetFillSolid(Grip* display, int32_t mode);
+ZEB_API int32_t ZEBV_GetLinetype(Grip* display);
+ZEB_API int32_t ZEBV_SetLinetype(Grip* display, int32_t on);
+ZEB_API double ZEBV_GetTextLineSize(Grip* display);
+ZEB_API int32_t ZEBV_SetTextLineSize(Grip* display, double size);
+/* Percentage applied to every curve's segment count. */
+ZEB_API double ZEBV_GetCircleRes(Grip* display);
+ZEB_API int32_t ZEBV_SetCircleRes(Grip* display, double percent);
+ZEB_API int32_t ZEBV_GetCircleMaxSegments(Grip* display);
+ZEB_API int32_t ZEBV_SetCircleMaxSegments(Grip* display, int32_t segments);
+ZEB_API double ZEBV_GetCircleThreshold(Grip* display);
+ZEB_API int32_t ZEBV_SetCircleThreshold(Grip* display, double length);
+ZEB_API double ZEBV_GetLinetypeThreshold(Grip* display);
+ZEB_API int32_t ZEBV_SetLinetypeThreshold(Grip* display, double length);
+/* The font search path itself (neither change nor free it), or null. */
+ZEB_API const char* ZEBV_GetFontPath(Grip* display);
+/* Copies the path; null changes nothing. 0 without a drawing. */
+ZEB_API int32_t ZEBV_SetFontPath(Grip* display, const char* path);
+
+/* ---- Layers and paperspace ---- */
+/* Copies one byte per LAYER entry (non-zero shown) into the drawing's shown flags and answers the
+ * previous flags: a copy the display owns until its next call or its release; null on failure. */
+ZEB_API unsigned char* zebv_SetLayerSettings(Grip* display, const unsigned char* flags);
+/* 1 when the drawing (display or drawing grip) can be shown in paperspace, whatever the settings. */
+ZEB_API int32_t ZEBV_CanDisplayPaperspace(Grip* grip);
+ZEB_API int32_t ZEBV_SetPaperspaceCapable(Grip* grip, int32_t capable);
+
+/* ---- View operations ----
+ * Screen points are relative to the window's origin. Rotations are 9 reals row by row. */
+/* A view of that centre and size (a height of 0 takes the width); direction and target may be null. */
+ZEB_API int32_t ZEBV_SetViewSettings(Grip* display, double cx, double cy, double width, double height,
+                                     const double* direction, const double* target, double twist);
+/* Looks from that direction at the point in the middle of the window. */
+ZEB_API int32_t ZEBV_SetViewPoint(Grip* display, const double* direction);
+/* 2.0 shows half the width and height around the window's centre. */
+ZEB_API int32_t ZEBV_SetZoomFactor(Grip* display, double factor);
+ZEB_API int32_t ZEBV_SetZoomWindow(Grip* display, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+/* Moves what is under (x1, y1) to (x2, y2). */
+ZEB_API int32_t ZEBV_SetPanWindow(Grip* display, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+ZEB_API int32_t ZEBV_SetPreTranslate(Grip* display, const double* vector);
+ZEB_API int32_t ZEBV_SetPostTranslate(Grip* display, const double* vector);
+/* Zero factors read as 1. */
+ZEB_API int32_t ZEBV_SetPreScale(Grip* display, const double* factors);
+ZEB_API int32_t ZEBV_SetPostScale(Grip* display, const double* factors);
+/* Angles in radians about x, then y, then z. */
+ZEB_API int32_t ZEBV_SetPreRotate(Grip* display, double ax, double ay, double az);
+ZEB_API int32_t ZEBV_SetPostRotate(Grip* display, double ax, double ay, double az);
+/* The view transformation; each output may be null and starts as the identity. */
+ZEB_API int32_t ZEBV_GetTrans(Grip* display, double* translation, double* scales, double* rotation);
+/* Parts given as null are left as they are. */
+ZEB_API int32_t ZEBV_SetTrans(Grip* display, const double* translation, const double* scales, const double* rotation);
+ZEB_API double ZEBV_GetTwist(Grip* display);
+/* The view direction in drawing coordinates. */
+ZEB_API int32_t ZEBV_GetNormal(Grip* display, double* out);
+/* Through the view transformation when one applies, and back. */
+ZEB_API int32_t ZEBV_TransformVector(Grip* display, double* out, const double* in);
+ZEB_API int32_t ZEBV_UnTransformVector(Grip* display, double* out, const double* in);
+/* The screen point's y is unflipped in place when the port origin is 1. */
+ZEB_API int32_t ZEBV_ScreenToDrawing(Grip* display, double* out, double* screen);
+ZEB_API double ZEBV_ScreenDistanceToDrawing(Grip* display, double distance);
+ZEB_API double ZEBV_DrawingDistanceToScreen(Grip* display, double distance);
+
 /* ---- Window output ---- */
 /* Attaches the display to window output with pens and brushes for colourCount colours (16 or 256). */
 ZEB_API int32_t TOV_StartWindowsDisplay(Grip* display, int32_t colourCount, int32_t lightBackground);

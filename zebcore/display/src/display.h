@@ -52,7 +52,7 @@ struct DisplayContext {
   EngineSettings* Settings;
   int32_t ProgressInterval;
   int32_t ExternalFlags;
-  void* Viewports;  // paperspace viewports: not kept yet
+  void* Viewports;  // ViewportSet of a paperspace drawing, owned, or none (viewports.h)
   ViewRecord* View;
   Grip* Owner;
   int32_t CalcExtents, ExtentsStarted, ExtentsValid;
@@ -82,6 +82,7 @@ struct ZebvDisplay {
   EventHandlerProc EventCallback;
   ProgressProc ProgressCallback;
   DrawingDatabase* EmptyDrawing;  // made when the display is opened or attached without a drawing
+  unsigned char* PreviousLayerFlags;  // what zebv_SetLayerSettings answered last, owned
 };
 
 // Deepest INSERT nesting: a block that inserts itself stops there instead of growing without end.
@@ -135,6 +136,8 @@ void zebv_EmitQuad(DisplayContext* c, const double* p1, const double* p2, const 
 void zebv_EmitScreenQuad(DisplayContext* c, const double* p1, const double* p2, const double* p3,
                          const double* p4);
 int32_t zebv_LineToScreen(DisplayContext* c, double* from, double* to);
+// The display view's clip (pass-through while the output is untransformed); 1 when visible.
+int32_t zebv_ClipScreenLine(DisplayContext* c, double* from, double* to);
 void zebv_OutColor(DisplayContext* c, int16_t color);
 void zebv_WidenExtents(DisplayContext* c, const double* p);
 
@@ -162,6 +165,7 @@ int32_t zebv_BlockFlags(DrawingDatabase* db, int32_t block);
 int32_t zebv_BlockRange(DrawingDatabase* db, int32_t block, int32_t* start, int32_t* end);
 int32_t zebv_SetLayerShown(DrawingDatabase* db, int32_t layer, int32_t shown);
 int32_t zebv_SetBlockShown(DrawingDatabase* db, int32_t block, int32_t value);
+void zebv_ToggleLayerShown(DrawingDatabase* db, int32_t layer);
 int32_t zebv_EnterInsert(DisplayContext* c, EntityCursor* cursor, const EntityRecord* insert);
 int32_t zebv_NextInsertCell(DisplayContext* c, EntityCursor* cursor);
 EntityCursor* zebv_EnterBlock(EntityCursor* cursor, int32_t block);
@@ -169,8 +173,11 @@ EntityCursor* zebv_EndPassLevel(DisplayContext* c, EntityCursor* cursor);
 EntityCursor* zebv_EndNestedLevel(DisplayContext* c, EntityCursor* cursor);
 int32_t zebv_DisplayPass(DisplayContext* c, DrawingDatabase* db, int32_t start, int32_t end, int32_t block);
 int32_t zebv_DisplaySome(DisplayContext* c, EntityCursor* cursor, int32_t n);
-// Paperspace is shown once paperspace viewports are drawn; until then every pass is a model pass.
+// Paperspace applies to the drawing with the display's settings (viewports.cpp).
 int32_t zebv_PaperspaceApplies(DisplayContext* c, DrawingDatabase* db);
+// Frozen-layer brackets of the viewport pass, around every drawn entity and INSERT cell.
+void zebv_LayerBracketBegin(DisplayContext* c, EntityCursor* cursor, int32_t layer);
+void zebv_LayerBracketEnd(DisplayContext* c, EntityCursor* cursor, int32_t layer);
 
 // Header and table values the display reads.
 int32_t zebv_HeaderShort(DrawingDatabase* db, int32_t id, int32_t fallback);
@@ -204,9 +211,24 @@ int32_t zebv_LinetypeArc(DisplayContext* c, EntityCursor* cursor, int32_t linety
 // ---- Entity renderer (render.cpp) ----
 int16_t zebv_DrawEntity(DisplayContext* c, EntityCursor* cursor);
 int16_t zebv_DrawEntityPartial(DisplayContext* c, EntityCursor* cursor, int32_t part);
+int16_t zebv_DrawViewport(DisplayContext* c, EntityCursor* cursor, const EntityRecord* record);
+
+// ---- View operations (view_ops.cpp) ----
+void zebv_ResetViewTransform(DisplayContext* c);
+void zebv_ScreenToDrawing(DisplayContext* c, double x, double y, double* out);
+void zebv_GetViewTransform(DisplayContext* c, double* translation, double* scales, double* rotation);
+// Parts given as null are left alone; with a drawing whose paperspace applies, a fresh viewport set.
+void zebv_SetViewTransform(ZebvDisplay* d, DrawingDatabase* db, const double* translation, const double* scales,
+                           const double* rotation);
+// Screen y as the output is flipped for a top-left origin.
+double zebv_FlipY(ZebvDisplay* d, double y);
 
 // ---- Display objects (interface.cpp) ----
 ZebvDisplay* zebv_DisplayOfGrip(Grip* grip);
+// The display with its cursor (error 15 without it).
+ZebvDisplay* zebv_DisplayWithCursor(Grip* grip);
+// The drawing of a display grip or a drawing grip itself, with the errors of the drawing exports.
+DrawingDatabase* zebv_DrawingOfGrip(Grip* grip);
 // The output operations of a display without output.
 void zebv_NoLine(DisplayContext* c, double* from, double* to);
 void zebv_NoColor(DisplayContext* c, int16_t color);

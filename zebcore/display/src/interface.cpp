@@ -12,6 +12,7 @@
 #include "memory.h"
 #include "settings.h"
 #include "table_fields.h"
+#include "viewports.h"
 
 namespace {
 
@@ -79,11 +80,7 @@ DrawingDatabase* drawingOf(Grip* grip) {
 int16_t alwaysGoOn(DisplayContext*) { return 1; }
 void noProgress(DisplayContext*, int32_t) {}
 
-void flip(ZebvDisplay* d, double* p) {
-  const ViewRecord* v = d->Context->View;
-  // As ZEBV_GetWindow answers the window: in whole pixels.
-  p[1] = std::trunc(v->Y2) - p[1] + (d->WindowFlag ? std::trunc(v->Y1) : 0);
-}
+void flip(ZebvDisplay* d, double* p) { p[1] = zebv_FlipY(d, p[1]); }
 
 void lineWrapper(DisplayContext* c, double* from, double* to) {
   ZebvDisplay* d = objectOf(c->Owner);
@@ -115,9 +112,11 @@ void freeDisplay(ZebvDisplay* d) {
   if (DisplayContext* c = d->Context) {
     zeb_FreeSettings(c->Settings);
     zebv_FreeView(c->View);
+    zebv_DropViewports(c);
     zeb_Free(c);
   }
   zeb_FreeCursor(d->Cursor);
+  zeb_Free(d->PreviousLayerFlags);
   if (d->EmptyDrawing) {
     zeb_CloseDrawingDatabase(d->EmptyDrawing);
     zeb_Free(d->EmptyDrawing);
@@ -191,6 +190,14 @@ int32_t displayEntity(Grip* grip, Grip* entity, int32_t part) {
 }  // namespace
 
 ZebvDisplay* zebv_DisplayOfGrip(Grip* grip) { return displayOf(grip); }
+
+double zebv_FlipY(ZebvDisplay* d, double y) {
+  const ViewRecord* v = d->Context->View;
+  // As ZEBV_GetWindow answers the window: in whole pixels.
+  return std::trunc(v->Y2) - y + (d->WindowFlag ? std::trunc(v->Y1) : 0);
+}
+ZebvDisplay* zebv_DisplayWithCursor(Grip* grip) { return displayOf(grip, true); }
+DrawingDatabase* zebv_DrawingOfGrip(Grip* grip) { return drawingOf(grip); }
 
 void zebv_NoLine(DisplayContext*, double*, double*) {}
 void zebv_NoColor(DisplayContext*, int16_t) {}
@@ -275,6 +282,7 @@ ZEB_API int32_t ZEBV_SetDrawing(Grip* grip, Grip* drawing) {
     zeb_Free(d->EmptyDrawing);
   }
   d->EmptyDrawing = empty;
+  zebv_DropViewports(d->Context);
   d->Context->ExtentsValid = 0;
   grip->parent = drawing;
   zebv_SetSavedView(d, db);
@@ -505,7 +513,19 @@ ZEB_API int32_t ZEBV_DisplayEntities(Grip* grip, int32_t n) {
   zebv_ForgetTableFacts();
   if (d->IncrementalCursor == nullptr && !beginIncremental(grip, d, db, c)) return 0;
   int32_t more = n >= 1 ? zebv_DisplaySome(c, d->IncrementalCursor, n) : 0;
-  if (!more) endIncremental(d);
+  if (!more && n >= 1 && c->PassMode == kPaperPass && d->DisplaySpace != 2) {
+    // Paperspace is done: the model space follows into the viewports, in the next calls.
+    int32_t start = 0, end = 0;
+    if (zeb_GetEntityRange(db, &start, &end, -1) && zeb_StartCursor(d->IncrementalCursor, db, start, end)) {
+      c->PassMode = kViewportPass;
+      return 1;
+    }
+  }
+  if (!more) {
+    endIncremental(d);
+    // As after a full pass: later single entities are drawn in the model space again.
+    if (c->PassMode == kViewportPass) c->PassMode = kModelPass;
+  }
   return more;
 }
 
@@ -526,9 +546,22 @@ ZEB_API int32_t ZEBV_DisplayDrawing(Grip* grip) {
     ZEB_ReleaseGrip(it);
     return 0;
   }
-  c->Viewports = nullptr;
-  c->PassMode = d->DisplaySpace == 2 ? kPaperPass : kModelPass;
-  zebv_DisplayPass(c, db, start, end, -1);
+  if (zebv_PaperspaceApplies(c, db) && d->BlockIndex == -1) {
+    c->PassMode = kPaperPass;
+    const int32_t paper = zebv_DisplayPass(c, db, start, end, -1);
+    if (d->DisplaySpace != 2) {
+      // The model space again, once into every viewport the paperspace pass set up.
+      c->PassMode = kViewportPass;
+      zeb_SetPaperspace(c->Settings, 0);
+      if (paper == 0) zebv_DisplayPass(c, db, start, end, -1);
+      c->PassMode = kModelPass;
+      zeb_SetPaperspace(c->Settings, 1);
+    }
+  } else {
+    zebv_DropViewports(c);
+    c->PassMode = d->DisplaySpace == 2 ? kPaperPass : kModelPass;
+    zebv_DisplayPass(c, db, start, end, -1);
+  }
   ZEB_ReleaseGrip(it);
   return 1;
 }

@@ -48,8 +48,6 @@ int32_t zebv_TableByte(DrawingDatabase* db, int32_t field, int32_t index) {
   return db && zeb_Delivered(zeb_AccessTableByte(1, db, field, index, &value)) ? value : 0;
 }
 
-int32_t zebv_PaperspaceApplies(DisplayContext*, DrawingDatabase*) { return 0; }
-
 // ---- Cursor states ----
 
 MinsertState* zebv_CursorState(EntityCursor* cursor) {
@@ -429,7 +427,10 @@ int32_t zebv_EnterInsert(DisplayContext* c, EntityCursor* cursor, const EntityRe
 }
 
 int32_t zebv_NextInsertCell(DisplayContext* c, EntityCursor* cursor) {
+  if (cursor->minsert) zebv_LayerBracketBegin(c, cursor, cursor->minsert->insertLayer);
   int32_t result = nextMinsertCell(cursor);
+  // A cell that could not be entered closes its bracket too.
+  if (result != 1 && cursor->minsert) zebv_LayerBracketEnd(c, cursor, cursor->minsert->cursorInsertLayer);
   if (result == 2 || result == 0) c->PassMode = cursor->minsert ? cursor->minsert->savedPassMode : c->PassMode;
   return result;
 }
@@ -473,6 +474,8 @@ EntityCursor* zebv_EndPassLevel(DisplayContext* c, EntityCursor* k) {
   bool hadLevel = false;
   EntityCursor* r = endNestedCursor(k, &hadLevel);
   if (r == nullptr) return nullptr;
+  if (hadLevel && r->minsert && r->minsert->pendingCells)
+    zebv_LayerBracketEnd(c, zebv_Innermost(r), r->minsert->cursorInsertLayer);
   if (hadLevel) {
     if (r->minsert && r->minsert->pendingCells) zebv_NextInsertCell(c, r);
     else if (r->minsert) c->PassMode = r->minsert->savedPassMode;
@@ -484,7 +487,10 @@ EntityCursor* zebv_EndNestedLevel(DisplayContext* c, EntityCursor* k) {
   bool hadLevel = false;
   EntityCursor* r = endNestedCursor(k, &hadLevel);
   if (r != nullptr && hadLevel && r->minsert) {
-    if (r->minsert->pendingCells) finishExpansion(r, r->minsert);
+    if (r->minsert->pendingCells) {
+      zebv_LayerBracketEnd(c, zebv_Innermost(r), r->minsert->cursorInsertLayer);
+      finishExpansion(r, r->minsert);
+    }
     c->PassMode = r->minsert->savedPassMode;
   }
   return r;

@@ -7,6 +7,7 @@
 #include "display.h"
 #include "errors.h"
 #include "memory.h"
+#include "viewports.h"
 
 // ---- Vectors and matrices ----
 
@@ -403,19 +404,16 @@ void zebv_WidenExtents(DisplayContext* c, const double* p) {
 
 namespace {
 
-int32_t clipScreenLine(DisplayContext* c, double* from, double* to) {
-  return c->BuiltInClip ? zebv_ClipLine(from, to, c->View->ClipMin, c->View->ClipMax) : 1;
-}
-
 void clipScreenPolygon(DisplayContext* c, const double* in, double* out, int32_t* count) {
   if (c->BuiltInClip) zebv_ClipPolygon(in, out, count, c->View->ClipMin, c->View->ClipMax);
   else std::memcpy(out, in, static_cast<std::size_t>(*count) * 3 * sizeof(double));
 }
 
 void emitQuad(DisplayContext* c, const double* const* corners, bool drawing) {
-  // Paperspace viewports receive their own copies once they are drawn; the viewport pass draws
-  // nothing until then.
-  if (c->PassMode == kViewportPass) return;
+  if (c->PassMode == kViewportPass) {
+    zebv_EmitViewportQuad(c, corners, drawing);
+    return;
+  }
   double in[4 * 3], out[10 * 3];
   for (int i = 0; i < 4; ++i) {
     std::memcpy(in + 3 * i, corners[i], 3 * sizeof(double));
@@ -429,6 +427,10 @@ void emitQuad(DisplayContext* c, const double* const* corners, bool drawing) {
 
 }  // namespace
 
+int32_t zebv_ClipScreenLine(DisplayContext* c, double* from, double* to) {
+  return c->BuiltInClip ? zebv_ClipLine(from, to, c->View->ClipMin, c->View->ClipMax) : 1;
+}
+
 int32_t zebv_LineToScreen(DisplayContext* c, double* from, double* to) {
   if (c->PassMode == kViewportPass) return 1;
   if (c->CalcExtents) {
@@ -438,11 +440,14 @@ int32_t zebv_LineToScreen(DisplayContext* c, double* from, double* to) {
   if (!c->TransformOn) return 1;
   zebv_ViewToScreen(c->View, from);
   zebv_ViewToScreen(c->View, to);
-  return clipScreenLine(c, from, to);
+  return zebv_ClipScreenLine(c, from, to);
 }
 
 void zebv_EmitLine(DisplayContext* c, double* from, double* to) {
-  if (c->PassMode == kViewportPass) return;  // see emitQuad
+  if (c->PassMode == kViewportPass) {
+    zebv_EmitViewportLine(c, from, to);
+    return;
+  }
   double a[3], b[3];
   std::memcpy(a, from, sizeof a);
   std::memcpy(b, to, sizeof b);
@@ -456,11 +461,15 @@ void zebv_PointToScreen(DisplayContext* c, double* p) {
 }
 
 void zebv_EmitScreenLine(DisplayContext* c, double* from, double* to) {
-  if (c->PassMode == kViewportPass) return;
+  // In the viewport pass the points were left in drawing coordinates.
+  if (c->PassMode == kViewportPass) {
+    zebv_EmitViewportLine(c, from, to);
+    return;
+  }
   double a[3], b[3];
   std::memcpy(a, from, sizeof a);
   std::memcpy(b, to, sizeof b);
-  if (clipScreenLine(c, a, b)) c->LineOut(c, a, b);
+  if (zebv_ClipScreenLine(c, a, b)) c->LineOut(c, a, b);
 }
 
 void zebv_EmitQuad(DisplayContext* c, const double* p1, const double* p2, const double* p3, const double* p4) {

@@ -305,7 +305,7 @@ constexpr RenderRow kRenderers[] = {
     {kEntityBlock, drawBlock},         {kEntityEndblk, drawEndBlock},   {kEntityInsert, drawInsert},
     {kEntityAttdef, notYetDrawable},   {kEntityAttrib, notYetDrawable}, {kEntitySeqend, notYetDrawable},
     {kEntityPolyline, notYetDrawable}, {kEntityVertex, notYetDrawable}, {kEntity3dFace, draw3dFace},
-    {kEntityDimension, drawDimension}, {kEntityViewport, notYetDrawable},
+    {kEntityDimension, drawDimension}, {kEntityViewport, zebv_DrawViewport},
 };
 
 Render rendererOf(int type) {
@@ -323,7 +323,15 @@ int16_t zebv_DrawEntity(DisplayContext* c, EntityCursor* k) {
   if (deleted(type)) return kSkipped;
   if (type == kEntityNone) return kDrawn;
   Render render = rendererOf(type);
-  return render ? render(c, k, k->record) : kFailed;
+  if (render == nullptr) return kFailed;
+  if (k->record == nullptr) return render(c, k, k->record);
+  // In the viewport pass, the viewports where the entity's layer is frozen stay closed while it is
+  // drawn (the brackets act in that pass only).
+  const int32_t layer = k->record->Layer;
+  zebv_LayerBracketBegin(c, k, layer);
+  const int16_t result = render(c, k, k->record);
+  zebv_LayerBracketEnd(c, k, layer);
+  return result;
 }
 
 int16_t zebv_DrawEntityPartial(DisplayContext* c, EntityCursor* k, int32_t part) {

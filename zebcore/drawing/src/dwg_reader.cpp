@@ -272,12 +272,14 @@ int32_t loadTable(DrawingDatabase* db, int32_t tableId) {
     if (!matches) read = -1;  // records read, but the table does not end where it should
   }
   zeb_SeekStream(s, saved);
-  if (read == at.count) return 1;
-  // Not every record could be read: the records are re-read window by window on demand.
-  if (zeb_SizeTableWindow(db, tableId, 0) != 0) return 0;
-  zeb_SetTableCount(db, tableId, at.count);
-  table->state = kTableWindowed;
-  table->windowFirst = -1;
+  if (read != at.count) {
+    // Not every record could be read: the records are re-read window by window on demand.
+    if (zeb_SizeTableWindow(db, tableId, 0) != 0) return 0;
+    zeb_SetTableCount(db, tableId, at.count);
+    table->state = kTableWindowed;
+    table->windowFirst = -1;
+  }
+  zebv_UpdateTableFlags(db, tableId);
   return 1;
 }
 

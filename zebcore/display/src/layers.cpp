@@ -1,0 +1,75 @@
+// The drawing-wide shown flags the display keeps beside the LAYER, STYLE and BLOCK tables: set from
+// each record as it is read, changed by clients through the display.
+#include <cstring>
+
+#include "cursor.h"
+#include "database.h"
+#include "display.h"
+#include "memory.h"
+#include "value_kinds.h"
+
+namespace {
+
+constexpr int32_t kFieldLayerColor = 1001, kFieldLayerFlags = 1004;
+
+// The entries a table's side array holds, none when there is no array.
+int32_t heldEntries(DrawingDatabase* db, int32_t tableId) {
+  const TableKindDef* kind = zeb_TableKind(tableId);
+  return kind ? db->extrasCount[kind->slot] : 0;
+}
+
+}  // namespace
+
+void zebv_UpdateRecordFlags(DrawingDatabase* db, int32_t tableId, int32_t index) {
+  if (db == nullptr || index < 0 || index >= heldEntries(db, tableId)) return;
+  switch (tableId) {
+    case kLayerTable: {
+      if (db->layerShown == nullptr) return;
+      // A negative colour marks a layer that is off; flag 1 a frozen one.
+      const int32_t color = zebv_TableShort(db, kFieldLayerColor, index, 7);
+      const bool frozen = (zebv_TableByte(db, kFieldLayerFlags, index) & 1) != 0;
+      db->layerShown[index] = color >= 0 && !frozen ? 1 : 0;
+      break;
+    }
+    case kStyleTable:
+      if (db->styleLoaded) db->styleLoaded[index] = 0;
+      break;
+    case kBlockTable:
+      if (db->blockShown) db->blockShown[index] = 1;
+      break;
+    default: break;
+  }
+}
+
+void zebv_UpdateTableFlags(DrawingDatabase* db, int32_t tableId) {
+  if (db == nullptr || (tableId != kLayerTable && tableId != kStyleTable && tableId != kBlockTable)) return;
+  const int32_t count = zeb_TableCount(db, tableId);
+  for (int32_t i = 0; i < count; ++i) zebv_UpdateRecordFlags(db, tableId, i);
+}
+
+void zebv_ToggleLayerShown(DrawingDatabase* db, int32_t layer) {
+  if (db == nullptr || db->layerShown == nullptr || layer < 0 || layer >= heldEntries(db, kLayerTable)) return;
+  db->layerShown[layer] = db->layerShown[layer] ? 0 : 1;
+}
+
+// The caller's flags are copied into the drawing's own array, which stays the drawing's (grown and
+// freed with its LAYER table); the previous flags are answered as a copy the display keeps until its
+// next call or its release. The caller's array holds one byte per LAYER entry.
+ZEB_API unsigned char* zebv_SetLayerSettings(Grip* grip, const unsigned char* flags) {
+  ZebvDisplay* d = zebv_DisplayOfGrip(grip);
+  DrawingDatabase* db = d && d->Cursor ? d->Cursor->database : nullptr;
+  if (db == nullptr || flags == nullptr) return nullptr;
+  const int32_t count = zeb_TableCount(db, kLayerTable);
+  if (count <= 0) return nullptr;
+  if ((db->layerShown == nullptr || heldEntries(db, kLayerTable) < count) &&
+      zeb_AllocTableExtras(db, kLayerTable, count) != 0)
+    return nullptr;
+  auto* previous = static_cast<unsigned char*>(zeb_Alloc(static_cast<std::size_t>(count)));
+  if (previous == nullptr) return nullptr;
+  std::memcpy(previous, db->layerShown, static_cast<std::size_t>(count));
+  // The caller may hand back the copy answered last time: it is read before it is freed.
+  std::memcpy(db->layerShown, flags, static_cast<std::size_t>(count));
+  zeb_Free(d->PreviousLayerFlags);
+  d->PreviousLayerFlags = previous;
+  return previous;
+}

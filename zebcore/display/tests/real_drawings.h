@@ -1,0 +1,94 @@
+// Drawings on disk for the display's tests: made by python3-ezdxf (tests skip where it is missing)
+// or by the engine's own writers, opened through ZEB_OpenDrawing, and displays on them whose
+// callbacks record what reaches them (display_fixture.h's Output()).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "display_fixture.h"
+#include "test_files.h"
+
+namespace dtest {
+
+inline constexpr const char* kPython = "/usr/bin/python3";
+
+inline bool HaveEzdxf() {
+  static const bool have = std::system((std::string(kPython) + " -c 'import ezdxf' >/dev/null 2>&1").c_str()) == 0;
+  return have;
+}
+
+// Runs a script body that builds `doc` (ezdxf imported, `sys.argv[1]` the output path) and saves it
+// there; answers the path, empty when the script failed.
+inline std::string MakeWithEzdxf(zebtest::TempDir& dir, const std::string& leaf, const std::string& body) {
+  const std::string script = dir.write(leaf + ".py", "import sys\nimport ezdxf\n" + body + "\ndoc.saveas(sys.argv[1])\n");
+  const std::string out = dir.path(leaf);
+  const std::string command = std::string(kPython) + " " + script + " " + out + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0 ? out : std::string();
+}
+
+// Copies a drawing into a DWG file of `release` through the engine's writer; 0 when all went well.
+inline int32_t CopyToDwg(const std::string& from, const std::string& to, int32_t release = 12) {
+  Grip* source = ZEB_OpenDrawing(from.c_str());
+  Grip* target = source ? ZEB_CreateDWGDrawing(to.c_str(), release) : nullptr;
+  if (!source || !target) {
+    if (source) ZEB_CloseDrawing(source);
+    return -1;
+  }
+  ZEB_CopyHeader(source, target);
+  ZEB_CopyTables(source, target);
+  ZEB_CopyBlocks(source, target);
+  Grip* entities = ZEB_OpenEntitySection(source);
+  while (Grip* e = ZEB_GetNextEntity(entities)) {
+    ZEB_WriteEntity(target, e);
+    ZEB_ReleaseGrip(e);
+  }
+  ZEB_ReleaseGrip(entities);
+  ZEB_CloseDrawing(source);
+  ZEB_ClearError(nullptr);
+  ZEB_CloseDrawing(target);
+  return ZEB_GetError(nullptr);
+}
+
+// A drawing opened from a file with a display on it; the output is recorded.
+class Opened {
+ public:
+  explicit Opened(const std::string& path) {
+    Output().clear();
+    drawing_ = path.empty() ? nullptr : ZEB_OpenDrawing(path.c_str());
+    display_ = drawing_ ? ZEBV_OpenDisplay(drawing_) : nullptr;
+    if (display_) ZEBV_SetOutput(display_, RecordLine, RecordPolygon, RecordColor);
+  }
+  ~Opened() {
+    if (display_) ZEBV_CloseDisplay(display_);
+    if (drawing_) ZEB_CloseDrawing(drawing_);
+  }
+  Opened(const Opened&) = delete;
+  Opened& operator=(const Opened&) = delete;
+  bool ok() const { return display_ != nullptr; }
+  Grip* drawing() { return drawing_; }
+  Grip* display() { return display_; }
+  DrawingDatabase* db() { return &static_cast<DrawingObject*>(drawing_->object)->db; }
+  ZebvDisplay* object() { return static_cast<ZebvDisplay*>(display_->object); }
+  int32_t Layer(const char* name) { return ZEB_GetTableNumber(drawing_, kGripLayerTable, name); }
+  // The drawing drawn again from scratch: the recorded output is what this pass drew.
+  void Draw() {
+    Output().clear();
+    ZEBV_DisplayDrawing(display_);
+  }
+
+ private:
+  Grip* drawing_ = nullptr;
+  Grip* display_ = nullptr;
+};
+
+inline bool Drew(const std::string& line) {
+  for (const std::string& s : Output())
+    if (s == line) return true;
+  return false;
+}
+
+}  // namespace dtest
