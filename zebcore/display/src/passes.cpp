@@ -9,6 +9,7 @@
 #include "database.h"
 #include "display.h"
 #include "memory.h"
+#include "polylines.h"
 #include "settings.h"
 #include "stream.h"
 #include "table_fields.h"
@@ -542,6 +543,8 @@ int32_t zebv_DisplayPass(DisplayContext* c, DrawingDatabase* db, int32_t start, 
       if (c->EventCheck(c) == 0) break;
     }
   }
+  // A polyline cut off by the end of the file draws what it has.
+  if (c->Abort == 0) zebv_FinishPolyline(c, cursor);
   zeb_FreeCursor(cursor);
   return c->Abort == 0 ? 0 : -1;
 }

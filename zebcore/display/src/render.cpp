@@ -7,6 +7,7 @@
 #include "cursor.h"
 #include "database.h"
 #include "display.h"
+#include "polylines.h"
 #include "settings.h"
 #include "table_fields.h"
 
@@ -289,8 +290,8 @@ int16_t drawDimension(DisplayContext* c, EntityCursor* k, const EntityRecord* r)
   return insertRecord(c, k, &insert);
 }
 
-// Text, shapes, attributes, polylines and viewports are drawn by layers still to come: until then
-// they are not drawable.
+// Text, shapes, attributes and viewports are drawn by layers still to come: until then they are not
+// drawable.
 int16_t notYetDrawable(DisplayContext*, EntityCursor*, const EntityRecord*) { return kFailed; }
 
 struct RenderRow {
@@ -303,8 +304,8 @@ constexpr RenderRow kRenderers[] = {
     {kEntityCircle, drawCircle},       {kEntityShape, notYetDrawable},  {kEntityText, notYetDrawable},
     {kEntityArc, drawArc},             {kEntityTrace, drawTraceSolid},  {kEntitySolid, drawTraceSolid},
     {kEntityBlock, drawBlock},         {kEntityEndblk, drawEndBlock},   {kEntityInsert, drawInsert},
-    {kEntityAttdef, notYetDrawable},   {kEntityAttrib, notYetDrawable}, {kEntitySeqend, notYetDrawable},
-    {kEntityPolyline, notYetDrawable}, {kEntityVertex, notYetDrawable}, {kEntity3dFace, draw3dFace},
+    {kEntityAttdef, notYetDrawable},   {kEntityAttrib, notYetDrawable}, {kEntitySeqend, zebv_EndPolyline},
+    {kEntityPolyline, zebv_DrawPolyline}, {kEntityVertex, zebv_DrawVertex}, {kEntity3dFace, draw3dFace},
     {kEntityDimension, drawDimension}, {kEntityViewport, zebv_DrawViewport},
 };
 
@@ -321,6 +322,8 @@ bool deleted(int type) { return type >= 128 || type < 0; }
 int16_t zebv_DrawEntity(DisplayContext* c, EntityCursor* k) {
   const int type = k->type;
   if (deleted(type)) return kSkipped;
+  // Any record but a vertex or a SEQEND ends a polyline whose SEQEND is missing.
+  if (type != kEntityVertex && type != kEntitySeqend) zebv_FinishPolyline(c, k);
   if (type == kEntityNone) return kDrawn;
   Render render = rendererOf(type);
   if (render == nullptr) return kFailed;

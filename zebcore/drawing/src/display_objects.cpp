@@ -15,17 +15,3 @@ int32_t zebv_FreeGlyphMap(GlyphMap* map) {
   zeb_Free(map);
   return 1;
 }
-
-PolylineState* zebv_NewPolylineState(EntityCursor*) {
-  return static_cast<PolylineState*>(zeb_Calloc(sizeof(PolylineState)));
-}
-
-void zebv_ResetPolylineState(EntityCursor* cursor) {
-  if (cursor != nullptr && cursor->polylineState != nullptr) cursor->polylineState->kind = 0;
-}
-
-void zebv_FreePolylineState(EntityCursor* cursor) {
-  if (cursor == nullptr) return;
-  zeb_Free(cursor->polylineState);
-  cursor->polylineState = nullptr;
-}

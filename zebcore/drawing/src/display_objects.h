@@ -14,9 +14,7 @@ struct GlyphMap {
 };
 inline constexpr uint32_t kGlyphMapSignature = 17311;
 
-struct PolylineState {
-  int32_t kind;
-};
+struct PolylineState;  // the display's polyline and mesh state
 
 // A transformation with presence flags (1, 2, 4 scales, 16 rotation, 32 translation).
 struct TransformRecord {
