@@ -118,3 +118,120 @@ TEST(Polylines, FilledWideSegmentsAreQuadsWhenFillIsOn) {
   Lines outline = DrawPass(Poly(Polyline(0, 2, 2), {{0, 0}, {10, 0}}), 0);
   EXPECT_EQ(outline, (Lines{"line 10,1 10,-1", "line 0,-1 10,-1", "line 0,1 10,1", "line 0,-1 0,1"}));
 }
+
+namespace {
+
+struct Segment {
+  double x1, y1, x2, y2;
+};
+
+std::vector<Segment> Segments(const Lines& lines) {
+  std::vector<Segment> out;
+  for (const std::string& s : lines) {
+    Segment g{};
+    if (std::sscanf(s.c_str(), "line %lf,%lf %lf,%lf", &g.x1, &g.y1, &g.x2, &g.y2) == 4) out.push_back(g);
+  }
+  return out;
+}
+
+// The chord points of a plain arc polyline from (x1, y1) to (x2, y2), in drawing order along it.
+std::vector<std::pair<double, double>> ArcPoints(double x1, double y1, double x2, double y2, double bulge) {
+  std::vector<Segment> s = Segments(DrawPass(Poly(Polyline(), {{x1, y1, -1, -1, bulge}, {x2, y2}})));
+  std::vector<std::pair<double, double>> points;
+  if (s.empty()) return points;
+  // The chords come in order from the start; the first one waits for SEQEND and comes last, drawn
+  // from its far end back to the start.
+  points.push_back({s.back().x2, s.back().y2});
+  points.push_back({s.back().x1, s.back().y1});
+  for (std::size_t i = 0; i + 1 < s.size(); ++i) points.push_back({s[i].x2, s[i].y2});
+  return points;
+}
+
+}  // namespace
+
+TEST(Polylines, BulgeOneIsAHalfCircleRightOfTheChordEndingOnTheNextVertex) {
+  auto points = ArcPoints(0, 0, 10, 0, 1.0);
+  ASSERT_GE(points.size(), 4u);
+  EXPECT_EQ(points.front(), (std::pair<double, double>{0, 0}));
+  EXPECT_EQ(points.back(), (std::pair<double, double>{10, 0}));
+  bool below = false;
+  for (auto [x, y] : points) {
+    EXPECT_NEAR(std::hypot(x - 5, y), 5.0, 1e-5) << x << "," << y;
+    EXPECT_LE(y, 1e-9);
+    below = below || y < -4.99;
+  }
+  EXPECT_TRUE(below);  // it reaches the bottom of the circle
+  // Negative: the mirror image, left of the chord.
+  for (auto [x, y] : ArcPoints(0, 0, 10, 0, -1.0)) EXPECT_GE(y, -1e-9);
+  // Up to 0.00001 the segment is straight.
+  EXPECT_EQ(DrawPass(Poly(Polyline(), {{0, 0, -1, -1, 0.00001}, {10, 0}})), (Lines{"line 10,0 0,0"}));
+}
+
+TEST(Polylines, ThreeDPolylinesIgnoreWidths) {
+  Lines out = DrawPass(Poly(Polyline(8, 2, 2), {{0, 0, 3, 3}, {10, 0, 3, 3}, {10, 10}}));
+  EXPECT_EQ(out, (Lines{"line 10,0 10,10", "line 10,0 0,0"}));
+}
+
+TEST(Polylines, ASplineFramePointIsSkippedAndDefaultWidthsApply) {
+  EXPECT_EQ(DrawPass(Poly(Polyline(), {{0, 0}, {5, 5, -1, -1, 0, 16}, {10, 0}})), (Lines{"line 10,0 0,0"}));
+  // The vertex's own widths win over the polyline's: here width 0 against the default 2.
+  EXPECT_EQ(DrawPass(Poly(Polyline(0, 2, 2), {{0, 0, 0, 0}, {10, 0, 0, 0}})), (Lines{"line 10,0 0,0"}));
+}
+
+TEST(Polylines, AWidthChangeGivesSquareEndsAndACrossLineAtTheNewWidth) {
+  // Width 2 then width 4 along a straight line: no mitre (the direction does not change); the
+  // joint at (10, 0) shows the second segment's start width.
+  Lines out = DrawPass(Poly(Polyline(), {{0, 0, 2, 2}, {10, 0, 4, 4}, {20, 0, 4, 4}}), 1);
+  EXPECT_EQ(Count("polygon"), 2);
+  EXPECT_NE(std::find(out.begin(), out.end(), "line 10,2 10,-2"), out.end());
+  EXPECT_NE(std::find(out.begin(), out.end(), "polygon 20,2 20,-2 10,-2 10,2"), out.end());
+  EXPECT_NE(std::find(out.begin(), out.end(), "polygon 0,-1 0,1 10,1 10,-1"), out.end());
+}
+
+TEST(Polylines, FillNeedsTheSettingAnUnrotatedViewAndTheDefaultNormal) {
+  struct Case {
+    const char* name;
+    int fill;
+    int fillMode;  // $FILLMODE, read when the setting is 2
+    bool ownNormal;
+    int polygons;
+  };
+  const Case cases[] = {{"on", 1, 0, false, 1},       {"off", 0, 1, false, 0},
+                        {"byDrawingOn", 2, 1, false, 1}, {"byDrawingOff", 2, 0, false, 0},
+                        {"ownNormal", 1, 1, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scripted head = Polyline(0, 2, 2);
+    if (c.ownNormal) head.record.OptionalBits |= 0x0008, head.record.body.Polyline.Normal = {0, 0, -1};
+    Drawing drawing(Poly(head, {{0, 0}, {10, 0}}));
+    drawing.SetHeaderShort(59, c.fillMode);
+    Display d(drawing);
+    zeb_Settings(d.context()->Settings)->FillSolid = static_cast<int16_t>(c.fill);
+    ASSERT_EQ(ZEBV_DisplayDrawing(d.grip()), 1);
+    EXPECT_EQ(Count("polygon"), c.polygons);
+  }
+}
+
+TEST(Polylines, ThicknessDrawsEverySegmentAsABox) {
+  Scripted head = Polyline();
+  head.record.Thickness = 5;
+  DrawPass(Poly(head, {{0, 0}, {10, 0}}));
+  // The segment, its raised copy and the vertical edges at both ends (the view looks down, so the
+  // raised lines coincide with the segment in x and y).
+  EXPECT_EQ(Count("line"), 4);
+}
+
+TEST(Polylines, APolylineWithoutItsSeqendDrawsWhatItHas) {
+  // Cut before its SEQEND, followed by a LINE: the polyline is finished first and the line is drawn
+  // on its own, with nothing of the polyline left in the state.
+  std::vector<Scripted> records = Poly(Polyline(), {{0, 0}, {10, 0}, {10, 10}}, false);
+  records.push_back(Line(50, 50, 60, 60));
+  EXPECT_EQ(DrawPass(records), (Lines{"line 10,0 10,10", "line 10,0 0,0", "line 50,50 60,60"}));
+  // Cut by the end of the drawing.
+  EXPECT_EQ(DrawPass(Poly(Polyline(1), {{0, 0}, {10, 0}, {10, 10}}, false)),
+            (Lines{"line 10,0 10,10", "line 10,10 0,0", "line 10,0 0,0"}));
+  // Cut by the next POLYLINE.
+  std::vector<Scripted> two = Poly(Polyline(), {{0, 0}, {10, 0}}, false);
+  for (const Scripted& s : Poly(Polyline(), {{20, 0}, {30, 0}})) two.push_back(s);
+  EXPECT_EQ(DrawPass(two), (Lines{"line 10,0 0,0", "line 30,0 20,0"}));
+}
