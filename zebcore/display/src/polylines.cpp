@@ -660,7 +660,11 @@ int16_t zebv_EndPolyline(DisplayContext* c, EntityCursor* k, const EntityRecord*
 
 void zebv_FinishPolyline(DisplayContext* c, EntityCursor* k) {
   PolylineState* s = zebv_PolylineStateOf(k);
-  if (s != nullptr && s->kind != kPolylineNone) zebv_EndPolyline(c, k, nullptr);
+  if (s == nullptr || s->kind == kPolylineNone) return;
+  const int32_t layer = s->polyline.Layer;
+  zebv_LayerBracketBegin(c, k, layer);
+  zebv_EndPolyline(c, k, nullptr);
+  zebv_LayerBracketEnd(c, k, layer);
 }
 
 int32_t zebv_LinetypeWideSegment(DisplayContext*, EntityCursor*, int32_t, const double*, double, double,
