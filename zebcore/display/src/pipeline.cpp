@@ -235,8 +235,9 @@ int32_t zebv_BuildViewTransform(TransformRecord* t, const ViewSpec* given, doubl
   }
   double a = 1 / s.Height, b = 1 / s.Width, q = s.Height / s.Width;
   double k;
-  if (r < 1 && r > q) k = b / r;
-  else if (r > 1 && r < q) k = a * r;
+  // A view of the window's own shape (r == q) fills the window like its neighbours do.
+  if (r < 1 && r >= q) k = b / r;
+  else if (r > 1 && r <= q) k = a * r;
   else k = r < q ? a : b;
   zebv_InitTransform(t);
   t->Scales[0] = t->Scales[1] = t->Scales[2] = k;
