@@ -45,6 +45,15 @@ Linetype readLinetype(DrawingDatabase* db, int32_t index) {
 
 double ltscale(EntityCursor* cursor) { return zebv_HeaderReal(cursor->database, kVarLtscale, 1.0); }
 
+// Whether a pattern can be laid along a length: each of its pieces at least a pixel long and no more
+// pieces than kMaxPieces. Patterns that cannot are drawn plain: finer dashes look plain anyway.
+bool patternFits(DisplayContext* c, const double* items, int count, double advance, double length) {
+  const double pixel = zebv_PixelLength(c);
+  for (int i = 0; i < count; ++i)
+    if (items[i] != 0 && !(std::fabs(items[i]) >= pixel)) return false;
+  return advance > 0 && length / advance * count <= kMaxPieces;
+}
+
 // The running state of one straight pattern (the plain form: world points, nested).
 struct DashState {
   DisplayContext* c;
@@ -93,6 +102,10 @@ struct DashState {
 };
 
 }  // namespace
+
+double zebv_PixelLength(DisplayContext* c) {
+  return c->TransformOn ? zebv_UnitsPerPixel(c) : zeb_Settings(c->Settings)->LinetypeThreshold;
+}
 
 int32_t zebv_CurveSegmentCount(DisplayContext* c, EntityCursor* cursor, double size, double factor) {
   EngineSettings* settings = zeb_Settings(c->Settings);
@@ -252,8 +265,10 @@ int32_t zebv_LinetypeSegment(DisplayContext* c, EntityCursor* cursor, int32_t li
   raised(start, s.p2);
   zebv_Normalize(s.direction);
   std::memcpy(s.p0, a, sizeof a);
-  // A pattern that never moves along the segment is drawn as a plain line.
-  if (pattern < 0.00001 || advance < 0.00001) return 0;
+  // A pattern that never moves along the segment, or would cut it finer than it can be seen, is
+  // drawn as a plain line.
+  if (!(pattern >= 0.00001) || !(advance >= 0.00001) || !patternFits(c, items, lt.count, advance, s.remaining))
+    return 0;
   // Centred: the leftover is shared by the first and the last item.
   const double k = std::trunc(s.remaining / pattern);
   const double first = s.remaining - k * pattern + items[0];
@@ -285,7 +300,7 @@ int32_t zebv_LinetypeSegment(DisplayContext* c, EntityCursor* cursor, int32_t li
 
 int32_t zebv_LinetypeArc(DisplayContext* c, EntityCursor* cursor, int32_t linetype, double sweep,
                          const ArcShape* arc, double* start) {
-  if (arc->radius == 0) return 0;
+  if (arc->radius == 0 || !zebv_Usable(arc->radius) || !zebv_Usable(sweep)) return 0;
   const int32_t n = zebv_CurveSegmentCount(c, cursor, arc->radius, sweep);
   const double step = sweep / n;
   const Linetype lt = readLinetype(cursor->database, linetype);
@@ -293,14 +308,16 @@ int32_t zebv_LinetypeArc(DisplayContext* c, EntityCursor* cursor, int32_t linety
   const double scale = ltscale(cursor);
   const double s = zebv_NestingScale(cursor, 1.0);
   if (s * sweep < lt.length * scale / arc->radius) return 0;
-  double items[kMaxDashes];
-  double advance = 0;
+  double items[kMaxDashes], lengths[kMaxDashes];
+  double advance = 0, length = 0;
   for (int i = 0; i < kMaxDashes; ++i) {
     items[i] = lt.items[i] * (scale / s) / arc->radius;
-    if (i < lt.count) advance += std::fabs(items[i]);
+    lengths[i] = lt.items[i] * scale;
+    if (i < lt.count) advance += std::fabs(items[i]), length += std::fabs(lengths[i]);
   }
-  // A pattern that never moves along the arc is drawn as a plain arc.
-  if (!(advance > 1e-9)) return 0;
+  // A pattern that never moves along the arc, or would cut it finer than it can be seen, is drawn
+  // as a plain arc.
+  if (!(advance > 1e-9) || !patternFits(c, lengths, lt.count, length, sweep / advance * length)) return 0;
   double center[3];
   std::memcpy(center, arc->center, sizeof center);
   zebv_EntityToWorld(center, arc->normal);

@@ -2,6 +2,7 @@
 // cursors it reads through, and the internal operations its files share.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "display_objects.h"
@@ -64,6 +65,7 @@ struct DisplayContext {
   PolygonOutOp PolygonOut;
   ProgressOp Progress;
   bool BuiltInClip;  // LineClip / PolygonClip: the built-in clip (ZEBV_SetWindow) or pass-through
+  int64_t CellBudget;  // INSERT cells this drawing call may still expand (zebv_StartBudget)
 };
 
 struct ZebvDisplay {
@@ -88,6 +90,25 @@ struct ZebvDisplay {
 // Deepest INSERT nesting: a block that inserts itself stops there instead of growing without end.
 inline constexpr int32_t kMaxNesting = 32;
 inline constexpr int16_t kNoBlock = -12345;
+
+// ---- Bounds on the work of one drawing call ----
+// The display's work is bounded by what it can show, never by numbers from the file.
+// Drawing coordinates beyond this are no picture: they are dropped before they reach a loop.
+inline constexpr double kCoordinateLimit = 1e18;
+inline bool zebv_Usable(double v) { return std::fabs(v) <= kCoordinateLimit; }  // false for NaN too
+inline bool zebv_UsablePoint(const double* p) { return zebv_Usable(p[0]) && zebv_Usable(p[1]) && zebv_Usable(p[2]); }
+// INSERT cells (array cells and nested references) one drawing call expands; past it, and for
+// arrays whose cells fall below a pixel, cells are drawn as the outlines of their extents, at most
+// kMaxCellBoxes of them per array.
+inline constexpr int64_t kCellBudget = 1 << 16;
+inline constexpr int64_t kMaxCellBoxes = 4096;
+// Pieces (dashes, gaps, dots) a linetype splits one segment or arc into at most; beyond it the
+// segment is drawn plain.
+inline constexpr double kMaxPieces = 1 << 16;
+inline void zebv_StartBudget(DisplayContext* c) { c->CellBudget = kCellBudget; }
+// The length below which a piece of a pattern cannot be seen: a pixel of the view, or without a
+// view transformation the linetype threshold.
+double zebv_PixelLength(DisplayContext* c);
 
 // ---- Vectors, matrices, transformations (pipeline.cpp) ----
 double zebv_VectorLength(const double* v);

@@ -165,6 +165,7 @@ int32_t beginIncremental(Grip* grip, ZebvDisplay* d, DrawingDatabase* db, Displa
     return 0;
   }
   c->PassMode = zebv_PaperspaceApplies(c, db) ? kPaperPass : kModelPass;
+  zebv_StartBudget(c);
   return 1;
 }
 
@@ -179,6 +180,7 @@ int32_t displayEntity(Grip* grip, Grip* entity, int32_t part) {
   EntityCursor* k = zebv_Innermost(d->Cursor);
   if (!zeb_LoadCursorEntity(k, entity)) return 0;
   zebv_ForgetTableFacts();
+  zebv_StartBudget(d->Context);
   int32_t result = part == 0 ? zebv_DrawEntity(d->Context, k) : zebv_DrawEntityPartial(d->Context, k, part);
   // The record stays with the entity grip.
   k->type = 0;

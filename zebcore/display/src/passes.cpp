@@ -120,6 +120,10 @@ struct TableFacts {
   uint8_t* blockLoaded = nullptr;  // 1 flags read, 2 also the range, 3 the range cannot be had
   int32_t* blockRanges = nullptr;  // start and end of each block
   int32_t rangeCapacity = 0;
+  uint8_t* boxLoaded = nullptr;     // 1 the block's extents are known
+  int32_t boxLoadedCapacity = 0;
+  double* blockBoxes = nullptr;     // min and max of each block, relative to its base point
+  int32_t boxCapacity = 0;
 };
 
 TableFacts g_facts;
@@ -142,10 +146,13 @@ TableFacts* factsOf(DrawingDatabase* db) {
   const int32_t layers = std::max(zeb_TableCount(db, kLayerTable), 0), blocks = std::max(zeb_TableCount(db, kBlockTable), 0);
   if (!ensure(g_facts.layers, g_facts.layerCapacity, layers) || !ensure(g_facts.blockFlags, g_facts.flagCapacity, blocks) ||
       !ensure(g_facts.blockLoaded, g_facts.blockCapacity, blocks) ||
-      !ensure(g_facts.blockRanges, g_facts.rangeCapacity, 2 * blocks))
+      !ensure(g_facts.blockRanges, g_facts.rangeCapacity, 2 * blocks) ||
+      !ensure(g_facts.boxLoaded, g_facts.boxLoadedCapacity, blocks) ||
+      !ensure(g_facts.blockBoxes, g_facts.boxCapacity, 6 * blocks))
     return nullptr;
   if (layers > 0) std::memset(g_facts.layers, 0, static_cast<std::size_t>(layers) * sizeof(LayerFacts));
   if (blocks > 0) std::memset(g_facts.blockLoaded, 0, static_cast<std::size_t>(blocks));
+  if (blocks > 0) std::memset(g_facts.boxLoaded, 0, static_cast<std::size_t>(blocks));
   g_facts.layerCount = layers;
   g_facts.blockCount = blocks;
   g_facts.db = db;
@@ -356,8 +363,151 @@ void finishExpansion(EntityCursor* cursor, MinsertState* s) {
   s->pendingCells = false;
 }
 
+// ---- Cells drawn as the outlines of their extents ----
+
+constexpr int32_t kBoxScanRecords = 100000;
+
+void widen(double* box, bool* any, const Vec3& v) {
+  const double p[3] = {v.x, v.y, v.z};
+  if (!zebv_UsablePoint(p)) return;
+  for (int i = 0; i < 3; ++i) {
+    if (!*any || p[i] < box[i]) box[i] = p[i];
+    if (!*any || p[i] > box[3 + i]) box[3 + i] = p[i];
+  }
+  *any = true;
+}
+
+// The places a record covers, roughly: its defining points, and a curve's square around its centre.
+void widenByRecord(double* box, bool* any, int type, const EntityBody& b) {
+  auto around = [&](const Vec3& c, double radius) {
+    if (!zebv_Usable(radius)) return;
+    radius = std::fabs(radius);
+    widen(box, any, {c.x - radius, c.y - radius, c.z});
+    widen(box, any, {c.x + radius, c.y + radius, c.z});
+  };
+  switch (type) {
+    case kEntityLine: case kEntity3dLine: widen(box, any, b.Line.First), widen(box, any, b.Line.Second); break;
+    case kEntityPoint: widen(box, any, b.Point.Point); break;
+    case kEntityCircle: around(b.Circle.Center, b.Circle.Radius); break;
+    case kEntityArc: around(b.Arc.Center, b.Arc.Radius); break;
+    case kEntityTrace: case kEntitySolid:
+      for (const Vec3& v : {b.Trace.Point1, b.Trace.Point2, b.Trace.Point3, b.Trace.Point4}) widen(box, any, v);
+      break;
+    case kEntity3dFace:
+      for (const Vec3& v : {b.Face3d.Point1, b.Face3d.Point2, b.Face3d.Point3, b.Face3d.Point4}) widen(box, any, v);
+      break;
+    case kEntityInsert: widen(box, any, b.Insert.Point); break;
+    case kEntityText: widen(box, any, b.Text.Start); break;
+    case kEntityAttdef: case kEntityAttrib: widen(box, any, b.Attdef.Start); break;
+    case kEntityShape: widen(box, any, b.Shape.InsertPoint); break;
+    case kEntityVertex: widen(box, any, b.Vertex.Point); break;
+    default: break;
+  }
+}
+
+// The extents of the expanded block's own records (nested references by their insertion points),
+// relative to its base point: min x, y, z then max. False when nothing in it has a place. Read once
+// per drawing call, without moving the cursor's reader.
+bool blockBox(EntityCursor* cursor, const MinsertState* s, double* box) {
+  DrawingDatabase* db = cursor->database;
+  TableFacts* f = factsOf(db);
+  const int32_t block = s->insertBlock;
+  const bool cached = f != nullptr && block >= 0 && block < f->blockCount;
+  if (cached && f->boxLoaded[block]) {
+    std::memcpy(box, f->blockBoxes + 6 * block, 6 * sizeof(double));
+    return f->boxLoaded[block] == 1;
+  }
+  bool any = false;
+  double base[3] = {0, 0, 0};
+  BinaryStream* stream = cursor->blockStream;
+  const int32_t at = stream ? zeb_TellStream(stream) : 0, line = db->dxfLine;
+  if (EntityCursor* child = nestedCursor(cursor, s->blockStart, s->blockEnd)) {
+    for (int32_t i = 0; i < kBoxScanRecords; ++i) {
+      const int32_t result = zeb_ReadNextEntity(child);
+      if (result <= kStepEnd || result == kStepLast) break;
+      if (child->type == kEntityBlock) {
+        const Vec3& b = child->record->body.Block.BasePoint;
+        const double p[3] = {b.x, b.y, b.z};
+        if (zebv_UsablePoint(p)) std::memcpy(base, p, sizeof base);
+      } else if (result > kStepSkipped) {
+        widenByRecord(box, &any, child->type, child->record->body);
+      }
+    }
+    child->parent = nullptr;
+    cursor->child = nullptr;
+    zeb_FreeCursorLevel(child);
+  }
+  if (stream) zeb_SeekStream(stream, at);
+  db->dxfLine = line;
+  if (!any) std::memset(box, 0, 6 * sizeof(double));
+  for (int i = 0; i < 6; ++i) box[i] -= base[i % 3];
+  if (cached) {
+    std::memcpy(f->blockBoxes + 6 * block, box, 6 * sizeof(double));
+    f->boxLoaded[block] = any ? 1 : 2;
+  }
+  return any;
+}
+
+// A point of the INSERT's own frame (scaled, before its rotation) in drawing coordinates.
+void fromInsertFrame(EntityCursor* cursor, const MinsertState* s, double* p) {
+  zebv_Rotate2D(p, s->insertRotation);
+  for (int i = 0; i < 3; ++i) p[i] += s->insertPoint[i];
+  if (s->insertHasNormal) zebv_EntityToWorld(p, s->insertNormal);
+  zebv_NestingTransform(cursor, p);
+}
+
+// Cells c0..c1-1 of rows r0..r1-1 as outlines of their extents: cells closer than a pixel share one
+// outline, and an array gets at most kMaxCellBoxes of them.
+void drawCellBoxes(DisplayContext* c, EntityCursor* cursor, const MinsertState* s, int64_t c0, int64_t c1,
+                   int64_t r0, int64_t r1) {
+  if (c1 <= c0 || r1 <= r0) return;
+  double box[6];
+  blockBox(cursor, s, box);  // a block with nothing in it: its cells as points
+  double lo[2], hi[2];
+  for (int i = 0; i < 2; ++i) {
+    const double a = box[i] * s->insertScales[i], b = box[3 + i] * s->insertScales[i];
+    lo[i] = std::min(a, b);
+    hi[i] = std::max(a, b);
+  }
+  const double z = box[2] * s->insertScales[2];
+  const double pixel = c->TransformOn ? zebv_UnitsPerPixel(c) : 0;
+  const double scale = std::fabs(zebv_NestingScale(cursor, 1.0));
+  auto span = [&](double space, int64_t n) -> int64_t {
+    const double seen = std::fabs(space) * scale;
+    if (!(pixel > 0 && seen < pixel)) return 1;
+    return seen > 0 ? static_cast<int64_t>(std::min(static_cast<double>(n), std::ceil(pixel / seen))) : n;
+  };
+  const int64_t nc = c1 - c0, nr = r1 - r0;
+  int64_t gc = span(s->columnSpace, nc), gr = span(s->rowSpace, nr);
+  auto groups = [](int64_t n, int64_t g) { return (n + g - 1) / g; };
+  while (groups(nc, gc) * groups(nr, gr) > kMaxCellBoxes) {
+    if (groups(nc, gc) >= groups(nr, gr)) gc = std::min(nc, gc * 2);
+    else gr = std::min(nr, gr * 2);
+  }
+  for (int64_t row = r0; row < r1; row += gr)
+    for (int64_t col = c0; col < c1; col += gc) {
+      const double x0 = static_cast<double>(col) * s->columnSpace;
+      const double x1 = static_cast<double>(std::min(col + gc, c1) - 1) * s->columnSpace;
+      const double y0 = static_cast<double>(row) * s->rowSpace;
+      const double y1 = static_cast<double>(std::min(row + gr, r1) - 1) * s->rowSpace;
+      const double xmin = std::min(x0, x1) + lo[0], xmax = std::max(x0, x1) + hi[0];
+      const double ymin = std::min(y0, y1) + lo[1], ymax = std::max(y0, y1) + hi[1];
+      double p[4][3] = {{xmin, ymin, z}, {xmax, ymin, z}, {xmax, ymax, z}, {xmin, ymax, z}};
+      for (auto& corner : p) fromInsertFrame(cursor, s, corner);
+      for (int i = 0; i < 4; ++i) zebv_EmitLine(c, p[i], p[(i + 1) % 4]);
+    }
+}
+
+// Whether the cells of an array lie closer together than a pixel.
+bool cellsBelowPixel(DisplayContext* c, EntityCursor* cursor, const MinsertState* s) {
+  const double pixel = c->TransformOn ? zebv_UnitsPerPixel(c) : 0;
+  const double scale = std::fabs(zebv_NestingScale(cursor, 1.0));
+  auto below = [&](double space, int32_t n) { return n == 1 || std::fabs(space) * scale < pixel; };
+  return pixel > 0 && below(s->columnSpace, s->columns) && below(s->rowSpace, s->rows);
+}
+
 // 1 a cell was entered, 2 every cell is done, 0 failure or nothing being expanded.
-int32_t nextMinsertCell(EntityCursor* cursor) {
+int32_t nextMinsertCell(DisplayContext* c, EntityCursor* cursor) {
   MinsertState* s = cursor->minsert;
   if (s == nullptr || !s->pendingCells) return 0;
   s->cursorInsertLayer = s->insertLayer;
@@ -374,6 +524,16 @@ int32_t nextMinsertCell(EntityCursor* cursor) {
     finishExpansion(cursor, s);
     return 0;
   }
+  // Past the budget the cells not yet drawn are drawn as their extents: the rest of this row, then
+  // the rows after it.
+  if (s->boxed || c->CellBudget <= 0) {
+    s->boxed = true;
+    drawCellBoxes(c, cursor, s, s->column, s->columns, s->row, s->row + 1);
+    drawCellBoxes(c, cursor, s, 0, s->columns, int64_t{s->row} + 1, s->rows);
+    finishExpansion(cursor, s);
+    return 2;
+  }
+  c->CellBudget -= 1;
   double offset[3] = {s->column * s->columnSpace, s->row * s->rowSpace, 0};
   zebv_Rotate2D(offset, s->insertRotation);
   double point[3] = {s->insertPoint[0] + offset[0], s->insertPoint[1] + offset[1], s->insertPoint[2]};
@@ -424,12 +584,14 @@ int32_t zebv_EnterInsert(DisplayContext* c, EntityCursor* cursor, const EntityRe
   s->savedDxfLine = savedLine;
   s->blockStart = start;
   s->blockEnd = end;
+  const int64_t cells = s->columns >= 1 && s->rows >= 1 ? int64_t{s->columns} * s->rows : 0;
+  s->boxed = cells > c->CellBudget || (cells > 1 && cellsBelowPixel(c, cursor, s));
   return 1;
 }
 
 int32_t zebv_NextInsertCell(DisplayContext* c, EntityCursor* cursor) {
   if (cursor->minsert) zebv_LayerBracketBegin(c, cursor, cursor->minsert->insertLayer);
-  int32_t result = nextMinsertCell(cursor);
+  int32_t result = nextMinsertCell(c, cursor);
   // A cell that could not be entered closes its bracket too.
   if (result != 1 && cursor->minsert) zebv_LayerBracketEnd(c, cursor, cursor->minsert->cursorInsertLayer);
   if (result == 2 || result == 0) c->PassMode = cursor->minsert ? cursor->minsert->savedPassMode : c->PassMode;
@@ -515,6 +677,7 @@ int32_t step(DisplayContext* c, EntityCursor* top) {
 
 int32_t zebv_DisplayPass(DisplayContext* c, DrawingDatabase* db, int32_t start, int32_t end, int32_t block) {
   zebv_ForgetTableFacts();
+  zebv_StartBudget(c);
   EntityCursor* cursor = zeb_NewCursor();
   if (cursor == nullptr) return -1;
   if (!zeb_StartCursor(cursor, db, start, end)) {

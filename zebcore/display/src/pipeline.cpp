@@ -391,6 +391,7 @@ void zebv_ClipPolygon(const double* in, double* out, int32_t* count, const doubl
 // ---- Output ----
 
 void zebv_WidenExtents(DisplayContext* c, const double* p) {
+  if (!zebv_UsablePoint(p)) return;
   if (!c->ExtentsStarted) {
     std::memcpy(c->ExtentsMin, p, 3 * sizeof(double));
     std::memcpy(c->ExtentsMax, p, 3 * sizeof(double));
@@ -411,6 +412,8 @@ void clipScreenPolygon(DisplayContext* c, const double* in, double* out, int32_t
 }
 
 void emitQuad(DisplayContext* c, const double* const* corners, bool drawing) {
+  for (int i = 0; i < 4; ++i)
+    if (drawing ? !zebv_UsablePoint(corners[i]) : !std::isfinite(corners[i][0]) || !std::isfinite(corners[i][1])) return;
   if (c->PassMode == kViewportPass) {
     zebv_EmitViewportQuad(c, corners, drawing);
     return;
@@ -429,11 +432,15 @@ void emitQuad(DisplayContext* c, const double* const* corners, bool drawing) {
 }  // namespace
 
 int32_t zebv_ClipScreenLine(DisplayContext* c, double* from, double* to) {
+  // A point that became infinite on the way to the screen has no place on it.
+  for (int i = 0; i < 2; ++i)
+    if (!std::isfinite(from[i]) || !std::isfinite(to[i])) return 0;
   return c->BuiltInClip ? zebv_ClipLine(from, to, c->View->ClipMin, c->View->ClipMax) : 1;
 }
 
 int32_t zebv_LineToScreen(DisplayContext* c, double* from, double* to) {
   if (c->PassMode == kViewportPass) return 1;
+  if (!zebv_UsablePoint(from) || !zebv_UsablePoint(to)) return 0;
   if (c->CalcExtents) {
     zebv_WidenExtents(c, from);
     zebv_WidenExtents(c, to);
@@ -445,6 +452,7 @@ int32_t zebv_LineToScreen(DisplayContext* c, double* from, double* to) {
 }
 
 void zebv_EmitLine(DisplayContext* c, double* from, double* to) {
+  if (!zebv_UsablePoint(from) || !zebv_UsablePoint(to)) return;
   if (c->PassMode == kViewportPass) {
     zebv_EmitViewportLine(c, from, to);
     return;

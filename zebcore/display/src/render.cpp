@@ -1,6 +1,7 @@
 // The entity renderer: one routine per entity type turns a record into lines, filled quadrilaterals
 // and colour changes through the pipeline. Results: 0 failed or not drawable, 1 drawn or nothing to
 // draw, 2 hidden or skipped.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -15,6 +16,7 @@ namespace {
 
 constexpr double kTwoPi = 6.28318530716;
 constexpr double kInversePi = 0.31830988618478295;
+constexpr double kManyTurns = 1e6 * kTwoPi;
 constexpr int32_t kVarFillMode = 59, kVarPdMode = 86, kVarPdSize = 87;
 constexpr int16_t kFailed = 0, kDrawn = 1, kSkipped = 2;
 
@@ -36,6 +38,12 @@ int16_t prologue(DisplayContext* c, EntityCursor* k, const EntityRecord* r) {
 void toDisplay(DisplayContext* c, EntityCursor* k, double* p) {
   zebv_NestingTransform(k, p);
   zebv_PointToScreen(c, p);
+}
+
+// A centre and radius the curve routines can work with; others are dropped.
+bool usableCurve(const Vec3& center, double radius) {
+  const double p[3] = {center.x, center.y, center.z};
+  return zebv_UsablePoint(p) && zebv_Usable(radius);
 }
 
 bool linetypes(DisplayContext* c) { return zeb_Settings(c->Settings)->Linetype != 0; }
@@ -149,6 +157,7 @@ ArcShape shapeOf(const EntityRecord* r, const Vec3& center, const Vec3& normal, 
 int16_t drawCircle(DisplayContext* c, EntityCursor* k, const EntityRecord* r) {
   if (int16_t early = prologue(c, k, r)) return early;
   const CircleBody& circle = r->body.Circle;
+  if (!usableCurve(circle.Center, circle.Radius)) return kDrawn;
   ArcShape arc = shapeOf(r, circle.Center, circle.Normal, circle.Radius);
   int32_t n = zebv_CurveSegmentCount(c, k, circle.Radius, 2.0);
   double start[3] = {circle.Radius, 0, 0};
@@ -160,10 +169,17 @@ int16_t drawCircle(DisplayContext* c, EntityCursor* k, const EntityRecord* r) {
 int16_t drawArc(DisplayContext* c, EntityCursor* k, const EntityRecord* r) {
   if (int16_t early = prologue(c, k, r)) return early;
   const ArcBody& a = r->body.Arc;
-  double startAngle = a.StartAngle;
-  if (a.EndAngle < startAngle)
-    while (startAngle > a.EndAngle) startAngle -= kTwoPi;
-  const double sweep = a.EndAngle - startAngle;
+  double startAngle = a.StartAngle, endAngle = a.EndAngle;
+  if (!usableCurve(a.Center, a.Radius) || !std::isfinite(startAngle) || !std::isfinite(endAngle)) return kDrawn;
+  // Angles of many turns: both are reduced to one turn first, where a turn still has its precision.
+  if (std::fabs(startAngle) > kManyTurns || std::fabs(endAngle) > kManyTurns) {
+    startAngle = std::fmod(startAngle, kTwoPi);
+    endAngle = std::fmod(endAngle, kTwoPi);
+  }
+  // The start is lowered by whole turns until it is not above the end.
+  if (endAngle < startAngle) startAngle -= std::ceil((startAngle - endAngle) / kTwoPi) * kTwoPi;
+  // A sweep of more than a turn draws the same circle again.
+  const double sweep = std::min(endAngle - startAngle, kTwoPi);
   ArcShape arc = shapeOf(r, a.Center, a.Normal, a.Radius);
   int32_t n = zebv_CurveSegmentCount(c, k, a.Radius, sweep * kInversePi);
   double start[3] = {a.Radius * std::cos(startAngle), a.Radius * std::sin(startAngle), 0};
@@ -265,6 +281,8 @@ int16_t insertRecord(DisplayContext* c, EntityCursor* k, const EntityRecord* r) 
   // A cell entered: the block's entities are read next, inside its level. No cell (a count of 0):
   // nothing is drawn and no level is left open for the caller to end.
   int32_t cell = zebv_NextInsertCell(c, k);
+  // Cells drawn as their extents are drawn too.
+  if (cell == 2 && k->minsert && k->minsert->boxed) return kDrawn;
   return cell == 1 ? kDrawn : cell == 2 ? kSkipped : kFailed;
 }
 

@@ -46,6 +46,7 @@ struct MinsertState {
   int16_t insertColor, insertLayer, insertLinetype, insertBlock;
   int32_t columns, rows, column, row;
   double columnSpace, rowSpace;
+  bool boxed;            // the cells are drawn as the outlines of their extents, not expanded
   int32_t savedPosition, blockStart, blockEnd;
   int8_t expandFlags;    // BLOCK flags of the block being expanded
   int8_t blockFlags;     // BLOCK flags of the block this cursor reads

@@ -972,6 +972,9 @@ void resetRecord(DxfEntityRead* r) {
   zeb_ApplyEntitySettings(rec, nullptr);
   rec->Layer = static_cast<int16_t>(r->db->layer0 >= 0 ? r->db->layer0 : 0);
   zeb_EntityDefaults(r->type, rec);
+  // A reference whose group 2 is missing names no block (not the first one).
+  if (r->type == kEntityInsert) rec->body.Insert.BlockNumber = -1;
+  if (r->type == kEntityDimension) rec->body.Dimension.BlockNumber = -1;
 }
 
 // The groups of the entity up to the next group 0; the group 0 is left for the next step.
