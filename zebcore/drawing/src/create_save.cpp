@@ -49,7 +49,9 @@ OutputSpool* spoolOf(Grip* grip) {
 void lendRecord(EntityCursor* cursor, EntityWrapper* entity, DrawingDatabase* db, int16_t mode) {
   zeb_BorrowCursorRecord(cursor, entity->type, entity->record);
   cursor->database = db;
-  cursor->mode = mode;
+  // A negative mode marks a polyface mesh whose records the release cannot hold: it lasts from the
+  // POLYLINE to its SEQEND, across calls.
+  cursor->mode = cursor->mode < 0 ? static_cast<int16_t>(-mode) : mode;
 }
 
 void takeRecordBack(EntityCursor* cursor) {

@@ -103,6 +103,9 @@ void applyTypeRules(int type, EntityRecord* r, int release) {
       break;
     case kEntityVertex:
       setFlag(r->OptionalBits, 0x0010, (b.Vertex.VertexFlags & 2) != 0);
+      // A polyface face record has no location, however it was made: readers of the format take its
+      // corners right after the head.
+      if ((b.Vertex.VertexFlags & 192) == 128) r->OptionalBits |= 0x4000;
       break;
     case kEntity3dFace: {
       setFlag(r->EntityFlags, kFlagElevation, false);

@@ -581,3 +581,116 @@ TEST(DwgWriterExports, InsertOfMissingBlockIsReported) {
   ZEB_ReleaseGrip(it);
   ZEB_CloseDrawing(back);
 }
+
+namespace {
+
+// The types of an entity section as the exports deliver them.
+std::vector<int32_t> entityTypes(const std::string& path) {
+  std::vector<int32_t> types;
+  Grip* back = ZEB_OpenDrawing(path.c_str());
+  if (!back) return {-1};
+  Grip* it = ZEB_OpenEntitySection(back);
+  while (Grip* e = ZEB_GetNextEntity(it)) {
+    types.push_back(ZEB_GetEntityType(e));
+    ZEB_ReleaseGrip(e);
+  }
+  ZEB_ReleaseGrip(it);
+  ZEB_CloseDrawing(back);
+  return types;
+}
+
+// Writes one new entity of `type` through the exports after `set` has shaped it.
+template <typename Set> int32_t writeNew(Grip* out, int32_t type, Set set) {
+  Grip* e = ZEB_NewEntity(out, type);
+  if (!e) return -1;
+  set(e);
+  const int32_t written = ZEB_WriteEntity(out, e);
+  ZEB_ReleaseGrip(e);
+  return written;
+}
+
+// A triangle as a polyface mesh: three mesh vertices and one face record.
+void writePolyface(Grip* out) {
+  EXPECT_EQ(writeNew(out, kEntityPolyline, [](Grip* e) { ZEB_SetPolylinePolyface(e); }), 1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(writeNew(out, kEntityVertex, [](Grip* e) { ZEB_SetVertexType(e, 4); }), 1);
+  EXPECT_EQ(writeNew(out, kEntityVertex,
+                     [](Grip* e) {
+                       ZEB_SetVertexType(e, 3);
+                       for (int n = 1; n <= 3; ++n) ZEB_SetVertexPolyfaceCorner(e, n, n);
+                     }),
+            1);
+  EXPECT_EQ(writeNew(out, kEntitySeqend, [](Grip*) {}), 1);
+}
+
+}  // namespace
+
+// Before release 11 a polyface mesh handed over record by record goes whole, its vertices and SEQEND
+// with the POLYLINE; what follows it is written.
+TEST(DwgWriterExports, PolyfaceMeshBeforeRelease11IsLeftOutWhole) {
+  zebtest::TempDir dir;
+  const std::string path = dir.path("r10.dwg");
+  Grip* out = ZEB_CreateDWGDrawing(path.c_str(), 10);
+  ASSERT_NE(out, nullptr);
+  writePolyface(out);
+  EXPECT_EQ(writeNew(out, kEntityLine, [](Grip*) {}), 1);
+  ZEB_CloseDrawing(out);
+  EXPECT_EQ(entityTypes(path), (std::vector<int32_t>{kEntityLine}));
+}
+
+namespace {
+
+const char* kPolyfaceDxf =
+    "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n"
+    "0\nSECTION\n2\nENTITIES\n"
+    "0\nPOLYLINE\n8\n0\n66\n1\n10\n0\n20\n0\n30\n0\n70\n64\n71\n4\n72\n2\n"
+    "0\nVERTEX\n8\n0\n10\n0\n20\n0\n30\n0\n70\n192\n"
+    "0\nVERTEX\n8\n0\n10\n1\n20\n0\n30\n0\n70\n192\n"
+    "0\nVERTEX\n8\n0\n10\n1\n20\n1\n30\n0\n70\n192\n"
+    "0\nVERTEX\n8\n0\n10\n0\n20\n1\n30\n0\n70\n192\n"
+    "0\nVERTEX\n8\n0\n10\n0\n20\n0\n30\n0\n70\n128\n71\n1\n72\n2\n73\n3\n"
+    "0\nVERTEX\n8\n0\n10\n0\n20\n0\n30\n0\n70\n128\n71\n1\n72\n3\n73\n-4\n"
+    "0\nSEQEND\n8\n0\n"
+    "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n5\n21\n5\n"
+    "0\nENDSEC\n0\nEOF\n";
+
+}  // namespace
+
+// Face records read from a DXF are written without a location, as those made through the exports are:
+// readers of the format take a face record's corners right after its head.
+TEST(DwgWriterExports, PolyfaceFaceRecordsFromADxfCarryNoLocation) {
+  zebtest::TempDir dir;
+  const std::string from = dir.write("faces.dxf", kPolyfaceDxf);
+  const std::string to = dir.path("faces.dwg");
+  ASSERT_EQ(copyThroughExports(from, to, 12), 0);
+  Opened back(to);
+  ASSERT_TRUE(back.ok);
+  std::vector<std::string> faces;
+  const auto walked = back.walk(-1, [&faces](int32_t, EntityCursor* c) {
+    if (c->type != kEntityVertex || (c->record->body.Vertex.VertexFlags & 192) != 128) return;
+    const VertexBody& v = c->record->body.Vertex;
+    faces.push_back(std::to_string(c->record->OptionalBits & 0x4000) + ":" + std::to_string(v.Corner1) + "," +
+                    std::to_string(v.Corner2) + "," + std::to_string(v.Corner3));
+  });
+  EXPECT_EQ(faces, (std::vector<std::string>{"16384:1,2,3", "16384:1,3,-4"}));
+  EXPECT_EQ(walked.size(), 9u);  // POLYLINE, 6 VERTEX, SEQEND, LINE
+}
+
+// The same copy read by an outside DWG reader, where one is installed: every entity, in step.
+TEST(DwgWriterExports, APolyfaceCopyReadsInAnOutsideReader) {
+  if (std::system("command -v dwgread >/dev/null 2>&1") != 0) GTEST_SKIP() << "no outside DWG reader installed";
+  zebtest::TempDir dir;
+  const std::string from = dir.write("faces.dxf", kPolyfaceDxf);
+  const std::string to = dir.path("faces.dwg");
+  ASSERT_EQ(copyThroughExports(from, to, 12), 0);
+  const std::string listing = dir.path("faces.txt");
+  ASSERT_EQ(std::system(("dwgread -O DXF -o " + dir.path("faces.out.dxf") + " " + to + " >" + listing + " 2>&1").c_str()), 0)
+      << slurp(listing);
+  const std::string text = slurp(dir.path("faces.out.dxf"));
+  auto count = [&text](const std::string& what) {
+    int n = 0;
+    for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("\nVERTEX\n"), 6);
+  EXPECT_EQ(count("\nLINE\n"), 1);
+}
