@@ -23,6 +23,9 @@ bool ReadOnly(const struct stat& st) { return !(st.st_mode & S_IWUSR); }
 DWORD Attributes(const struct stat& st) {
   DWORD a = 0;
   if (S_ISDIR(st.st_mode)) a |= FILE_ATTRIBUTE_DIRECTORY;
+  // Devices, pipes and sockets: names that hold no file.
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))
+    a |= FILE_ATTRIBUTE_DEVICE;
   if (ReadOnly(st)) a |= FILE_ATTRIBUTE_READONLY;
   return a != 0 ? a : FILE_ATTRIBUTE_NORMAL;
 }

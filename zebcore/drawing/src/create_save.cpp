@@ -113,13 +113,16 @@ Grip* zeb_CreateOutputDrawing(const char* path, int32_t release, int32_t kind, c
   }
   FileName* target = path ? zeb_MakeFileName(path) : nullptr;
   DrawingDatabase* db = &object->db;
-  if (!target || !zeb_NewDrawingInMemory(db, release)) {
+  // The finished file is renamed onto the target: a directory or a device there is refused now,
+  // before anything is made.
+  if (!target || !zeb_CanHoldFile(target) || !zeb_NewDrawingInMemory(db, release)) {
     zeb_FreeFileName(target);
     zeb_FreeDrawingObject(object);
     zeb_SetGlobalError(kErrOpenFile);
     return nullptr;
   }
   db->fileName = target;
+  db->beingWritten = true;
   object->spool = zeb_CreateOutputSpool(db);
   object->cursor = object->spool ? zeb_NewCursor() : nullptr;
   Grip* grip = object->cursor ? zeb_NewGrip() : nullptr;

@@ -146,6 +146,7 @@ int32_t zeb_ReadNextEntity(EntityCursor* c) {
   }
   releaseRecordData(c);
   if (c->database == nullptr || c->record == nullptr) return kStepFailed;
+  if (c->database->beingWritten) return kStepEnd;  // nothing of it can be read back before its close
   int format = c->database->format;
   EntityStep step = format >= 1 && format <= 3 ? g_steps[format] : nullptr;
   if (step == nullptr) return kStepFailed;

@@ -230,6 +230,9 @@ void zeb_CloseDrawingStream(DrawingDatabase* db) {
 int32_t zeb_ReopenDrawingStream(DrawingDatabase* db) {
   if (!db) return 0;
   if (db->stream) return 1;
+  // A drawing being written has no file to read until its close; an older file at its target is not
+  // its own.
+  if (db->beingWritten) return 0;
   db->stream = db->fileName ? zeb_OpenStream(db->fileName, kStreamReadMode) : nullptr;
   if (db->stream) return 1;
   zeb_SetError(nullptr, 4);

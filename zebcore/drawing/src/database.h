@@ -78,6 +78,9 @@ struct DrawingDatabase {
   // DXF file ranges kept by the DXF reader: the entity section and the BLOCKS section.
   int32_t dxfEntityStart, dxfEntityEnd, dxfBlocksStart, dxfBlocksEnd;
   const TableReader* reader;
+  // Set while the drawing is being written: its file name is the target of the save, which does not
+  // hold the drawing (nor exist, maybe) until the close.
+  bool beingWritten;
 };
 
 struct DrawingObject {

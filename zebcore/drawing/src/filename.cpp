@@ -232,6 +232,13 @@ int32_t zeb_FileExists(const FileName* name) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+int32_t zeb_CanHoldFile(const FileName* name) {
+  if (!zeb_IsFileName(name)) return 0;
+  DWORD attributes = GetFileAttributesA(name->path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_FILE_NOT_FOUND ? 1 : 0;
+  return attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE) ? 0 : 1;
+}
+
 int32_t zeb_DeleteFile(const FileName* name) { return zeb_IsFileName(name) && DeleteFileA(name->path) ? 1 : 0; }
 
 const FileTypeEntry* zeb_FileTypeEntry(FileName* name) {

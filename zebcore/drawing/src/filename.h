@@ -57,6 +57,8 @@ int32_t zeb_IsFileName(const void* pointer);
 int32_t zeb_NormalizePath(FileName* name, const char* path);
 int32_t zeb_FileExists(const FileName* name);
 int32_t zeb_DeleteFile(const FileName* name);
+// 1 when a finished file may take the name: nothing is there yet, or a file is (no directory or device).
+int32_t zeb_CanHoldFile(const FileName* name);
 
 int32_t zeb_GetFileType(FileName* name);
 int32_t zeb_IsFileType(FileName* name, int32_t id);

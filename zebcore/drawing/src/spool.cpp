@@ -149,7 +149,7 @@ int32_t zeb_FinishOutput(DrawingDatabase* db, OutputSpool* spool, bool dwg) {
   // The last buffer is written and the file closed before the rename: a failure here is a failure.
   if (spool->output.stream) done = zeb_CloseStream(spool->output.stream) == 1 && done;
   spool->output.stream = nullptr;
-  if (done) done = MoveFileExA(spool->output.name->path, db->fileName->path, MOVEFILE_REPLACE_EXISTING) != FALSE;
+  if (done) done = zeb_CanHoldFile(db->fileName) && MoveFileExA(spool->output.name->path, db->fileName->path, MOVEFILE_REPLACE_EXISTING) != FALSE;
   if (done) {
     zeb_FreeFileName(spool->output.name);
     spool->output.name = nullptr;

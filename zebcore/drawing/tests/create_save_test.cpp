@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
+#include <filesystem>
+#include <vector>
 
 #include "entity_record.h"
 #include "errors.h"
@@ -176,6 +179,76 @@ TEST(SaveDrawing, SpoolFilesNeverFollowALinkOrTruncateAName) {
     std::filesystem::create_symlink(dir.path("victim"), dir.path(std::string("L") + c + ".ent"));
   EXPECT_EQ(ZEB_CreateDrawing(dir.path("a.dxf").c_str(), 12, 2, nullptr, "L?"), nullptr);
   EXPECT_EQ(zebtest::readFile(dir.path("victim")), "untouched");
+}
+
+std::vector<int32_t> g_raised;
+void recordRaised(Grip*, int32_t code) { g_raised.push_back(code); }
+
+// The file at the target only comes into being at the close: until then the drawing never reads the
+// path, neither failing on its absence nor taking an older file's contents for its own.
+TEST(SaveDrawing, ADrawingBeingWrittenNeverReadsItsTarget) {
+  zebtest::TempDir dir;
+  const std::string older = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n1\n20\n2\n11\n3\n21\n4\n0\nENDSEC\n0\nEOF\n";
+  const std::string source = dir.write("source.dxf",
+                                       "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB\n70\n0\n10\n0\n20\n0\n"
+                                       "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDBLK\n8\n0\n0\nENDSEC\n0\nEOF\n");
+  for (bool olderFile : {false, true}) {
+    for (const char* leaf : {"out.dxf", "out.dwg"}) {
+      SCOPED_TRACE(std::string(leaf) + (olderFile ? " over an older file" : ""));
+      const std::string path = dir.path(leaf);
+      std::filesystem::remove(path);
+      if (olderFile) dir.write(leaf, older);
+      Grip* from = ZEB_OpenDrawing(source.c_str());
+      ASSERT_NE(from, nullptr);
+      Grip* out = std::string(leaf).ends_with(".dwg") ? ZEB_CreateDWGDrawing(path.c_str(), 12)
+                                                      : ZEB_CreateDXFDrawing(path.c_str(), 12);
+      ASSERT_NE(out, nullptr);
+      ZEB_ClearError(nullptr);
+      g_raised.clear();
+      ZEB_SetErrorHandler(recordRaised);
+      Grip* blocks = ZEB_StartBlockSection(out);
+      EXPECT_NE(blocks, nullptr);
+      Grip* entities = ZEB_OpenEntitySection(out);
+      ASSERT_NE(entities, nullptr);
+      Grip* read = ZEB_GetNextEntity(entities);
+      EXPECT_EQ(read, nullptr);  // nothing of the older file
+      if (read) ZEB_ReleaseGrip(read);
+      ZEB_CopyTables(from, out);
+      ZEB_CopyBlocks(from, out);
+      ZEB_SetErrorHandler(nullptr);
+      EXPECT_EQ(g_raised, std::vector<int32_t>{});
+      EXPECT_EQ(ZEB_GetError(nullptr), 0);
+      ZEB_ReleaseGrip(entities);
+      if (blocks) ZEB_ReleaseGrip(blocks);
+      ZEB_CloseDrawing(from);
+      EXPECT_EQ(zebtest::closeOutput(out), 0);
+    }
+  }
+}
+
+// A save goes onto a regular file or a new name only: a device, a FIFO or a directory at the target is
+// refused at the create, before anything is written, and stays what it was.
+TEST(SaveDrawing, ATargetThatIsNoRegularFileIsRefused) {
+  zebtest::TempDir dir;
+  ASSERT_EQ(mkfifo(dir.path("fifo.dxf").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.path("folder.dxf"));
+  std::filesystem::create_symlink("/dev/null", dir.path("link.dxf"));
+  for (const std::string& path : {std::string("/dev/full"), std::string("/dev/null"), dir.path("fifo.dxf"),
+                                  dir.path("folder.dxf"), dir.path("link.dxf")}) {
+    SCOPED_TRACE(path);
+    const auto before = std::filesystem::symlink_status(path).type();
+    ZEB_ClearError(nullptr);
+    for (int32_t kind : {2, 18, 1}) {
+      Grip* g = ZEB_CreateDrawing(path.c_str(), 12, kind, nullptr, nullptr);
+      EXPECT_EQ(g, nullptr);
+      EXPECT_EQ(ZEB_GetError(nullptr), kErrOpenFile);
+      if (g) zeb_FreeDrawingObject(static_cast<DrawingObject*>(g->object));  // dropped unassembled
+    }
+    EXPECT_EQ(std::filesystem::symlink_status(path).type(), before);
+  }
+  std::vector<std::string> left = zebtest::filesIn(dir.root());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"fifo.dxf", "folder.dxf", "link.dxf"}));
 }
 
 // ---- blocks ----------------------------------------------------------------------------------------
