@@ -23,9 +23,11 @@ const char kUsage[] =
     "  point X Y [Z]             answer a pick, or give a drag a pick\n"
     "  drag X Y [Z]; X Y [Z] ... give a drag its picks, then finish it\n"
     "  done | cancel | properties | undo     answer the pending request\n"
+    "  line X Y [Z]; X Y [Z]     draw a line\n"
     "  select N...               select entities N... (1-based) and finish the selection\n"
     "  units DECIMALS degrees|radians\n"
     "  list | menus | status     show the drawing, the menus, the status text\n"
+    "  journal                   show the drawing's undo steps and their groups\n"
     "  expect-entities N         fail unless the drawing has N entities\n";
 
 }  // namespace

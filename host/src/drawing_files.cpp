@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "objects.h"
 
@@ -16,8 +17,9 @@ namespace {
 // Entity types of the engine (the file formats' numbering).
 enum : int32_t {
   zLine = 1, zPoint = 2, zCircle = 3, zText = 7, zArc = 8, zSolid = 11, zBlock = 12, zInsert = 14,
-  zSeqend = 17, zPolyline = 19, zVertex = 20, z3dLine = 21
+  zSeqend = 17, zPolyline = 19, zVertex = 20, z3dLine = 21, zDimension = 23
 };
+constexpr int32_t kAngularDimension = 2;  // the dimension type of one between two lines
 constexpr int32_t kLayerTableKind = 7, kBlockTableKind = 8;
 constexpr int32_t kRelease = 12;
 
@@ -153,7 +155,7 @@ const Kind kKinds[] = {
      [](const Entity& e, Grip* g) {
        // A new insert's scale is its default until the host gives one.
        bool scaled = e.points.count(0x3) != 0;
-       return ZEB_SetInsertBlockName(g, TextOf(e, 0x1).c_str()) == 1 && SetP(ZEB_SetInsertPoint, g, Got(e, 0x2)) &&
+       return SetP(ZEB_SetInsertPoint, g, Got(e, 0x2)) &&
               (!scaled || SetP(ZEB_SetInsertScale, g, Got(e, 0x3))) && ZEB_SetInsertRotation(g, Real(e, 0x4)) == 1;
      }},
     {zPolyline, 9, Iface::IPolyline, "POLYLINE",
@@ -167,6 +169,30 @@ const Kind kKinds[] = {
        e.values[0x4] = Var::R8(ZEB_GetVertexBulge(g));
      },
      [](const Entity& e, Grip* g) { return SetP(ZEB_SetVertexPoint, g, Got(e, 0x1)) && ZEB_SetVertexBulge(g, Real(e, 0x4)) == 1; }},
+    // The host keeps a dimension's definition and text points and what it measures: for one between two
+    // lines their ends (groups 13, 14 and 15, 10) and its placement (16); its picture is a block.
+    {zDimension, 20, Iface::IDimension, "DIMENSION",
+     [](Grip* g, Entity& e) {
+       e.dimensionType = ZEB_GetDimensionType(g);
+       if ((e.dimensionType & 7) != kAngularDimension) e.type = 19;
+       GetP(ZEB_GetDimensionGroup16, g, e, 0x10002), GetP(ZEB_GetDimensionSecond, g, e, 0x10003);
+       for (auto get : {ZEB_GetDimensionGroup13, ZEB_GetDimensionGroup14, ZEB_GetDimensionGroup15,
+                        ZEB_GetDimensionFirst, ZEB_GetDimensionGroup16}) {
+         double xyz[3] = {};
+         get(g, xyz);
+         e.measured.push_back({xyz[0], xyz[1], xyz[2]});
+       }
+       e.values[0x1] = Var::Text(Fetch(g, ZEB_GetDimensionBlockNameLength, ZEB_GetDimensionBlockName));
+     },
+     [](const Entity& e, Grip* g) {
+       bool ok = ZEB_SetDimensionType(g, e.dimensionType) == 1 &&
+                 SetP(ZEB_SetDimensionGroup16, g, Got(e, 0x10002)) && SetP(ZEB_SetDimensionSecond, g, Got(e, 0x10003));
+       if (ok && e.measured.size() >= 4) {
+         ok = SetP(ZEB_SetDimensionGroup13, g, e.measured[0]) && SetP(ZEB_SetDimensionGroup14, g, e.measured[1]) &&
+              SetP(ZEB_SetDimensionGroup15, g, e.measured[2]) && SetP(ZEB_SetDimensionFirst, g, e.measured[3]);
+       }
+       return ok;
+     }},
 };
 
 const Kind* KindOfEngine(int32_t type) {
@@ -176,6 +202,7 @@ const Kind* KindOfEngine(int32_t type) {
   return nullptr;
 }
 const Kind* KindOfHost(int type) {
+  if (type == 19) type = 20;  // every dimension is one kind in the files
   for (const Kind& k : kKinds)
     if (k.type == type) return &k;
   return nullptr;
@@ -279,9 +306,29 @@ std::string LayerOf(const Entity& e) {
 }
 
 // One host entity as a new engine entity written to target.
-bool WriteEntity(Grip* drawing, Grip* target, const Entity& e, const Kind& k, std::string* error) {
+// The file's names of the blocks written, by the host's names in upper case: anonymous blocks are
+// renumbered as they are written.
+using BlockNames = std::map<std::string, std::string>;
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return s;
+}
+
+// An insert names its block, a dimension the block of its picture when it has one.
+bool NameBlock(const Entity& e, Grip* g, const BlockNames& names) {
+  std::string name = TextOf(e, 0x1);
+  if (auto it = names.find(Upper(name)); it != names.end()) name = it->second;
+  if (e.type == KindOfEngine(zInsert)->type) return ZEB_SetInsertBlockName(g, name.c_str()) == 1;
+  if (KindOfHost(e.type) == KindOfEngine(zDimension) && !name.empty()) return ZEB_SetDimensionBlockName(g, name.c_str()) == 1;
+  return true;
+}
+
+bool WriteEntity(Grip* drawing, Grip* target, const Entity& e, const Kind& k, const BlockNames& names,
+                 std::string* error) {
   Held g{ZEB_NewEntity(drawing, k.engine), ZEB_ReleaseGrip};
-  bool ok = g.g && k.write(e, g.g);
+  bool ok = g.g && k.write(e, g.g) && NameBlock(e, g.g, names);
   int colour = int(Real(e, kColor));
   ok = ok && (colour == 256 || ZEB_SetEntityColor(g.g, colour) == 1);
   std::string layer = LayerOf(e);
@@ -292,13 +339,13 @@ bool WriteEntity(Grip* drawing, Grip* target, const Entity& e, const Kind& k, st
 }
 
 // An entity with what follows it: a polyline's vertices and their end.
-bool WriteWithFollowers(Grip* drawing, Grip* target, const Entity& e, std::string* error) {
+bool WriteWithFollowers(Grip* drawing, Grip* target, const Entity& e, const BlockNames& names, std::string* error) {
   const Kind* k = KindOfHost(e.type);
   if (!k) return true;  // kinds the file does not carry here are passed over
-  if (!WriteEntity(drawing, target, e, *k, error)) return false;
+  if (!WriteEntity(drawing, target, e, *k, names, error)) return false;
   if (e.type != KindOfEngine(zPolyline)->type) return true;
   for (const auto& v : e.vertices)
-    if (!WriteEntity(drawing, target, *v, *KindOfEngine(zVertex), error)) return false;
+    if (!WriteEntity(drawing, target, *v, *KindOfEngine(zVertex), names, error)) return false;
   Held end{ZEB_NewEntity(drawing, zSeqend), ZEB_ReleaseGrip};
   if (end.g && ZEB_WriteEntity(target, end.g) == 1) return true;
   *error = EngineError("cannot end a polyline", end.g);
@@ -319,12 +366,13 @@ bool WriteTables(Grip* drawing, const Document& doc, std::string* error) {
   return true;
 }
 
-// Each block that an insert in items names, after the blocks its own inserts name (a block is
+// Each block that an insert or a dimension in items names, after the blocks its own inserts name (a block is
 // defined before anything inserts it); a block that inserts itself is visited once.
 void BlocksNamed(const Document& doc, const std::vector<Ref<Entity>>& items, std::vector<const Entry*>& order,
                  std::vector<const Entry*>& seen) {
   for (const auto& e : items) {
-    if (e->type != KindOfEngine(zInsert)->type) continue;
+    bool picture = e->type == KindOfEngine(zInsert)->type || KindOfHost(e->type) == KindOfEngine(zDimension);
+    if (!picture) continue;
     const Entry* b = doc.tables[kBlocks].Find(TextOf(*e, 0x1));
     if (!b || std::find(seen.begin(), seen.end(), b) != seen.end()) continue;
     seen.push_back(b);
@@ -333,8 +381,9 @@ void BlocksNamed(const Document& doc, const std::vector<Ref<Entity>>& items, std
   }
 }
 
-// The blocks the document's inserts name, each with its entities around its base point.
-bool WriteBlocks(Grip* drawing, const Document& doc, std::string* error) {
+// The blocks the document's inserts and dimensions name, each with its entities around its base point;
+// names records what each is called in the file.
+bool WriteBlocks(Grip* drawing, const Document& doc, BlockNames& names, std::string* error) {
   std::vector<const Entry*> used, seen;
   BlocksNamed(doc, doc.entities, used, seen);
   if (used.empty()) return true;
@@ -342,19 +391,105 @@ bool WriteBlocks(Grip* drawing, const Document& doc, std::string* error) {
   for (const Entry* b : used) {
     Held block{ZEB_NewEntity(drawing, zBlock), ZEB_ReleaseGrip};
     const double base[3] = {b->base.x, b->base.y, b->base.z};
+    int32_t at = ZEB_GetTableCount(drawing, kBlockTableKind);
+    char written[257] = {};
     if (!block.g || ZEB_SetBlockBasePoint(block.g, base) != 1 ||
-        ZEB_StartBlock(writer.g, block.g, b->name().c_str()) != 1) {
+        ZEB_StartBlock(writer.g, block.g, b->name().c_str()) != 1 ||
+        (b->name()[0] == '*' && !ZEB_GetBlockName(drawing, at, written))) {
       *error = EngineError(("cannot write block " + b->name()).c_str(), writer.g);
       return false;
     }
+    names[Upper(b->name())] = written[0] ? written : b->name();
     for (const auto& e : b->entities)
-      if (!WriteWithFollowers(drawing, writer.g, *e, error)) return false;
+      if (!WriteWithFollowers(drawing, writer.g, *e, names, error)) return false;
     if (ZEB_EndBlock(writer.g, block.g) != 1) {
       *error = EngineError(("cannot end block " + b->name()).c_str(), writer.g);
       return false;
     }
   }
   return true;
+}
+
+// ---- Extents ----
+
+// Where a block's points land in the drawing: p' = at + R(rotation) (scale * (p - base)).
+struct Placement {
+  Point at, scale{1, 1, 1}, base;
+  double rotation = 0;
+  Point Apply(const Point& p) const {
+    double x = (p.x - base.x) * scale.x, y = (p.y - base.y) * scale.y, z = (p.z - base.z) * scale.z;
+    double c = std::cos(rotation), s = std::sin(rotation);
+    return {at.x + x * c - y * s, at.y + x * s + y * c, at.z + z};
+  }
+};
+
+struct Bounds {
+  double lo[3] = {1e20, 1e20, 1e20}, hi[3] = {-1e20, -1e20, -1e20};
+  void Add(const Point& p) {
+    const double v[3] = {p.x, p.y, p.z};
+    for (int i = 0; i < 3; ++i)
+      if (std::isfinite(v[i])) lo[i] = std::min(lo[i], v[i]), hi[i] = std::max(hi[i], v[i]);
+  }
+  bool Empty() const { return lo[0] > hi[0]; }
+};
+
+// An arc's ends and its points at every eighth of a turn between them.
+void AddArc(Bounds& b, const Placement& at, const Point& c, double r, double a0, double sweep) {
+  const double step = 3.14159265358979323846 / 4;
+  for (double a = 0;; a += step) {
+    double t = a0 + std::min(a, sweep);
+    b.Add(at.Apply({c.x + r * std::cos(t), c.y + r * std::sin(t), c.z}));
+    if (a >= sweep) break;
+  }
+}
+
+void AddEntities(const Document& doc, const std::vector<Ref<Entity>>& items, const Placement& at, int depth,
+                 Bounds& b);
+
+void AddBlock(const Document& doc, const std::string& name, const Placement& at, int depth, Bounds& b) {
+  const Entry* block = doc.tables[kBlocks].Find(name);
+  if (!block || depth > 16) return;  // a block that inserts itself is followed a few levels only
+  Placement inner = at;
+  inner.base = block->base;
+  AddEntities(doc, block->entities, inner, depth + 1, b);
+}
+
+void AddEntities(const Document& doc, const std::vector<Ref<Entity>>& items, const Placement& at, int depth,
+                 Bounds& b) {
+  const double turn = 2 * 3.14159265358979323846;
+  for (const auto& e : items) {
+    switch (KindOfHost(e->type) ? KindOfHost(e->type)->engine : 0) {
+      case zLine: b.Add(at.Apply(Got(*e, 0x1))), b.Add(at.Apply(Got(*e, 0x2))); break;
+      case zPoint: b.Add(at.Apply(Got(*e, 0x1))); break;
+      case zText: b.Add(at.Apply(Got(*e, 0x10007))); break;
+      case zSolid:
+        for (DISPID n = 1; n <= 4; ++n) b.Add(at.Apply(Got(*e, n)));
+        break;
+      case zPolyline:
+        for (const auto& v : e->vertices) b.Add(at.Apply(Got(*v, 0x1)));
+        break;
+      case zCircle: AddArc(b, at, Got(*e, 0x1), Real(*e, 0x2), 0, turn); break;
+      case zArc: {
+        double a0 = Real(*e, 0x3), sweep = std::fmod(Real(*e, 0x4) - a0, turn);
+        AddArc(b, at, Got(*e, 0x1), Real(*e, 0x2), a0, sweep <= 0 ? sweep + turn : sweep);
+        break;
+      }
+      case zInsert: {
+        Placement inner;
+        inner.at = at.Apply(Got(*e, 0x2));
+        inner.scale = e->points.count(0x3) ? Got(*e, 0x3) : Point{1, 1, 1};
+        inner.scale = {inner.scale.x * at.scale.x, inner.scale.y * at.scale.y, inner.scale.z * at.scale.z};
+        inner.rotation = Real(*e, 0x4) + at.rotation;
+        AddBlock(doc, TextOf(*e, 0x1), inner, depth, b);
+        break;
+      }
+      case zDimension:
+        for (const Point& p : e->measured) b.Add(at.Apply(p));
+        AddBlock(doc, TextOf(*e, 0x1), at, depth, b);
+        break;
+      default: break;
+    }
+  }
 }
 
 std::string TitleOf(const std::string& path) {
@@ -404,8 +539,16 @@ bool Host::SaveDrawing(int document, const std::string& path, std::string* error
     return false;
   }
   std::string why;
-  bool ok = WriteTables(drawing, doc, &why) && WriteBlocks(drawing, doc, &why);
-  for (size_t i = 0; ok && i < doc.entities.size(); ++i) ok = WriteWithFollowers(drawing, drawing, *doc.entities[i], &why);
+  // The extents, so that a reader fitting the drawing to them sees all of it.
+  Bounds bounds;
+  AddEntities(doc, doc.entities, Placement{}, 0, bounds);
+  bool ok = true;
+  if (!bounds.Empty() && (ZEB_SetExtentsMin(drawing, bounds.lo) != 1 || ZEB_SetExtentsMax(drawing, bounds.hi) != 1))
+    ok = false, why = EngineError("cannot write the extents", drawing);
+  BlockNames names;
+  ok = ok && WriteTables(drawing, doc, &why) && WriteBlocks(drawing, doc, names, &why);
+  for (size_t i = 0; ok && i < doc.entities.size(); ++i)
+    ok = WriteWithFollowers(drawing, drawing, *doc.entities[i], names, &why);
   ZEB_ClearError(nullptr);
   ZEB_CloseDrawing(drawing);
   if (ok && ZEB_GetError(nullptr) != 0) {

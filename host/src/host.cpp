@@ -147,6 +147,45 @@ size_t PointsNeeded(InputKind k) {
 double Distance(const Point& a, const Point& b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
 }  // namespace
 
+// What an angular dimension shows, as its own anonymous block: the arc through the placement point
+// between the two rays from the lines' crossing that enclose it. Parallel lines show nothing.
+void HostState::AngularPicture(Document& doc, Entity& dimension) {
+  const std::vector<Point>& m = dimension.measured;
+  double d1x = m[1].x - m[0].x, d1y = m[1].y - m[0].y, d2x = m[3].x - m[2].x, d2y = m[3].y - m[2].y;
+  double cross = d1x * d2y - d1y * d2x;
+  if (std::fabs(cross) < 1e-12) return;
+  double u = ((m[2].x - m[0].x) * d2y - (m[2].y - m[0].y) * d2x) / cross;
+  Point c{m[0].x + u * d1x, m[0].y + u * d1y, m[0].z};
+  const Point& at = m[4];
+  double r = std::hypot(at.x - c.x, at.y - c.y);
+  if (r < 1e-12) return;
+  const double turn = 2 * 3.14159265358979323846;
+  auto norm = [&](double a) { return std::fmod(std::fmod(a, turn) + turn, turn); };
+  double q = norm(std::atan2(at.y - c.y, at.x - c.x));
+  double a1 = std::atan2(d1y, d1x), a2 = std::atan2(d2y, d2x);
+  double rays[4] = {norm(a1), norm(a1 + turn / 2), norm(a2), norm(a2 + turn / 2)};
+  // The ray last passed going counter-clockwise to q starts the arc, the next one ends it.
+  double from = 0, to = 0, before = turn + 1, after = turn + 1;
+  for (double ray : rays) {
+    double back = norm(q - ray), ahead = norm(ray - q);
+    if (back < before) before = back, from = ray;
+    if (ahead < after && ahead > 0) after = ahead, to = ray;
+  }
+  int n = 1;
+  while (doc.tables[kBlocks].Find("*D" + std::to_string(n))) ++n;
+  std::string name = "*D" + std::to_string(n);
+  doc.tables[kBlocks].entries.push_back(Make<Entry>(shared_from_this(), Iface::IBlock, name));
+  Entry& block = *doc.tables[kBlocks].entries.back();
+  block.values[0x5] = Var::Bool(true);  // anonymous
+  Ref<Entity> arc = Make<Entity>(shared_from_this(), Iface::IArc, 5, "ARC", Ref<Document>(&doc));
+  arc->points[0x1] = std::make_shared<Point>(c);
+  arc->values[0x2] = Var::R8(r);
+  arc->values[0x3] = Var::R8(from);
+  arc->values[0x4] = Var::R8(to);
+  block.entities.push_back(arc);
+  dimension.values[0x1] = Var::Text(name);
+}
+
 bool HostState::FeedInput(Document& doc, const Point& p) {
   doc.inputPoints.push_back(p);
   return doc.inputPoints.size() >= PointsNeeded(doc.input);
@@ -209,6 +248,7 @@ void HostState::FinishInput(Document& doc) {
       set(*e, 0x10002, pts[4]);
       set(*e, 0x10003, pts[4]);
       e->measured = pts;
+      AngularPicture(doc, *e);
       break;
     }
     case InputKind::None: break;
@@ -419,6 +459,15 @@ std::vector<EntityView> Host::Entities(int document) const {
   if (Document* d = DocAt(*state_, document))
     for (auto& e : d->entities) out.push_back(ViewOf(*e));
   return out;
+}
+
+bool Host::DrawLine(const Point& from, const Point& to) {
+  Document* d = state_->ActiveDoc();
+  if (!d) return false;
+  Ref<Entity> line = d->AddEntity(Iface::ILine, 0, "LINE");
+  line->points[0x1] = std::make_shared<Point>(from);
+  line->points[0x2] = std::make_shared<Point>(to);
+  return true;
 }
 
 std::vector<int> Host::Selection(int document) const {

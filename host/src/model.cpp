@@ -799,6 +799,7 @@ EntityView ViewOf(const Entity& e) {
     default:
       pts({0x10002, 0x10003});
       v.points.insert(v.points.end(), e.measured.begin(), e.measured.end());
+      if (auto it = e.values.find(0x1); it != e.values.end()) v.text = Text(it->second);  // its picture
       break;
   }
   return v;

@@ -142,6 +142,7 @@ class Entity : public Obj {
   Ref<Document> doc;
   std::vector<Ref<Entity>> vertices;  // a polyline's
   std::vector<Point> measured;        // an angular dimension's: its two lines' ends and its placement
+  int dimensionType = 2;              // a dimension's type in the files (2: angular between two lines)
 };
 
 // An entry of a table (layer, linetype, block, ...): its name is its GetName value.
@@ -271,6 +272,7 @@ class HostState : public std::enable_shared_from_this<HostState> {
   void Pump();
   bool FeedInput(Document& doc, const Point& p);  // answers whether the input is complete
   void FinishInput(Document& doc);              // makes the entity of the input when it has its points
+  void AngularPicture(Document& doc, Entity& dimension);
 
   // Deliveries to an add-in (through its entry points or its channel).
   void SendCommand(int addin, int command);

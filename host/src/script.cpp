@@ -134,6 +134,8 @@ bool RunScript(Host& host, const std::string& script, std::string* out) {
     } else if (cmd == "drag" && ToPoints(w, 1, &pts)) {
       for (const Point& p : pts) ok = ok && host.AnswerPoint(p);
       ok = ok && host.AnswerDone();
+    } else if (cmd == "line" && ToPoints(w, 1, &pts) && pts.size() == 2) {
+      ok = host.DrawLine(pts[0], pts[1]);
     } else if (cmd == "done" && w.size() == 1) {
       ok = host.AnswerDone();
     } else if (cmd == "cancel" && w.size() == 1) {
@@ -155,6 +157,11 @@ bool RunScript(Host& host, const std::string& script, std::string* out) {
       DescribeMenu(host.Menu(), 0, &log);
       for (auto& [keys, c] : host.KeyboardCommands())
         log += "  key " + keys + " (add-in " + std::to_string(c.first) + ", command " + std::to_string(c.second) + ")\n";
+    } else if (cmd == "journal" && w.size() == 1) {
+      int doc = host.ActiveDocument();
+      log += "undo journal of drawing " + std::to_string(doc) + ":\n";
+      for (const std::string& step : host.UndoJournal(doc)) log += "  " + step + "\n";
+      if (int open = host.OpenUndoGroups(doc)) log += "  (" + std::to_string(open) + " group(s) still open)\n";
     } else if (cmd == "status" && w.size() == 1) {
       log += "status: " + host.StatusText() + "\n";
     } else if (cmd == "expect-entities" && w.size() == 2 && ToInt(w[1], &a)) {

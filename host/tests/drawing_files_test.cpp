@@ -211,8 +211,8 @@ TEST_F(DrawingFileTest, ScriptOpensAndSavesTheActiveDrawing) {
   const std::string sample = std::string(ZEB_FIXTURES) + "/dwg-samples/ac1009-entities-2d.dwg";
   std::string out;
   EXPECT_TRUE(host::RunScript(host,
-                              "open " + sample + "\nexpect-entities 9\nsave " + dir + "/copy.dxf\n" +
-                                  "open " + dir + "/copy.dxf\nexpect-entities 9\n",
+                              "open " + sample + "\nexpect-entities 10\nsave " + dir + "/copy.dxf\n" +
+                                  "open " + dir + "/copy.dxf\nexpect-entities 10\n",
                               &out))
       << out;
   EXPECT_EQ(host.DocumentCount(), 3);

@@ -81,6 +81,8 @@ class HOST_API Host {
   int OpenDrawing(const std::string& path, std::string* error = nullptr);
   bool SaveDrawing(int document, const std::string& path, std::string* error = nullptr);
   std::vector<EntityView> Entities(int document) const;
+  // A line drawn by the user in the active drawing (an undoable step); false when none is open.
+  bool DrawLine(const Point& from, const Point& to);
   std::vector<int> Selection(int document) const;  // 1-based entity numbers
   // The entities of a block definition of the drawing (none when it has no such block).
   std::vector<EntityView> BlockEntities(int document, const std::string& block) const;
