@@ -127,6 +127,8 @@ EntityCursor* zeb_CloneCursor(const EntityCursor* c) {
   auto* copy = static_cast<EntityCursor*>(zeb_Alloc(sizeof(EntityCursor)));
   if (copy == nullptr) return nullptr;
   std::memcpy(copy, c, sizeof *copy);
+  copy->bigFont = nullptr;  // each level holds its own
+  copy->bigFontActive = false;
   copy->stackCapacity = c->stackCapacity + 1;
   copy->stack = static_cast<int32_t*>(zeb_Calloc(static_cast<std::size_t>(copy->stackCapacity) * sizeof(int32_t)));
   if (copy->stack == nullptr) {
@@ -166,6 +168,7 @@ int32_t zeb_ProgressPercent(const EntityCursor* c) {
 void zeb_FreeCursorLevel(EntityCursor* c) {
   if (c == nullptr) return;
   releaseRecordData(c);
+  zebv_FreeBigFont(c);
   if (c->minsert != nullptr) {
     if (c->database != nullptr) c->database->dxfLine = c->minsert->savedDxfLine;
     zeb_Free(c->minsert);

@@ -9,6 +9,7 @@ struct BinaryStream;
 struct DrawingDatabase;
 struct EngineSettings;
 struct EntityRecord;
+struct BigFont;
 struct GlyphMap;
 struct MinsertState;
 struct PolylineState;
@@ -47,6 +48,8 @@ struct EntityCursor {
   int32_t stackCapacity;
   int32_t* stack;
   GlyphMap* glyphMap;
+  BigFont* bigFont;    // the big font of the text being drawn, or none
+  bool bigFontActive;  // its glyphs take part in the current string
   PolylineState* polylineState;
   int16_t mode;
   int32_t positionMark;

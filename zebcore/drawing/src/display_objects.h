@@ -6,11 +6,14 @@
 #include <cstdint>
 
 struct EntityCursor;
+struct GlyphSlot;
 
+// Points at one of the glyph table pairs of the display's fonts: the built-in font, the text font or
+// the shape file; it owns nothing it points at.
 struct GlyphMap {
   uint32_t signature;  // kGlyphMapSignature while the map is alive
-  const void* mainTable;
-  const void* extensionTable;
+  const GlyphSlot* mainTable;       // 256 slots
+  const GlyphSlot* extensionTable;  // 3 slots for codes 256..258, or null
 };
 inline constexpr uint32_t kGlyphMapSignature = 17311;
 
@@ -57,6 +60,8 @@ struct MinsertState {
 
 GlyphMap* zebv_NewGlyphMap();
 int32_t zebv_FreeGlyphMap(GlyphMap* map);
+// The big font a cursor holds for the text being drawn goes with it.
+void zebv_FreeBigFont(EntityCursor* cursor);
 
 PolylineState* zebv_NewPolylineState(EntityCursor* cursor);
 void zebv_ResetPolylineState(EntityCursor* cursor);
