@@ -91,6 +91,11 @@ int main(int argc, char** argv) {
     char label[300];
     name[0] = '\0';
     ZEB_GetTableEntryName(drawing, kBlocks, i, name);
+    /* A purged entry is a block the drawing no longer holds: nothing to walk. */
+    if (ZEB_GetTableEntryPurgedFlag(drawing, kBlocks, i)) {
+      printf("block %s: purged\n", name);
+      continue;
+    }
     snprintf(label, sizeof label, "block %s", name);
     ok = walkEntities(ZEB_OpenBlock(drawing, i), label) && ok;
   }
