@@ -34,6 +34,14 @@ bool keyword(const DxfGroups& g, const char* word) {
   return std::strncmp(g.text, word, std::strlen(word)) == 0;
 }
 
+// Names of later releases may hold blanks, which no name of these releases may: a blank becomes an
+// underscore, so that "Tavolo 2" and "Tavolo 3" stay two entries, and every reference to a name is
+// formed the same way.
+void formName(char* text) {
+  for (; *text; ++text)
+    if (*text == ' ') *text = '_';
+}
+
 // SECTION and ENDSEC match only as whole values: later releases name objects SECTION_SETTINGS and
 // the like.
 bool sectionKeyword(const DxfGroups& g, const char* word) { return std::strcmp(g.text, word) == 0; }
@@ -119,6 +127,7 @@ void keepNameReference(NameReferences* refs, int16_t id, const char* text) {
   if (i == refs->count) ++refs->count;
   refs->items[i].id = id;
   std::snprintf(refs->items[i].text, kDxfValueBuffer, "%s", text);
+  formName(refs->items[i].text);
 }
 
 void setRelease(DrawingDatabase* db, int32_t release) {
@@ -317,6 +326,7 @@ void storeTableField(DrawingDatabase* db, const TableFieldDef& row, int32_t inde
     case ValueKind::Name: {
       char text[kDxfValueBuffer];
       std::memcpy(text, g.text, static_cast<std::size_t>(g.length) + 1);
+      if (row.kind == ValueKind::Name) formName(text);
       zeb_AccessTableString(kWrite, db, id, index, text, g.length + 1);
       break;
     }
@@ -352,6 +362,7 @@ bool readTableEntry(DxfGroups* g, DrawingDatabase* db, int32_t tableId, int32_t 
     if (tableId == kLayerTable && code == 6) {
       char text[kDxfValueBuffer];
       std::memcpy(text, g->text, static_cast<std::size_t>(g->length) + 1);
+      formName(text);
       zeb_AccessTableNameRef(kWrite, db, 1002, index, text, g->length + 1);
       continue;
     }
@@ -470,7 +481,10 @@ bool indexBlock(DxfGroups* g, DrawingDatabase* db, int32_t offset) {
   int32_t flags = 0;
   for (int32_t code; (code = recordGroup(g)) != 0;) {
     if (code == kDxfEndOfData) return false;
-    if (code == 2) std::memcpy(name, g->text, static_cast<std::size_t>(g->length) + 1);
+    if (code == 2) {
+      std::memcpy(name, g->text, static_cast<std::size_t>(g->length) + 1);
+      formName(name);
+    }
     if (code == 70) flags = zeb_DxfInteger(g);
   }
   const TableKindDef* kind = zeb_TableKind(kBlockTable);
@@ -712,7 +726,11 @@ bool heldName(DrawingDatabase* db, int32_t tableId, int32_t index, const char* s
   return std::strncmp(held, stored, static_cast<std::size_t>(f.capacity)) == 0;
 }
 
-int32_t tableIndex(DrawingDatabase* db, int32_t tableId, const char* name) {
+int32_t tableIndex(DrawingDatabase* db, int32_t tableId, const char* text) {
+  char name[kDxfValueBuffer];
+  int32_t n = 0;
+  for (; text[n] != '\0' && n < kDxfValueBuffer - 1; ++n) name[n] = text[n] == ' ' ? '_' : text[n];
+  name[n] = '\0';  // formed as formName forms it
   NameCache& cache = g_nameCache[tableId];
   for (NameSlot& slot : cache.slots) {
     if (slot.db != db || std::strcmp(slot.name, name) != 0) continue;

@@ -15,6 +15,7 @@
 #include "table_fields.h"
 #include "test_files.h"
 #include "xdata.h"
+#include "zebcore_accessors.h"
 #include "zebcore_entity_accessors.h"
 
 namespace {
@@ -496,6 +497,52 @@ TEST(DxfOpen, SectionKeywordsMatchOnlyAsWholeValues) {
   ASSERT_NE(d.grip_, nullptr) << d.error_;
   EXPECT_EQ(d.error_, kErrUnknownVersion);  // reported, not the structure error 35
   EXPECT_EQ(zeb_TableCount(d.db(), kLayerTable), 1);  // the section after the objects is still read
+}
+
+// Later releases allow blanks in names, which these releases do not: each name keeps what tells it
+// apart, with underscores for its blanks, and every reference to it finds it.
+TEST(DxfOpen, NamesWithBlanksStayApartWithUnderscores) {
+  const std::string text = dxfText(
+      {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {9, "$CLAYER"}, {8, "Tavolo 3"},
+       {0, "ENDSEC"},
+       {0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"}, {0, "LTYPE"}, {2, "Bordo fine"}, {70, "0"},
+       {0, "ENDTAB"}, {0, "TABLE"}, {2, "LAYER"},
+       {0, "LAYER"}, {2, "Tavolo 2"}, {70, "0"}, {62, "1"}, {6, "Bordo fine"},
+       {0, "LAYER"}, {2, "Tavolo 3"}, {70, "0"}, {62, "2"}, {6, "CONTINUOUS"},
+       {0, "ENDTAB"}, {0, "ENDSEC"},
+       {0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {8, "0"}, {2, "Pezzo A"}, {70, "0"}, {10, "0"}, {20, "0"},
+       {0, "LINE"}, {8, "Tavolo 3"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"},
+       {0, "ENDBLK"}, {8, "0"}, {0, "ENDSEC"}, {0, "EOF"}});
+  OpenedDrawing d(text);
+  ASSERT_NE(d.grip_, nullptr) << d.error_;
+  auto name = [&d](int32_t kind, int32_t index) {
+    char text[300] = "";
+    ZEB_GetTableEntryName(d.grip_, kind, index, text);
+    return std::string(text);
+  };
+  constexpr int32_t kLayers = 7, kBlocks = 8, kLinetypes = 13;
+  ASSERT_EQ(ZEB_GetTableCount(d.grip_, kLayers), 2);
+  EXPECT_EQ(name(kLayers, 0), "TAVOLO_2");
+  EXPECT_EQ(name(kLayers, 1), "TAVOLO_3");
+  EXPECT_EQ(name(kLinetypes, 0), "BORDO_FINE");
+  EXPECT_EQ(name(kBlocks, 0), "PEZZO_A");
+  EXPECT_EQ(ZEB_GetCurrentLayer(d.grip_), 1);
+  EXPECT_EQ(zeb_TableCount(d.db(), kLtypeTable), 1);
+  char linetype[64] = "";
+  zeb_AccessTableNameRef(kRead, d.db(), 1002, 0, linetype, sizeof linetype);
+  EXPECT_STREQ(linetype, "BORDO_FINE");
+  Grip* block = ZEB_OpenBlock(d.grip_, 0);
+  ASSERT_NE(block, nullptr);
+  int lines = 0;
+  while (Grip* e = ZEB_GetNextEntity(block)) {
+    if (ZEB_GetEntityType(e) == kEntityLine) {
+      ++lines;
+      EXPECT_EQ(ZEB_GetEntityLayer(e), 1);
+    }
+    ZEB_ReleaseGrip(e);
+  }
+  EXPECT_EQ(lines, 1);
+  ZEB_ReleaseGrip(block);
 }
 
 TEST(DxfEntities, ANegativeRadiusIsHeldAsItsMagnitude) {
