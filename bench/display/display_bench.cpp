@@ -1,6 +1,5 @@
-// Draws a generated 20 MB R12 drawing (lines, circles, arcs, texts, solids, inserts and arrays of a
-// nested block)
-// into a 1600 x 1200 window through the window output layer and writes the PNG. Target: at most
+// Draws a generated 20 MB R12 drawing (mostly polylines, some wide or bulged, and lines, circles,
+// arcs, texts, solids, inserts and arrays of a nested block) into a 1600 x 1200 window through the window output layer and writes the PNG. Target: at most
 // 2 seconds per drawing.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -100,15 +99,35 @@ std::string Generate(std::size_t bytes) {
       case 0:
       case 1:
       case 2:
-        group(0, "LINE");
+      case 8:
+      case 9:
+      case 10:
+      case 11:
+      case 14: {
+        // A zigzag polyline of six vertices: plain, wide, or with bulges.
+        const int kind = i % 3;
+        group(0, "POLYLINE");
         group(8, layer);
-        real(10, x);
-        real(20, y);
+        group(66, "1");
+        real(10, 0);
+        real(20, 0);
         real(30, 0);
-        real(11, x + 40);
-        real(21, y + 25);
-        real(31, 0);
+        if (kind == 1) {
+          real(40, 1.5);
+          real(41, 1.5);
+        }
+        for (int v = 0; v < 6; ++v) {
+          group(0, "VERTEX");
+          group(8, layer);
+          real(10, x + v * 8);
+          real(20, y + (v & 1) * 6);
+          real(30, 0);
+          if (kind == 2 && (v & 1)) real(42, 0.4);
+        }
+        group(0, "SEQEND");
+        group(8, layer);
         break;
+      }
       case 3:
         group(0, "CIRCLE");
         group(8, layer);

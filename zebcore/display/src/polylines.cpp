@@ -19,7 +19,7 @@ constexpr double kStraight = 0.00001;    // |bulge| up to this is a straight seg
 constexpr double kAlmostStraight = 0.98480776;  // cos 10 degrees
 constexpr double kSharp = -0.86602541;   // cos 150 degrees
 constexpr double kSin15 = 0.25881905;
-constexpr int32_t kVarFillMode = 59;
+constexpr int32_t kVarFillMode = 59, kFieldDashCount = 1104;
 constexpr int16_t kFailed = 0, kDrawn = 1, kSkipped = 2;
 
 void set(double* out, const Vec3& v) { out[0] = v.x, out[1] = v.y, out[2] = v.z; }
@@ -610,11 +610,12 @@ int16_t zebv_DrawPolyline(DisplayContext* c, EntityCursor* k, const EntityRecord
     }
     return kDrawn;
   }
+  s->linetype = 0;
   if (zeb_Settings(c->Settings)->Linetype != 0) {
-    s->linetype = static_cast<int16_t>(zebv_ResolveLinetype(k, r->Layer, r->LineType));
+    const int32_t linetype = zebv_ResolveLinetype(k, r->Layer, r->LineType);
+    // A linetype without dashes (CONTINUOUS) is no pattern: its wide corners are mitred.
+    if ((zebv_TableByte(k->database, kFieldDashCount, linetype) & 0xff) >= 1) s->linetype = static_cast<int16_t>(linetype);
     s->skipLinetype = 1;
-  } else {
-    s->linetype = 0;
   }
   if (r->Thickness != 0) {
     s->raise[0] = p.Normal.x * r->Thickness;

@@ -235,3 +235,84 @@ TEST(Polylines, APolylineWithoutItsSeqendDrawsWhatItHas) {
   for (const Scripted& s : Poly(Polyline(), {{20, 0}, {30, 0}})) two.push_back(s);
   EXPECT_EQ(DrawPass(two), (Lines{"line 10,0 0,0", "line 30,0 20,0"}));
 }
+
+namespace {
+
+bool HaveEzdxf() {
+  static const bool have = std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0;
+  return have;
+}
+
+// ezdxf's arc of a bulge: centre x, y, start angle, end angle (counter-clockwise) and radius.
+bool EzdxfArc(const double* from, const double* to, double bulge, double* arc) {
+  char command[512];
+  std::snprintf(command, sizeof command,
+                "/usr/bin/python3 -c 'from ezdxf.math import bulge_to_arc as b; c, s, e, r = b((%.17g, %.17g), "
+                "(%.17g, %.17g), %.17g); print(\"%%.17g %%.17g %%.17g %%.17g %%.17g\" %% (c.x, c.y, s, e, r))'",
+                from[0], from[1], to[0], to[1], bulge);
+  FILE* p = popen(command, "r");
+  if (p == nullptr) return false;
+  const int n = std::fscanf(p, "%lf %lf %lf %lf %lf", &arc[0], &arc[1], &arc[2], &arc[3], &arc[4]);
+  pclose(p);
+  return n == 5;
+}
+
+}  // namespace
+
+TEST(Polylines, BulgeArcsLieOnTheArcsThatEzdxfMakesOfThem) {
+  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  struct Case {
+    double from[2], to[2], bulge;
+  };
+  const Case cases[] = {{{0, 0}, {10, 0}, 0.25}, {{0, 0}, {10, 0}, -0.5}, {{3, 4}, {-2, 7}, 0.7},
+                        {{3, 4}, {-2, 7}, -2.5}, {{-5, 1}, {5, 1}, 8.0},   {{0, 0}, {0.001, 0.002}, 0.3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bulge));
+    double arc[5];
+    ASSERT_TRUE(EzdxfArc(c.from, c.to, c.bulge, arc));
+    auto points = ArcPoints(c.from[0], c.from[1], c.to[0], c.to[1], c.bulge);
+    ASSERT_GE(points.size(), 4u);
+    EXPECT_EQ(points.front(), (std::pair<double, double>{c.from[0], c.from[1]}));
+    EXPECT_EQ(points.back(), (std::pair<double, double>{c.to[0], c.to[1]}));
+    const double radius = arc[4], tolerance = 1e-5 * (1 + radius);  // the output keeps 6 digits
+    const double sweep = std::remainder(arc[3] - arc[2] - M_PI, 2 * M_PI) + M_PI;
+    for (auto [x, y] : points) {
+      EXPECT_NEAR(std::hypot(x - arc[0], y - arc[1]), radius, tolerance) << x << "," << y;
+      // Within the arc's sweep, counted counter-clockwise from its start angle.
+      const double at = std::remainder(std::atan2(y - arc[1], x - arc[0]) - arc[2] - M_PI, 2 * M_PI) + M_PI;
+      EXPECT_TRUE(at <= sweep + 1e-4 || at >= 2 * M_PI - 1e-4) << x << "," << y;
+    }
+  }
+}
+
+TEST(Polylines, EachStraightSegmentCentresItsOwnPatternAndContinuousCornersStayMitred) {
+  struct Case {
+    const char* name;
+    std::vector<double> items;
+    double length;
+    int lines;
+  };
+  // Length 10, pattern 3 (dash 2, gap 1): dashes 1.5, 2, 2, 1.5 on each of the two segments. A
+  // linetype without dashes draws each segment as one line.
+  const Case cases[] = {{"dashed", {2, -1}, 3, 8}, {"continuous", {}, 0, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Drawing drawing(Poly(Polyline(), {{0, 0}, {10, 0}, {10, 10}}));
+    int16_t linetype = drawing.AddLinetype(c.length, c.items);
+    int32_t value = linetype;
+    zeb_AccessTableShort(2, drawing.db(), 1002, drawing.db()->layer0, &value);
+    Display d(drawing);
+    zeb_Settings(d.context()->Settings)->Linetype = 1;
+    ASSERT_EQ(ZEBV_DisplayDrawing(d.grip()), 1);
+    EXPECT_EQ(Count("line"), c.lines);
+  }
+  // Wide, with the continuous linetype on: still a mitre at the corner, no cross line of a joint.
+  Drawing drawing(Poly(Polyline(0, 2, 2), {{0, 0}, {10, 0}, {10, 10}}));
+  int32_t continuous = drawing.AddLinetype(0, {});
+  zeb_AccessTableShort(2, drawing.db(), 1002, drawing.db()->layer0, &continuous);
+  Display d(drawing);
+  zeb_Settings(d.context()->Settings)->Linetype = 1;
+  zeb_Settings(d.context()->Settings)->FillSolid = 0;
+  ASSERT_EQ(ZEBV_DisplayDrawing(d.grip()), 1);
+  EXPECT_EQ(Output()[1], "line 9,1 11,-1");
+}
