@@ -1,20 +1,16 @@
 // What the host tests share: a host with one drawing and the Application driver a client would hold.
 #pragma once
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include "host/host.h"
 #include "hostapi/host_wrappers.h"
+#include "hostapi/values.h"
 
 namespace hosttest {
 
-inline VARIANT Index(SHORT n) {  // collection indexes go as VT_BOOL with the index as value
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BOOL;
-  v.boolVal = n;
-  return v;
-}
+inline VARIANT Index(SHORT n) { return hostapi::ItemIndex(n); }  // collection indexes go as VT_BOOL
 inline VARIANT I4(LONG n) {
   VARIANT v;
   VariantInit(&v);
@@ -22,17 +18,28 @@ inline VARIANT I4(LONG n) {
   v.lVal = n;
   return v;
 }
-inline VARIANT R8(double d) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_R8;
-  v.dblVal = d;
-  return v;
+inline VARIANT R8(double d) { return hostapi::Real(d); }
+inline VARIANT Empty() { return hostapi::NoValue(); }
+
+// Calls tkCommand of a loaded add-in library directly, with a command id the host would not send.
+inline int CallCommand(const char* library, int id, int command) {
+  void* lib = dlopen(library, RTLD_NOW | RTLD_NOLOAD);
+  if (!lib) return -1;
+  auto entry = reinterpret_cast<int (*)(int, int)>(dlsym(lib, "tkCommand"));
+  int answer = entry ? entry(id, command) : -1;
+  dlclose(lib);
+  return answer;
 }
-inline VARIANT Empty() {
-  VARIANT v;
-  VariantInit(&v);
-  return v;
+
+// Loading an add-in whose connection to the host is refused registers nothing.
+inline void ExpectRefusedLoad(const char* library) {
+  host::Host host;
+  host.FailApplicationCreation(true);
+  std::string error;
+  EXPECT_EQ(host.LoadAddIn(library, &error), 0);
+  EXPECT_EQ(error, "tkLoad answered 1");
+  EXPECT_TRUE(host.Menu().empty());
+  EXPECT_TRUE(host.KeyboardCommands().empty());
 }
 
 // Whether f raises the dispatch driver's exception (which is freed here).

@@ -1,8 +1,6 @@
 // The angular dimension in the simulated host: two lines selected one after the other feed the host's
 // angular input; wrong or missing selections are asked again, and only what a selection added is taken
 // back.
-#include <dlfcn.h>
-
 #include "hostapi/values.h"
 #include "support.h"
 
@@ -141,12 +139,8 @@ TEST_F(AngleTest, RegistersItsCommandAndIgnoresOtherIds) {
   EXPECT_EQ(menu[0].status, "Draw an angular dimension using two lines");
   EXPECT_EQ(host.KeyboardCommands().at("N"), std::make_pair(id, 1));
 
-  void* lib = dlopen(WEDGEMARK, RTLD_NOW | RTLD_NOLOAD);
-  ASSERT_NE(lib, nullptr);
-  auto command = reinterpret_cast<int (*)(int, int)>(dlsym(lib, "tkCommand"));
   host.ClearCalls();
-  for (int other : {0, 2, -1}) EXPECT_EQ(command(id, other), 0);
-  dlclose(lib);
+  for (int other : {0, 2, -1}) EXPECT_EQ(CallCommand(WEDGEMARK, id, other), 0);
   EXPECT_TRUE(host.Calls().empty());
   EXPECT_EQ(host.Pending(), host::Request::None);
 
@@ -155,13 +149,6 @@ TEST_F(AngleTest, RegistersItsCommandAndIgnoresOtherIds) {
   EXPECT_EQ(host.Pending(), host::Request::None);
 }
 
-TEST(AngleLoad, RefusedConnectionRegistersNothing) {
-  host::Host host;
-  host.FailApplicationCreation(true);
-  std::string error;
-  EXPECT_EQ(host.LoadAddIn(WEDGEMARK, &error), 0);
-  EXPECT_EQ(error, "tkLoad answered 1");
-  EXPECT_TRUE(host.Menu().empty());
-}
+TEST(AngleLoad, RefusedConnectionRegistersNothing) { ExpectRefusedLoad(WEDGEMARK); }
 
 }  // namespace

@@ -1,7 +1,5 @@
 // The curved leader in the simulated host: the arrowhead's place, size and turn on the arc, the cut-back
 // arc, the block made once, the undo group and its label, and every way the command ends early.
-#include <dlfcn.h>
-
 #include <cmath>
 
 #include "hostapi/values.h"
@@ -256,12 +254,8 @@ TEST_F(LeaderTest, RegistersItsCommandAndIgnoresOtherIds) {
   EXPECT_EQ(host.Pending(), host::Request::Draw);
   ASSERT_TRUE(host.AnswerCancel());
 
-  void* lib = dlopen(BENDNOTE, RTLD_NOW | RTLD_NOLOAD);
-  ASSERT_NE(lib, nullptr);
-  auto command = reinterpret_cast<int (*)(int, int)>(dlsym(lib, "tkCommand"));
   host.ClearCalls();
-  for (int other : {1, -1, 7}) EXPECT_EQ(command(id, other), 0);
-  dlclose(lib);
+  for (int other : {1, -1, 7}) EXPECT_EQ(CallCommand(BENDNOTE, id, other), 0);
   EXPECT_TRUE(host.Calls().empty());
   EXPECT_EQ(host.Pending(), host::Request::None);
 
@@ -270,14 +264,6 @@ TEST_F(LeaderTest, RegistersItsCommandAndIgnoresOtherIds) {
   EXPECT_EQ(host.Pending(), host::Request::None);
 }
 
-TEST(LeaderLoad, RefusedConnectionRegistersNothing) {
-  host::Host host;
-  host.FailApplicationCreation(true);
-  std::string error;
-  EXPECT_EQ(host.LoadAddIn(BENDNOTE, &error), 0);
-  EXPECT_EQ(error, "tkLoad answered 1");
-  EXPECT_TRUE(host.Menu().empty());
-  EXPECT_TRUE(host.KeyboardCommands().empty());
-}
+TEST(LeaderLoad, RefusedConnectionRegistersNothing) { ExpectRefusedLoad(BENDNOTE); }
 
 }  // namespace
