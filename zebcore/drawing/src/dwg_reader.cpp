@@ -143,8 +143,9 @@ int32_t readHeaderVariables(DrawingDatabase* db) {
   BinaryStream* s = db->stream;
   const int32_t release = db->release;
   const bool visretain = maintenance(db) >= 205;
-  const int32_t limit = zeb_ImageLong(db->fileHeader, kEntityStart) - kDwgFileHeaderSize;
-  int32_t at = 0;
+  // Wide: the entity start comes from the file and may be anything.
+  const int64_t limit = int64_t{zeb_ImageLong(db->fileHeader, kEntityStart)} - kDwgFileHeaderSize;
+  int64_t at = 0;
   uint8_t bytes[kLargestSlot];
   for (std::size_t i = 0; i < std::size(kDwgHeaderSlots); ++i) {
     const DwgHeaderSlot& slot = kDwgHeaderSlots[i];
@@ -316,7 +317,8 @@ DrawingDatabase* openDwg(FileName* name, DrawingDatabase* db, bool checked) {
   zeb_StartStreamCrc(s);
   zeb_SetStreamCrc(s, kCrcSeed);
   DwgFileHeader* image = db->fileHeader;
-  if (zeb_ReadStream(s, image->bytes, kDwgFileHeaderSize) != kDwgFileHeaderSize) return fail(0);
+  // A file shorter than its header, or whose header variables are cut off, is a cut file.
+  if (zeb_ReadStream(s, image->bytes, kDwgFileHeaderSize) != kDwgFileHeaderSize) return fail(kErrTruncated);
   const int32_t fileSize = zeb_StreamEnd(s);
   if (fileSize < 0 || zeb_SeekStream(s, kDwgFileHeaderSize) < 0) return fail(0);
   zeb_SetImageLong(image, kFileSize, fileSize);
@@ -334,7 +336,7 @@ DrawingDatabase* openDwg(FileName* name, DrawingDatabase* db, bool checked) {
   if (!zeb_AllocHeaderRecord(db, release)) return fail(kErrNoMemory);
   db->reader = &kReader;
   db->format = kDwgFormat;
-  if (!readHeaderVariables(db)) return fail(0);
+  if (!readHeaderVariables(db)) return fail(kErrTruncated);
   zeb_LoadDrawingExtents(db);
   zeb_FindSpecialLayers(db);
   zeb_RenumberAnonymousBlocks(db);

@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "cursor.h"
 #include "database.h"
@@ -476,7 +480,46 @@ bool readTables(DxfGroups* g, DrawingDatabase* db) {
 
 // ---- blocks ------------------------------------------------------------------------------------
 
-bool indexBlock(DxfGroups* g, DrawingDatabase* db, int32_t offset) {
+// The BLOCK entries by name, so that a section of many blocks is indexed in one pass: names in
+// the form the entry stores them, compared ignoring case as the table's name look-up does.
+class BlockNames {
+ public:
+  explicit BlockNames(DrawingDatabase* db) : row_(zeb_TableFieldDef(zeb_TableKind(kBlockTable)->nameField)) {
+    const int32_t count = zeb_TableCount(db, kBlockTable);
+    char held[72];
+    for (int32_t i = 0; i < count; ++i)
+      if (zeb_Delivered(zeb_AccessTableString(kRead, db, row_->id, i, held, sizeof held))) names_.emplace(key(held), i);
+  }
+  std::string key(const char* name) const {
+    char stored[72];
+    zeb_StoreText(stored, row_->capacity, row_->kind, name);
+    std::string k(stored);
+    for (char& ch : k)
+      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    return k;
+  }
+  // The entry of the name, -1 when none; the first entry of a name keeps it.
+  int32_t find(const std::string& k) const {
+    auto it = names_.find(k);
+    return it == names_.end() ? -1 : it->second;
+  }
+  void add(const std::string& k, int32_t index) { names_.emplace(k, index); }
+
+ private:
+  const TableFieldDef* row_;
+  std::unordered_map<std::string, int32_t> names_;
+};
+
+// One BLOCK of the section: its entry, name, flags and offset.
+struct BlockSeen {
+  int32_t index;
+  int8_t flags;
+  int32_t offset;
+  std::string name;
+};
+
+bool indexBlock(DxfGroups* g, DrawingDatabase* db, int32_t offset, BlockNames& names, int32_t* added,
+                std::vector<BlockSeen>& seen) {
   char name[kDxfValueBuffer] = "";
   int32_t flags = 0;
   for (int32_t code; (code = recordGroup(g)) != 0;) {
@@ -487,46 +530,62 @@ bool indexBlock(DxfGroups* g, DrawingDatabase* db, int32_t offset) {
     }
     if (code == 70) flags = zeb_DxfInteger(g);
   }
-  const TableKindDef* kind = zeb_TableKind(kBlockTable);
-  int32_t index = zeb_FindTableName(db, name, kind->countId, kind->nameField);
+  const std::string key = names.key(name);
+  int32_t index = names.find(key);
   if (index < 0) {
-    index = zeb_TableCount(db, kBlockTable);
-    if (zeb_AppendTableRecords(db, kBlockTable, 1) != 0) return false;
+    // A block without an entry gets the next one; the entries are appended together at the end.
+    index = zeb_TableCount(db, kBlockTable) + (*added)++;
+    names.add(key, index);
   }
-  zeb_AccessTableString(kWrite, db, 1301, index, name, kDxfValueBuffer);
-  int8_t flagByte = static_cast<int8_t>(flags);
-  zeb_AccessTableByte(kWrite, db, 1302, index, &flagByte);
-  // The offset lives in the entry itself (field 1303), where the entity ranges are taken from.
-  zeb_AccessTableLong(kWrite, db, 1303, index, &offset);
+  seen.push_back({index, static_cast<int8_t>(flags), offset, name});
   return true;
 }
 
-bool readBlocks(DxfGroups* g, DrawingDatabase* db) {
+bool readBlocksIndexed(DxfGroups* g, DrawingDatabase* db) {
   const int32_t start = zeb_TellStream(g->stream);
   db->dxfBlocksStart = start;
   setHeaderInteger(db, 160, start);
   setHeaderInteger(db, 151, start);
   TableDescriptor* blocks = zeb_TableDescriptorOf(db, kBlockTable);
   if (blocks->state != kTableResident && zeb_InitTable(db, kBlockTable, 0) != 0) return false;
-  for (;;) {
+  BlockNames names(db);
+  std::vector<BlockSeen> seen;
+  int32_t added = 0;
+  bool ok = true;
+  for (bool done = false; ok && !done;) {
     const int32_t code = zeb_DxfNextCode(g);
     if (code == kDxfEndOfData) return false;
     const int32_t at = zeb_TellStream(g->stream);
     if (!zeb_DxfReadValue(g)) return false;
     if (code != 0) continue;
-    if (sectionKeyword(*g, "ENDSEC")) {
+    if (keyword(*g, "ENDSEC")) {
       db->dxfBlocksEnd = at;
-      return true;
-    }
-    if (sectionKeyword(*g, "SECTION") || keyword(*g, "EOF")) {
+      done = true;
+    } else if (keyword(*g, "SECTION") || keyword(*g, "EOF")) {
       // A section that never ended: the blocks end where the next one begins.
       db->dxfBlocksEnd = at;
       zeb_DxfPushBack(g);
-      return true;
+      done = true;
+    } else if (keyword(*g, "BLOCK") && !keyword(*g, "BLOCK_")) {
+      ok = indexBlock(g, db, at - start, names, &added, seen);
     }
-    if (keyword(*g, "BLOCK") && !keyword(*g, "BLOCK_")) {
-      if (!indexBlock(g, db, at - start)) return false;
-    }
+  }
+  if (!ok || (added > 0 && zeb_AppendTableRecords(db, kBlockTable, added) != 0)) return false;
+  for (BlockSeen& b : seen) {
+    zeb_AccessTableString(kWrite, db, 1301, b.index, b.name.data(), static_cast<int32_t>(b.name.size() + 1));
+    zeb_AccessTableByte(kWrite, db, 1302, b.index, &b.flags);
+    // The offset lives in the entry itself (field 1303), where the entity ranges are taken from.
+    zeb_AccessTableLong(kWrite, db, 1303, b.index, &b.offset);
+  }
+  return true;
+}
+
+bool readBlocks(DxfGroups* g, DrawingDatabase* db) {
+  try {
+    return readBlocksIndexed(g, db);
+  } catch (const std::bad_alloc&) {
+    zeb_SetGlobalError(kErrNoMemory);
+    return false;
   }
 }
 

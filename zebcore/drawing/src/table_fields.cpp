@@ -433,7 +433,10 @@ int32_t zeb_GetEntityRange(DrawingDatabase* db, int32_t* start, int32_t* end, in
   // DWG: the block section runs from its start to the extra section.
   const int32_t sectionStart = dwg ? zeb_ImageLong(db->fileHeader, 28) : db->dxfBlocksStart;
   const int32_t sectionEnd = dwg ? zeb_ImageLong(db->fileHeader, 36) : db->dxfBlocksEnd;
-  *start = sectionStart + zeb_MaskRecordAddress(address);
+  // Wide: a section start and a record address from a file may add up beyond 32 bits.
+  const int64_t first = int64_t{sectionStart} + zeb_MaskRecordAddress(address);
+  if (first < 0 || first > INT32_MAX) return 0;
+  *start = static_cast<int32_t>(first);
   *end = sectionEnd;
   const int32_t count = zeb_TableCount(db, kBlockTable);
   for (int32_t next = blockIndex + 1; next < count; ++next) {
@@ -443,9 +446,9 @@ int32_t zeb_GetEntityRange(DrawingDatabase* db, int32_t* start, int32_t* end, in
     if (static_cast<uint8_t>(flags) & 0x84) continue;  // purged or external reference
     status = zeb_AccessTableLong(kRead, db, 1303, next, &address);
     if (!zeb_Delivered(status)) return 0;
-    const int32_t at = sectionStart + zeb_MaskRecordAddress(address);
-    if (at > *start) {
-      *end = at;
+    const int64_t at = int64_t{sectionStart} + zeb_MaskRecordAddress(address);
+    if (at > *start && at <= INT32_MAX) {
+      *end = static_cast<int32_t>(at);
       break;
     }
   }

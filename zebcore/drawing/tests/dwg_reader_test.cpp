@@ -101,10 +101,15 @@ TEST(DwgOpen, VersionTextsOutsideTheReleasesAreRefused) {
 }
 
 TEST(DwgOpen, ShortOrMissingFilesFail) {
+  // A cut file is error 8, whether it ends in the file header or in the header variables.
+  zeb_SetGlobalError(0);
   Opened shortFile(DwgBuilder(11).build().substr(0, 200));
   EXPECT_EQ(shortFile.result, nullptr);
+  EXPECT_EQ(zeb_GetGlobalError(), kErrTruncated);
+  zeb_SetGlobalError(0);
   Opened tinyFile("AC1009");
   EXPECT_EQ(tinyFile.result, nullptr);
+  EXPECT_EQ(zeb_GetGlobalError(), kErrTruncated);
   zebtest::TempDir dir;
   DrawingDatabase db{};
   zeb_SetGlobalError(0);
@@ -564,3 +569,24 @@ TEST(DwgTables, AnonymousBlocksAreRenumberedByTheirIndex) {
 }
 
 }  // namespace
+
+// Offsets at the ends of the 32-bit range: the sums they take part in are made wide and refused.
+TEST(DwgOpen, OffsetsAtTheEndsOfTheRangeAreRefusedNotOverflowed) {
+  for (int32_t entityStart : {INT32_MIN, INT32_MAX}) {
+    std::string bytes = DwgBuilder(11).build();
+    std::memcpy(bytes.data() + 20, &entityStart, 4);
+    Opened file(bytes);
+    EXPECT_EQ(file.result, &file.db) << entityStart;  // the header variables stop at the file's end
+  }
+  for (int32_t blockStart : {INT32_MAX, INT32_MIN}) {
+    DwgBuilder b(11);
+    b.block("A", {dwgtest::line(11, 0, 0, 1, 1)});
+    b.block("B", {dwgtest::line(11, 0, 0, 1, 1)});
+    std::string bytes = b.build();
+    std::memcpy(bytes.data() + 28, &blockStart, 4);
+    Opened file(bytes);
+    ASSERT_EQ(file.result, &file.db);
+    int32_t start = 0, end = 0;
+    EXPECT_EQ(zeb_GetEntityRange(&file.db, &start, &end, 1), 0) << blockStart;  // B lies beyond A
+  }
+}
