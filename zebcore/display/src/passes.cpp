@@ -714,7 +714,10 @@ int32_t zebv_DisplayPass(DisplayContext* c, DrawingDatabase* db, int32_t start, 
 
 int32_t zebv_DisplaySome(DisplayContext* c, EntityCursor* cursor, int32_t n) {
   for (int32_t i = 0; i < n; ++i)
-    if (!step(c, cursor)) return 0;
+    if (!step(c, cursor)) {
+      zebv_FinishPolyline(c, cursor);  // the drawing ended inside a polyline
+      return 0;
+    }
   zeb_ReleaseCursorRecord(zebv_Innermost(cursor));
   return 1;
 }
