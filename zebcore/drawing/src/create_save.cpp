@@ -17,6 +17,7 @@
 #include "spool.h"
 #include "stream.h"
 #include "table_fields.h"
+#include "xdata.h"
 
 namespace {
 
@@ -80,12 +81,60 @@ int32_t dwgEntityResult(Grip* target, int32_t result) {
   }
 }
 
-int32_t writeRecord(Grip* target, int32_t kind, EntityCursor* cursor, BinaryStream* stream) {
+int32_t writeRecordAsItIs(Grip* target, int32_t kind, EntityCursor* cursor, BinaryStream* stream) {
   if (kind == kGripDwgWrite) {
     const DwgWriterHooks* dwg = zeb_DwgWriter();
     return dwg && dwg->writeEntity ? dwgEntityResult(target, dwg->writeEntity(cursor, stream)) : 0;
   }
   return report(target, zeb_WriteDxfEntity(cursor, stream, kind == kGripBinaryDxfWrite));
+}
+
+// The ACAD application's MVIEW list of a viewport, made from the viewport's own fields: the view looks
+// straight down on the viewport's centre, as high as the viewport, with the usual settings.
+XdataBuffer* viewportView(const ViewportBody& vp, DrawingDatabase* db) {
+  XdataBuffer* x = zeb_NewXdataBuffer(256);
+  if (!x) return nullptr;
+  constexpr int kAdd = kXdataAppend;
+  zeb_PutXdataString(x, "ACAD", 1001, kAdd, db);
+  zeb_PutXdataString(x, "MVIEW", 1000, kAdd, db);
+  zeb_PutXdataControl(x, '{', 1002, kAdd);
+  zeb_PutXdataShort(x, 16, 1070, kAdd);  // the list's version
+  const double target[3] = {0, 0, 0}, direction[3] = {0, 0, 1};
+  zeb_PutXdataPoint(x, target, 1010, kAdd);
+  zeb_PutXdataPoint(x, direction, 1010, kAdd);
+  // Twist, view height, view centre x and y, lens length, front and back clip.
+  for (double v : {0.0, vp.Height, vp.Center.x, vp.Center.y, 50.0, 0.0, 0.0}) zeb_PutXdataReal(x, v, 1040, kAdd);
+  // View mode, circle zoom, fast zoom, UCS icon, snap, grid, snap style, snap isopair.
+  for (int16_t v : {0, 100, 1, 3, 0, 0, 0, 0}) zeb_PutXdataShort(x, v, 1070, kAdd);
+  // Snap angle, snap base x and y, snap spacing x and y, grid spacing x and y.
+  for (double v : {0.0, 0.0, 0.0, 0.5, 0.5, 1.0, 1.0}) zeb_PutXdataReal(x, v, 1040, kAdd);
+  zeb_PutXdataShort(x, 0, 1070, kAdd);  // hidden lines shown when plotted
+  zeb_PutXdataControl(x, '{', 1002, kAdd);  // no layer frozen in the viewport
+  zeb_PutXdataControl(x, '}', 1002, kAdd);
+  zeb_PutXdataControl(x, '}', 1002, kAdd);
+  return x;
+}
+
+// Releases 11 and 12 need that list on every viewport: one that comes without any extended data (made
+// here, or read from a later release, which keeps the view in groups of its own) is written with one
+// made for it; the caller's record is left as it was.
+int32_t writeRecord(Grip* target, int32_t kind, EntityCursor* cursor, BinaryStream* stream) {
+  EntityRecord* r = cursor->record;
+  DrawingDatabase* db = cursor->database;
+  if (cursor->type != kEntityViewport || !r || !db || db->release < 11 || db->release > 12 ||
+      zeb_GetXdataSize(r->Xdata) > 0)
+    return writeRecordAsItIs(target, kind, cursor, stream);
+  XdataBuffer* view = viewportView(r->body.Viewport, db);
+  XdataBuffer* held = r->Xdata;
+  const uint16_t entityFlags = r->EntityFlags;
+  const uint8_t extraFlags = r->ExtraFlags;
+  if (view) r->Xdata = view;
+  const int32_t written = writeRecordAsItIs(target, kind, cursor, stream);
+  r->Xdata = held;
+  r->EntityFlags = entityFlags;
+  r->ExtraFlags = extraFlags;
+  zeb_FreeXdataBuffer(view);
+  return written;
 }
 
 // Both grips lead to drawings, else error 3 with no grip.

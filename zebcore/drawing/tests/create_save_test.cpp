@@ -18,6 +18,8 @@
 #include "settings.h"
 #include "table_fields.h"
 #include "writer_support.h"
+#include "dxf_walk.h"
+#include "xdata.h"
 
 namespace {
 
@@ -436,6 +438,62 @@ TEST(OutsideReaders, EzdxfReadsEveryReleaseAndForm) {
           << release << (binary ? " binary" : " ascii");
     }
   }
+}
+
+// A viewport of a later release keeps its view in groups of its own; copied into a release 11 or 12
+// drawing it is written with the MVIEW list that those releases need, which the outside reader loads.
+TEST(OutsideReaders, AViewportFromALaterReleaseGetsItsViewList) {
+  zebtest::TempDir dir;
+  const std::string later = dir.write(
+      "later.dxf",
+      zebtest::dxfText({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {0, "ENDSEC"},
+                        {0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {8, "0"}, {2, "SHEET"}, {70, "0"}, {10, "0"},
+                        {20, "0"}, {0, "VIEWPORT"}, {8, "0"}, {10, "5"}, {20, "4"}, {30, "0"}, {40, "10"}, {41, "8"},
+                        {68, "1"}, {69, "2"}, {12, "5"}, {22, "4"}, {45, "8"}, {0, "ENDBLK"}, {8, "0"},
+                        {0, "ENDSEC"}, {0, "EOF"}}));
+  for (const char* leaf : {"copy.dxf", "copy.dwg"}) {
+    SCOPED_TRACE(leaf);
+    const std::string copy = dir.path(leaf);
+    Grip* source = ZEB_OpenDrawing(later.c_str());
+    ASSERT_NE(source, nullptr);
+    Grip* g = std::string(leaf).ends_with(".dwg") ? ZEB_CreateDWGDrawing(copy.c_str(), 11)
+                                                  : ZEB_CreateDXFDrawing(copy.c_str(), 12);
+    ASSERT_NE(g, nullptr);
+    ZEB_CopyTables(source, g);
+    ZEB_CopyBlocks(source, g);
+    ZEB_CloseDrawing(source);
+    ASSERT_EQ(zebtest::closeOutput(g), 0);
+
+    Grip* back = ZEB_OpenDrawing(copy.c_str());
+    ASSERT_NE(back, nullptr);
+    Grip* block = ZEB_OpenBlock(back, 0);
+    ASSERT_NE(block, nullptr);
+    std::vector<std::string> items;
+    while (Grip* e = ZEB_GetNextEntity(block)) {
+      if (ZEB_GetEntityType(e) == kEntityViewport) {
+        XdataBuffer* x = zeb_EntityXdata(e, false);
+        for (zeb_RewindXdata(x); x && !zeb_IsXdataEnd(x) && items.size() < 12; zeb_NextXdata(x)) {
+          const int group = zeb_GetXdataGroup(x);
+          char text[300] = "";
+          if (group == 1000 || group == 1001) zeb_GetXdataString(x, text, dbOf(back));
+          items.push_back(std::to_string(group) + (text[0] ? std::string(" ") + text : std::string()));
+          if (group == 1040 && items.size() == 8) {
+            EXPECT_EQ(zeb_GetXdataReal(x), 8);  // the view height
+          }
+        }
+      }
+      ZEB_ReleaseGrip(e);
+    }
+    ZEB_ReleaseGrip(block);
+    ZEB_CloseDrawing(back);
+    ASSERT_GE(items.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(items.begin(), items.begin() + 4),
+              (std::vector<std::string>{"1001 ACAD", "1000 MVIEW", "1002", "1070"}));
+  }
+  if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0) GTEST_SKIP() << "ezdxf missing";
+  const std::string check = "/usr/bin/python3 -c \"import sys, ezdxf; d = ezdxf.readfile(sys.argv[1]); "
+                            "print(len(d.audit().errors), [e.dxftype() for e in d.blocks.get('SHEET')])\" ";
+  EXPECT_EQ(zebtest::runForOutput(check + dir.path("copy.dxf")), "0 ['VIEWPORT']\n");
 }
 
 TEST(OutsideReaders, DimeReadsBothForms) {
