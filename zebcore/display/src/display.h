@@ -234,6 +234,21 @@ int16_t zebv_DrawEntity(DisplayContext* c, EntityCursor* cursor);
 int16_t zebv_DrawEntityPartial(DisplayContext* c, EntityCursor* cursor, int32_t part);
 int16_t zebv_DrawViewport(DisplayContext* c, EntityCursor* cursor, const EntityRecord* record);
 
+// ---- External references (xrefs.cpp) ----
+// 1 opened into the cursor, 2 the file was not found, 0 it cannot be opened as a drawing.
+int16_t zebv_OpenXrefBlock(EntityCursor* cursor, const EntityRecord* block);
+// The cursor reads the external drawing's entities (taken over; freed on failure); 1/0.
+int32_t zebv_OpenXref(EntityCursor* cursor, DrawingDatabase* external);
+int32_t zebv_MergeXrefTables(DrawingDatabase* host, DrawingDatabase* external, const char* name);
+int32_t zebv_CopyLayerEntry(DrawingDatabase* source, int32_t si, DrawingDatabase* target, int32_t* ti,
+                            const char* key, int32_t linetype);
+int32_t zebv_CopyLinetypeEntry(DrawingDatabase* source, int32_t si, DrawingDatabase* target, int32_t* ti,
+                               const char* key);
+void zebv_ShareHostLayer(DrawingDatabase* host, DrawingDatabase* external, const char* layer);
+void zebv_ShareStandardEntries(DrawingDatabase* host, DrawingDatabase* external);
+void zebv_ImportXrefLayers(DrawingDatabase* host, DrawingDatabase* external, const char* prefix);
+void zebv_RetainXrefLayers(DrawingDatabase* host, DrawingDatabase* external, const char* prefix);
+
 // ---- View operations (view_ops.cpp) ----
 void zebv_ResetViewTransform(DisplayContext* c);
 void zebv_ScreenToDrawing(DisplayContext* c, double x, double y, double* out);

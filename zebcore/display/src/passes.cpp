@@ -14,6 +14,7 @@
 #include "stream.h"
 #include "table_fields.h"
 #include "value_kinds.h"
+#include "viewports.h"
 
 namespace {
 
@@ -633,7 +634,18 @@ EntityCursor* endNestedCursor(EntityCursor* k, bool* hadLevel) {
 
 }  // namespace
 
+namespace {
+
+// A cursor that read an external reference's block leaves the viewport set's count of them.
+void leaveExternal(DisplayContext* c, EntityCursor* k) {
+  if (k->minsert && (k->minsert->blockFlags & 4) && !(c->ExternalFlags & 1))
+    zebv_LowerXrefNesting(static_cast<ViewportSet*>(c->Viewports));
+}
+
+}  // namespace
+
 EntityCursor* zebv_EndPassLevel(DisplayContext* c, EntityCursor* k) {
+  leaveExternal(c, k);
   bool hadLevel = false;
   EntityCursor* r = endNestedCursor(k, &hadLevel);
   if (r == nullptr) return nullptr;
@@ -647,6 +659,7 @@ EntityCursor* zebv_EndPassLevel(DisplayContext* c, EntityCursor* k) {
 }
 
 EntityCursor* zebv_EndNestedLevel(DisplayContext* c, EntityCursor* k) {
+  leaveExternal(c, k);
   bool hadLevel = false;
   EntityCursor* r = endNestedCursor(k, &hadLevel);
   if (r != nullptr && hadLevel && r->minsert) {

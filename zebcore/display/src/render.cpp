@@ -11,6 +11,7 @@
 #include "polylines.h"
 #include "settings.h"
 #include "table_fields.h"
+#include "viewports.h"
 
 namespace {
 
@@ -244,7 +245,7 @@ int16_t draw3dFace(DisplayContext* c, EntityCursor* k, const EntityRecord* r) {
   return kDrawn;
 }
 
-int16_t drawBlock(DisplayContext*, EntityCursor* k, const EntityRecord* r) {
+int16_t drawBlock(DisplayContext* c, EntityCursor* k, const EntityRecord* r) {
   if (r == nullptr) return kFailed;
   // The block's entities are placed relative to its base point.
   if (k->minsert && k->minsert->hasLevel) {
@@ -256,7 +257,11 @@ int16_t drawBlock(DisplayContext*, EntityCursor* k, const EntityRecord* r) {
       if (t.Translation[i] != 0) t.Flags |= kTranslation;
     }
   }
-  // External references are drawn with their own drawing by a later layer; their block is empty here.
+  // An external reference is drawn from its own drawing, read through this cursor.
+  if (k->minsert && (k->minsert->blockFlags & 4) && !(c->ExternalFlags & 1)) {
+    zebv_RaiseXrefNesting(static_cast<ViewportSet*>(c->Viewports));
+    return zebv_OpenXrefBlock(k, r);
+  }
   return kDrawn;
 }
 

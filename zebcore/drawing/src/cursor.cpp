@@ -167,6 +167,7 @@ int32_t zeb_ProgressPercent(const EntityCursor* c) {
 
 void zeb_FreeCursorLevel(EntityCursor* c) {
   if (c == nullptr) return;
+  zebv_CloseXref(c);
   releaseRecordData(c);
   zebv_FreeBigFont(c);
   if (c->minsert != nullptr) {
@@ -184,14 +185,19 @@ void zeb_FreeCursor(EntityCursor* c) {
   zebv_ResetPolylineState(c);
   zebv_FreePolylineState(c);
   // The nested cursors below this one share its streams and display objects; each level frees only
-  // its own record data, multiple-insert state and stack.
-  while (c != nullptr) {
-    EntityCursor* child = c->child;
-    if (child) child->parent = nullptr;
-    if (c->parent) c->parent->child = nullptr;
-    zeb_FreeCursorLevel(c);
-    c = child;
+  // its own record data, multiple-insert state and stack. The innermost go first: an external
+  // drawing that a level reads outlives the levels that read inside it.
+  EntityCursor* inner = c;
+  while (inner->child != nullptr) inner = inner->child;
+  while (inner != c && inner->parent != nullptr) {
+    EntityCursor* up = inner->parent;
+    up->child = nullptr;
+    inner->parent = nullptr;
+    zeb_FreeCursorLevel(inner);
+    inner = up;
   }
+  if (c->parent) c->parent->child = nullptr;
+  zeb_FreeCursorLevel(c);
 }
 
 int32_t zeb_SetPresenceFlags(EntityCursor* c, int32_t release) {

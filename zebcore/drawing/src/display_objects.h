@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct BinaryStream;
+struct DrawingDatabase;
 struct EntityCursor;
 struct GlyphSlot;
 
@@ -36,8 +38,9 @@ struct NestingLevel {
 };
 
 // The display's state of a cursor it reads through: the INSERT level the cursor was opened with, the
-// INSERT being expanded from it cell by cell, and what the attributes after an INSERT inherit. It
-// owns no pointer, so freeing it with the cursor frees all of it.
+// INSERT being expanded from it cell by cell, what the attributes after an INSERT inherit, and the
+// external drawing the cursor reads instead of its block. The external drawing is the one thing it
+// owns: zebv_CloseXref closes it, also when the cursor level is freed.
 struct MinsertState {
   int32_t savedDxfLine;  // the drawing's DXF line counter, restored when the state goes
   int32_t depth;         // index of this cursor's innermost level, -1 none
@@ -56,6 +59,9 @@ struct MinsertState {
   int16_t cursorInsertLayer;
   int32_t savedPassMode;
   int16_t attributeColor, attributeLayer;
+  DrawingDatabase* xrefDrawing;  // the external drawing read through this cursor, owned, or none
+  DrawingDatabase* xrefHost;     // the drawing the cursor read before
+  BinaryStream* hostStreams[4];  // its entity, block, aux and current streams, shared with the parent
 };
 
 GlyphMap* zebv_NewGlyphMap();
@@ -66,3 +72,5 @@ void zebv_FreeBigFont(EntityCursor* cursor);
 PolylineState* zebv_NewPolylineState(EntityCursor* cursor);
 void zebv_ResetPolylineState(EntityCursor* cursor);
 void zebv_FreePolylineState(EntityCursor* cursor);
+// Closes the external drawing a cursor level reads, giving the level back its host's streams.
+void zebv_CloseXref(EntityCursor* cursor);

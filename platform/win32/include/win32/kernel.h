@@ -138,8 +138,9 @@ W32_API DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distanceHi
 W32_API DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh);
 W32_API BOOL WINAPI CloseHandle(HANDLE object);
 
-// Attributes: FILE_ATTRIBUTE_DIRECTORY for a directory, FILE_ATTRIBUTE_READONLY when the owner's write
-// permission bit is clear, FILE_ATTRIBUTE_NORMAL when neither applies; no other attribute is ever set.
+// Attributes: FILE_ATTRIBUTE_DIRECTORY for a directory, FILE_ATTRIBUTE_DEVICE for a pipe, socket or
+// device node, FILE_ATTRIBUTE_READONLY when the owner's write permission bit is clear,
+// FILE_ATTRIBUTE_NORMAL when none applies; no other attribute is ever set.
 // Setting changes only the read-only attribute (the write permission bits).
 W32_API DWORD WINAPI GetFileAttributesA(LPCSTR fileName);
 W32_API BOOL WINAPI SetFileAttributesA(LPCSTR fileName, DWORD attributes);
