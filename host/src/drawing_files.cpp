@@ -393,8 +393,12 @@ bool WriteBlocks(Grip* drawing, const Document& doc, BlockNames& names, std::str
     const double base[3] = {b->base.x, b->base.y, b->base.z};
     int32_t at = ZEB_GetTableCount(drawing, kBlockTableKind);
     char written[257] = {};
+    // An anonymous block is handed over by its stem alone ("*U7" as "*U"): the engine numbers it by its
+    // new entry, and no entry already written under a number ("*U0") is taken for it.
+    const std::string& name = b->name();
+    const std::string handed = name[0] == '*' ? name.substr(0, name.find_first_of("0123456789")) : name;
     if (!block.g || ZEB_SetBlockBasePoint(block.g, base) != 1 ||
-        ZEB_StartBlock(writer.g, block.g, b->name().c_str()) != 1 ||
+        ZEB_StartBlock(writer.g, block.g, handed.c_str()) != 1 ||
         (b->name()[0] == '*' && !ZEB_GetBlockName(drawing, at, written))) {
       *error = EngineError(("cannot write block " + b->name()).c_str(), writer.g);
       return false;

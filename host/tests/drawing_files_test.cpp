@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "support.h"
@@ -140,6 +141,53 @@ TEST_F(DrawingFileTest, SavedDrawingReadsBackTheSame) {
   ExpectDrawing(host.Entities(again));
   EXPECT_EQ(ILayer(Layer("WALLS")).GetColor(), 3);
   EXPECT_FALSE(ILayer(Layer("WALLS")).GetOn());
+}
+
+// Anonymous blocks are numbered afresh when written ("*U7" may become "*U0", and "*U0" then another
+// number): each insert names its block as the file came to call it.
+TEST_F(DrawingFileTest, InsertsOfAnonymousBlocksFollowTheirRenumberedBlocks) {
+  const std::string drawing =
+      "0\nSECTION\n2\nBLOCKS\n"
+      "0\nBLOCK\n8\n0\n2\n*U0\n70\n1\n10\n0.0\n20\n0.0\n30\n0.0\n"
+      "0\nLINE\n8\n0\n10\n0.0\n20\n0.0\n30\n0.0\n11\n1.0\n21\n0.0\n31\n0.0\n"
+      "0\nENDBLK\n8\n0\n"
+      "0\nBLOCK\n8\n0\n2\n*U7\n70\n1\n10\n0.0\n20\n0.0\n30\n0.0\n"
+      "0\nCIRCLE\n8\n0\n10\n0.0\n20\n0.0\n30\n0.0\n40\n1.0\n"
+      "0\nENDBLK\n8\n0\n"
+      "0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n"
+      "0\nINSERT\n8\n0\n2\n*U7\n10\n1.0\n20\n1.0\n30\n0.0\n"
+      "0\nINSERT\n8\n0\n2\n*U0\n10\n2.0\n20\n2.0\n30\n0.0\n"
+      "0\nENDSEC\n0\nEOF\n";
+  std::string error;
+  int first = host.OpenDrawing(Write("anonymous.dxf", drawing), &error);
+  ASSERT_NE(first, 0) << error;
+  std::string saved = dir + "/saved.dxf";
+  ASSERT_TRUE(host.SaveDrawing(first, saved, &error)) << error;
+  int again = host.OpenDrawing(saved, &error);
+  ASSERT_NE(again, 0) << error;
+  auto e = host.Entities(again);
+  ASSERT_EQ(e.size(), 2u);
+  // Each insert still shows its own block: the circle's, then the line's. The file's blocks as
+  // name -> the type of their first entity, from its groups.
+  std::ifstream in(saved);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    const size_t from = line.find_first_not_of(' '), to = line.find_last_not_of(" \r");
+    lines.push_back(from == std::string::npos ? "" : line.substr(from, to + 1 - from));
+  }
+  std::map<std::string, std::string> firstInBlock;
+  for (size_t i = 0; i + 1 < lines.size(); i += 2) {
+    if (lines[i] != "0" || lines[i + 1] != "BLOCK") continue;
+    std::string name;
+    size_t j = i + 2;
+    for (; j + 1 < lines.size() && lines[j] != "0"; j += 2)
+      if (lines[j] == "2") name = lines[j + 1];
+    if (j + 1 < lines.size()) firstInBlock[name] = lines[j + 1];
+  }
+  std::vector<std::string> kinds;
+  for (const auto& insert : e) kinds.push_back(firstInBlock.count(insert.text) ? firstInBlock[insert.text] : "?");
+  EXPECT_EQ(kinds, (std::vector<std::string>{"CIRCLE", "LINE"}));
 }
 
 TEST_F(DrawingFileTest, EntitiesMadeInTheHostAreSaved) {
