@@ -1,13 +1,22 @@
-// Opens a generated R12 drawing (200 MB ASCII, and its binary form) and walks every entity of its
-// entity section and of every block with the record filled. Reports MB/s and the peak resident memory,
-// which must not grow with the number of entities.
+// Reads generated R12 drawings of 20 and 200 MB, ASCII and binary, with the engine's reader beside
+// two peers in the same run: dime doing the same entity walk, and the floor (the file split into
+// groups, every number converted, nothing else; bench/peers). Each reader runs in a process of its
+// own, in turn, a few rounds: the counters are each one's best MB/s, the engine's speed against
+// the two, and each one's peak resident memory, which for the engine must not grow with the file.
+//
+//   bench_dxf                 the benchmark (rounds: ZEB_BENCH_ROUNDS, default 3)
+//   bench_dxf --walk FILE     the engine's walk alone; prints "entities seconds"
 #include <benchmark/benchmark.h>
 
-#include "peak_memory.h"
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "dxf_generate.h"
@@ -22,8 +31,6 @@
 #include "zebcore.h"
 
 namespace {
-
-using zebbench::PeakKiB;
 
 long WalkRange(DrawingDatabase* db, int32_t block) {
   int32_t start = 0, end = 0;
@@ -43,7 +50,73 @@ long WalkRange(DrawingDatabase* db, int32_t block) {
   return entities;
 }
 
-void BM_OpenAndWalk(benchmark::State& state) {
+// Opens the drawing and walks every entity of its entity section and of every block with the
+// record filled.
+int WalkMain(const char* path) {
+  const auto start = std::chrono::steady_clock::now();
+  Grip* grip = ZEB_OpenDrawing(path);
+  if (!grip) return 1;
+  DrawingDatabase* db = &zeb_DrawingOfGrip(grip)->db;
+  long entities = WalkRange(db, -1);
+  for (int32_t b = 0; b < zeb_TableCount(db, kBlockTable); ++b) entities += WalkRange(db, b);
+  ZEB_CloseDrawing(grip);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%ld %.6f\n", entities, seconds);
+  return 0;
+}
+
+struct Run {
+  bool ok = false;
+  long entities = 0;
+  double seconds = 0;
+  double peakMiB = 0;
+};
+
+// Runs `program` on the drawing in a child process: its own timing, and its peak memory.
+Run RunChild(const char* program, const char* arg, const std::string& path) {
+  Run run;
+  int out[2];
+  if (pipe(out) != 0) return run;
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    if (arg) execl(program, program, arg, path.c_str(), static_cast<char*>(nullptr));
+    else execl(program, program, path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  char text[128] = "";
+  std::size_t got = 0;
+  for (ssize_t n; got < sizeof text - 1 && (n = read(out[0], text + got, sizeof text - 1 - got)) > 0;)
+    got += static_cast<std::size_t>(n);
+  text[got] = '\0';
+  close(out[0]);
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child) return run;
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+           std::sscanf(text, "%ld %lf", &run.entities, &run.seconds) == 2 && run.seconds > 0;
+  run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  return run;
+}
+
+// The best of a reader's rounds.
+struct Best {
+  Run best;
+  bool failed = false;
+  void add(const Run& r) {
+    if (!r.ok) failed = true;
+    else if (!best.ok || r.seconds < best.seconds) best = r;
+    best.peakMiB = std::max(best.peakMiB, r.peakMiB);
+  }
+  double rate(long bytes) const { return best.ok ? static_cast<double>(bytes) / 1e6 / best.seconds : 0; }
+};
+
+std::string g_self;
+
+void BM_ReadBesidePeers(benchmark::State& state) {
   const bool binary = state.range(1) != 0;
   const long megabytes = state.range(0);
   const std::string path = "/tmp/dxf-bench-" + std::to_string(getpid()) + (binary ? "-b" : "-a") + ".dxf";
@@ -52,29 +125,36 @@ void BM_OpenAndWalk(benchmark::State& state) {
     state.SkipWithError("cannot write the drawing");
     return;
   }
-  const long before = PeakKiB();
-  long entities = 0;
+  const char* roundsText = std::getenv("ZEB_BENCH_ROUNDS");
+  const int rounds = roundsText && std::atoi(roundsText) > 0 ? std::atoi(roundsText) : 3;
+  const bool haveDime = ZEB_PEER_DIME[0] != '\0';
+  Best ours, dime, floor;
   for (auto _ : state) {
-    Grip* grip = ZEB_OpenDrawing(path.c_str());
-    if (!grip) {
-      state.SkipWithError("the drawing does not open");
-      break;
+    for (int r = 0; r < rounds; ++r) {
+      ours.add(RunChild(g_self.c_str(), "--walk", path));
+      if (haveDime) dime.add(RunChild(ZEB_PEER_DIME, nullptr, path));
+      floor.add(RunChild(ZEB_PEER_FLOOR, nullptr, path));
     }
-    DrawingDatabase* db = &zeb_DrawingOfGrip(grip)->db;
-    entities = WalkRange(db, -1);
-    for (int32_t b = 0; b < zeb_TableCount(db, kBlockTable); ++b) entities += WalkRange(db, b);
-    ZEB_CloseDrawing(grip);
   }
   std::remove(path.c_str());
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
-  state.counters["entities"] = static_cast<double>(entities);
-  state.counters["MB/s"] = benchmark::Counter(static_cast<double>(bytes) / 1e6 * static_cast<double>(state.iterations()),
-                                              benchmark::Counter::kIsRate);
-  state.counters["peak_MiB"] = static_cast<double>(PeakKiB()) / 1024.0;
-  state.counters["peak_growth_MiB"] = static_cast<double>(PeakKiB() - before) / 1024.0;
+  if (ours.failed || dime.failed || floor.failed) {
+    state.SkipWithError(ours.failed ? "the engine's walk failed" : "a peer failed");
+    return;
+  }
+  const double oursRate = ours.rate(bytes), dimeRate = dime.rate(bytes), floorRate = floor.rate(bytes);
+  state.counters["entities"] = static_cast<double>(ours.best.entities);
+  state.counters["MB/s"] = oursRate;
+  state.counters["peak_MiB"] = ours.best.peakMiB;
+  if (haveDime) {
+    state.counters["dime_MB/s"] = dimeRate;
+    state.counters["dime_peak_MiB"] = dime.best.peakMiB;
+    state.counters["x_dime"] = oursRate / dimeRate;
+  }
+  state.counters["floor_MB/s"] = floorRate;
+  state.counters["of_floor"] = oursRate / floorRate;
 }
 
-BENCHMARK(BM_OpenAndWalk)
+BENCHMARK(BM_ReadBesidePeers)
     ->ArgsProduct({{20, 200}, {0, 1}})
     ->ArgNames({"MB", "binary"})
     ->Unit(benchmark::kMillisecond)
@@ -83,4 +163,15 @@ BENCHMARK(BM_OpenAndWalk)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--walk") == 0) return WalkMain(argv[2]);
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return 1;
+  g_self.assign(self, static_cast<std::size_t>(n));
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
