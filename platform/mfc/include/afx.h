@@ -23,6 +23,27 @@ class CString {
   TCHAR operator[](int i) const { return GetAt(i); }
   operator LPCTSTR() const { return s_.c_str(); }
 
+  CString& operator=(LPCTSTR text) {
+    s_ = text ? text : "";
+    return *this;
+  }
+  // printf-style formatting (numbers in the "C" locale's form).
+  void Format(LPCTSTR format, ...);
+  // A writable buffer of at least `minLength` characters; ReleaseBuffer takes the text up to its 0 (or
+  // `length` characters) back.
+  LPTSTR GetBuffer(int minLength);
+  void ReleaseBuffer(int length = -1);
+  void MakeUpper();
+  void MakeLower();
+  int Find(TCHAR c, int start = 0) const;
+  int Find(LPCTSTR sub, int start = 0) const;
+  CString Left(int count) const;
+  CString Mid(int first, int count = -1) const;
+  CString Right(int count) const;
+  int CompareNoCase(LPCTSTR other) const;
+  // The string resource of the module's resource handle; FALSE when it has none.
+  BOOL LoadString(UINT id);
+
   CString& operator+=(const CString& other) {
     s_ += other.s_;
     return *this;

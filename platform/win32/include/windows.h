@@ -8,3 +8,6 @@
 #if __has_include("win32/gdi.h")
 #include "win32/gdi.h"
 #endif
+#if __has_include("win32/commdlg.h")
+#include "win32/commdlg.h"
+#endif

@@ -1,6 +1,8 @@
 // Clock, version and the kernel's string helpers.
 #include "kernel_internal.h"
 
+#include <atomic>
+
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -54,7 +56,15 @@ void w32_AdvanceClock(DWORD milliseconds) {
   g_manualTicks += milliseconds;
 }
 
-DWORD WINAPI GetVersion(void) { return kBuild << 16 | kMinor << 8 | kMajor; }
+// A test or a script may ask for another Windows version (0: the built-in one).
+std::atomic<DWORD> g_version{0};
+
+DWORD WINAPI GetVersion(void) {
+  DWORD v = g_version;
+  return v ? v : kBuild << 16 | kMinor << 8 | kMajor;
+}
+
+void w32_SetVersion(DWORD version) { g_version = version; }
 
 BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA versionInfo) {
   if (versionInfo == nullptr || versionInfo->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA))

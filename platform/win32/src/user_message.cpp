@@ -75,6 +75,20 @@ void ForgetWindowMessages(HWND window) {
   std::erase_if(Timers(), [&](const Timer& t) { return t.window == window; });
 }
 
+void PumpPosted() {
+  for (;;) {
+    MSG m;
+    {
+      std::lock_guard<std::recursive_mutex> guard(Lock());
+      Queue& q = Queues()[ThreadId()];
+      if (q.posted.empty()) return;
+      m = q.posted.front();
+      q.posted.pop_front();
+    }
+    DispatchMessageA(&m);
+  }
+}
+
 }  // namespace w32u
 
 using namespace w32u;

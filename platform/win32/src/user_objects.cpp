@@ -98,6 +98,22 @@ void* Cached(std::map<WORD, void*>& cache, WORD id, const std::function<std::uni
 
 }  // namespace
 
+std::unique_ptr<Object> PictureObject(int width, int height, const std::string& pixels, Kind kind) {
+  auto o = std::make_unique<Object>();
+  o->kind = kind;
+  o->width = width;
+  o->height = height;
+  o->bitsPixel = kind == Kind::Bitmap ? 32 : 4;
+  o->argb.resize(size_t(width) * height);
+  for (size_t i = 0; i < o->argb.size(); ++i) {
+    char c = i < pixels.size() ? pixels[i] : '.';
+    int index = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (index < 0) o->argb[i] = kind == Kind::Bitmap ? Opaque(kStandard16[7]) : 0;
+    else o->argb[i] = Opaque(kStandard16[index]);
+  }
+  return o;
+}
+
 const Object* FindObject(const void* handle, Kind kind) {
   auto it = Objects().find(reinterpret_cast<uintptr_t>(handle));
   if (it == Objects().end() || it->second->kind != kind) return nullptr;
@@ -277,7 +293,8 @@ HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
       }));
     }
   }
-  SetLastError(1814);  // ERROR_RESOURCE_NAME_NOT_FOUND: programs have no resources here
+  if (instance) return static_cast<HICON>(ModulePicture(instance, name, Kind::Icon));
+  SetLastError(1814);  // ERROR_RESOURCE_NAME_NOT_FOUND
   return nullptr;
 }
 
@@ -295,6 +312,7 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
       }));
     }
   }
+  if (instance) return static_cast<HCURSOR>(ModulePicture(instance, name, Kind::Cursor));
   SetLastError(1814);
   return nullptr;
 }

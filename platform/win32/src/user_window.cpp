@@ -43,8 +43,8 @@ std::map<uintptr_t, std::unique_ptr<Window>>& Windows() {
   return windows;
 }
 
-LRESULT StaticProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT ButtonProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT DialogClassProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefDlgProcA(w, m, wp, lp); }
+LRESULT DesktopProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return m == WM_CLOSE ? 0 : DefWindowProcA(w, m, wp, lp); }
 
 void RegisterSystemClasses() {
   static bool done = false;
@@ -53,14 +53,19 @@ void RegisterSystemClasses() {
   struct Row {
     const char* name;
     WNDPROC proc;
+    int background;  // system colour + 1, 0 for none
   };
-  for (const Row& row : {Row{"BUTTON", ButtonProc}, Row{"STATIC", StaticProc}}) {
+  for (const Row& row : {Row{"BUTTON", ButtonProc, 0}, Row{"STATIC", StaticProc, 0},
+                         Row{"EDIT", EditProc, 0}, Row{"#32770", DialogClassProc, COLOR_BTNFACE + 1},
+                         Row{WC_TREEVIEWA, TreeProc, COLOR_WINDOW + 1}, Row{WC_LISTVIEWA, ListProc, COLOR_WINDOW + 1},
+                         Row{"#32769", DesktopProc, 2}}) {
     auto c = std::make_unique<WindowClass>();
     c->name = row.name;
     c->atom = gNextAtom++;
     c->wc = WNDCLASSA{};
     c->wc.lpfnWndProc = row.proc;
     c->wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    c->wc.hbrBackground = reinterpret_cast<HBRUSH>(intptr_t(row.background));
     c->system = true;
     Classes().push_back(std::move(c));
   }
@@ -82,7 +87,8 @@ Window* Checked(HWND window) {
   return w;
 }
 
-// A window's client-area origin in screen coordinates.
+}  // namespace
+
 POINT ClientOrigin(const Window* w) {
   RECT in = NonClientInsets(w->style, w->exStyle);
   POINT p{w->rect.left + in.left, w->rect.top + in.top};
@@ -94,59 +100,16 @@ POINT ClientOrigin(const Window* w) {
   return p;
 }
 
-LRESULT ControlCommon(HWND window, UINT message, WPARAM wParam, bool* handled) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
-  Window* w = FindWindow(window);
-  *handled = true;
-  if (!w) return 0;
-  switch (message) {
-    case WM_SETFONT: w->font = reinterpret_cast<HFONT>(wParam); return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(w->font);
-    default: *handled = false; return 0;
-  }
-}
-
-LRESULT StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  bool handled;
-  LRESULT r = ControlCommon(window, message, wParam, &handled);
-  if (handled) return r;
-  if (message == STM_SETIMAGE || message == STM_SETICON || message == STM_GETIMAGE || message == STM_GETICON) {
-    std::lock_guard<std::recursive_mutex> guard(Lock());
-    Window* w = FindWindow(window);
-    if (!w) return 0;
-    LRESULT previous = reinterpret_cast<LRESULT>(w->image);
-    if (message == STM_SETICON) w->image = reinterpret_cast<HGDIOBJ>(wParam);
-    if (message == STM_SETIMAGE) w->image = reinterpret_cast<HGDIOBJ>(lParam);
-    return previous;
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
-}
-
-LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  bool handled;
-  LRESULT r = ControlCommon(window, message, wParam, &handled);
-  if (handled) return r;
-  if (message == BM_CLICK) {
-    HWND parent;
-    int id;
-    {
-      std::lock_guard<std::recursive_mutex> guard(Lock());
-      Window* w = FindWindow(window);
-      if (!w || (w->style & WS_DISABLED)) return 0;
-      parent = w->parent;
-      id = w->id;
-    }
-    SendMessageA(parent, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(window));
-    return 0;
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
-}
+namespace {
 
 // A window already on its way out (a WM_DESTROY handler destroying it again) is left alone.
 void DestroyTree(HWND window, std::vector<HWND>* order) {
   Window* w = FindWindow(window);
   if (!w || w->destroying) return;
   w->destroying = true;
+  // Owned windows go first, as they would on Windows, then the window and its children.
+  for (auto& [token, other] : Windows())
+    if (other->owner == window) DestroyTree(other->self, order);
   order->push_back(window);
   for (HWND child : w->children) DestroyTree(child, order);
 }
@@ -163,7 +126,7 @@ Window* FindWindow(HWND window) {
 std::vector<HWND> TopLevelWindows(uint64_t thread) {
   std::vector<HWND> result;
   for (auto& [token, w] : Windows())
-    if (!w->parent && w->thread == thread) result.push_back(w->self);
+    if (!w->parent && !w->desktop && w->thread == thread) result.push_back(w->self);
   return result;
 }
 
@@ -287,13 +250,15 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     w->style = style;
     w->exStyle = exStyle;
     w->text = windowName ? windowName : "";
-    w->parent = parent;
+    // A top-level window given a parent is owned by it; only a child lies inside its parent.
+    w->parent = child ? parent : nullptr;
+    w->owner = child ? nullptr : parent;
     w->rect = RECT{x, y, x + width, y + height};
     w->id = child ? int(reinterpret_cast<intptr_t>(menu)) : 0;
     w->instance = instance;
     w->visible = (style & WS_VISIBLE) != 0;
     w->thread = ThreadId();
-    if (Window* p = FindWindow(parent)) p->children.push_back(self);
+    if (Window* p = FindWindow(w->parent)) p->children.push_back(self);
     Windows()[reinterpret_cast<uintptr_t>(self)] = std::move(w);
     cs = CREATESTRUCTA{param, instance, menu, parent, height, width, y, x, LONG(style), windowName,
                        className, exStyle};
@@ -310,7 +275,7 @@ BOOL WINAPI DestroyWindow(HWND window) {
   {
     std::lock_guard<std::recursive_mutex> guard(Lock());
     Window* w = Checked(window);
-    if (!w || w->destroying) return FALSE;
+    if (!w || w->destroying || w->desktop) return FALSE;
     DestroyTree(window, &order);
     for (HWND h : order) FindWindow(h)->visible = false;
   }
@@ -323,6 +288,15 @@ BOOL WINAPI DestroyWindow(HWND window) {
     }
     if (proc) proc(h, WM_DESTROY, 0, 0);
   }
+  // The last message each window hears, children before their parent.
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    WNDPROC proc = nullptr;
+    {
+      std::lock_guard<std::recursive_mutex> guard(Lock());
+      if (Window* w = FindWindow(*it)) proc = w->proc;
+    }
+    if (proc) proc(*it, WM_NCDESTROY, 0, 0);
+  }
   std::lock_guard<std::recursive_mutex> guard(Lock());
   Window* w = FindWindow(window);
   if (w) {
@@ -330,6 +304,7 @@ BOOL WINAPI DestroyWindow(HWND window) {
   }
   for (HWND h : order) {
     ForgetWindowMessages(h);
+    ForgetWindowState(h);
     Windows().erase(reinterpret_cast<uintptr_t>(h));
   }
   return TRUE;
@@ -366,7 +341,7 @@ HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName) {
   WindowClass* c = className ? FindClass(className) : nullptr;
   if (className && !c) return nullptr;
   for (auto& [token, w] : Windows()) {
-    if (w->parent || (c && w->cls != c)) continue;
+    if (w->parent || w->desktop || (c && w->cls != c)) continue;
     if (windowName && strcasecmp(w->text.c_str(), windowName) != 0) continue;
     return w->self;
   }
@@ -376,7 +351,7 @@ HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName) {
 HWND WINAPI GetParent(HWND window) {
   std::lock_guard<std::recursive_mutex> guard(Lock());
   Window* w = Checked(window);
-  return w ? w->parent : nullptr;
+  return w ? (w->parent ? w->parent : w->owner) : nullptr;
 }
 
 HWND WINAPI GetWindow(HWND window, UINT relation) {
@@ -384,6 +359,7 @@ HWND WINAPI GetWindow(HWND window, UINT relation) {
   Window* w = Checked(window);
   if (!w) return nullptr;
   if (relation == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
+  if (relation == GW_OWNER) return w->owner;
   if (relation == GW_HWNDNEXT) {
     Window* p = FindWindow(w->parent);
     if (!p) return nullptr;
@@ -427,8 +403,21 @@ LONG_PTR WINAPI GetWindowLongPtrA(HWND window, int index) {
     case GWL_EXSTYLE: return LONG_PTR(w->exStyle);
     case GWL_ID: return w->id;
     case GWLP_USERDATA: return w->userData;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return 0;
+    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWLP_HWNDPARENT: return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
+    default: break;
   }
+  if (DialogData* d = DataOf<DialogData>(w)) {
+    switch (index) {
+      case DWLP_MSGRESULT: return d->msgResult;
+      case DWLP_DLGPROC: return reinterpret_cast<LONG_PTR>(d->proc);
+      case DWLP_USER: return d->user;
+      default: break;
+    }
+  }
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return 0;
 }
 
 LONG WINAPI GetWindowLongA(HWND window, int index) { return LONG(GetWindowLongPtrA(window, index)); }
@@ -443,7 +432,23 @@ LONG_PTR WINAPI SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
     case GWL_EXSTYLE: w->exStyle = DWORD(value); break;
     case GWL_ID: w->id = int(value); break;
     case GWLP_USERDATA: w->userData = value; break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return 0;
+    case GWLP_WNDPROC:
+      if (!value) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+      }
+      w->proc = reinterpret_cast<WNDPROC>(value);
+      break;
+    default: {
+      DialogData* d = DataOf<DialogData>(w);
+      if (d && index == DWLP_MSGRESULT) d->msgResult = value;
+      else if (d && index == DWLP_DLGPROC) d->proc = reinterpret_cast<DLGPROC>(value);
+      else if (d && index == DWLP_USER) d->user = value;
+      else {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+      }
+    }
   }
   return previous;
 }
@@ -503,6 +508,28 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
   switch (message) {
     case WM_CLOSE: DestroyWindow(window); return 0;
     case WM_CREATE: return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(window, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_SETCURSOR:
+    case WM_HELP: {
+      // A child asks its parent first; a cursor not set there is the class cursor in the client area.
+      HWND parent;
+      HCURSOR cursor = nullptr;
+      {
+        std::lock_guard<std::recursive_mutex> guard(Lock());
+        Window* w = FindWindow(window);
+        if (!w) return 0;
+        parent = w->parent;
+        cursor = w->cls->wc.hCursor;
+      }
+      if (parent && SendMessageA(parent, message, wParam, lParam)) return TRUE;
+      if (message == WM_SETCURSOR && LOWORD(lParam) == HTCLIENT && cursor) {
+        SetCursor(cursor);
+        return TRUE;
+      }
+      return FALSE;
+    }
     default: break;
   }
   std::lock_guard<std::recursive_mutex> guard(Lock());

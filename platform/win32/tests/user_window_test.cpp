@@ -116,8 +116,9 @@ TEST(UserWindows, AWindowRefusingWmCreateIsDestroyedAndNotReturned) {
   Register("Probe");
   createResult = -1;
   EXPECT_EQ(Top(), nullptr);
-  ASSERT_EQ(seen.size(), 2u);
+  ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[1].message, UINT(WM_DESTROY));
+  EXPECT_EQ(seen[2].message, UINT(WM_NCDESTROY));
   EXPECT_FALSE(IsWindow(seen[0].window));
 }
 
@@ -156,13 +157,14 @@ TEST(UserWindows, DestroySendsWmDestroyToTheWindowThenItsChildrenAndFreesTheHand
   PostMessageA(top, WM_USER, 0, 0);
   seen.clear();
   ASSERT_TRUE(DestroyWindow(top));
-  std::vector<HWND> order;
+  std::vector<HWND> order, last;
   for (const Seen& s : seen) {
-    EXPECT_EQ(s.message, UINT(WM_DESTROY));
     EXPECT_TRUE(s.existed);
-    order.push_back(s.window);
+    (s.message == WM_DESTROY ? order : last).push_back(s.window);
+    EXPECT_TRUE(s.message == WM_DESTROY || s.message == WM_NCDESTROY);
   }
   EXPECT_EQ(order, (std::vector<HWND>{top, a, aa, b}));
+  EXPECT_EQ(last, (std::vector<HWND>{b, aa, a, top})) << "WM_NCDESTROY last, children before their parent";
   for (HWND h : {top, a, b, aa}) EXPECT_FALSE(IsWindow(h));
   EXPECT_FALSE(DestroyWindow(top));
   EXPECT_EQ(SendMessageA(top, WM_USER, 0, 0), 0);
@@ -186,7 +188,7 @@ TEST(UserWindows, DestroyingAWindowAgainFromItsWmDestroyIsRefused) {
   HWND w = Top("Again");
   seen.clear();
   EXPECT_TRUE(DestroyWindow(w));
-  EXPECT_EQ(MessagesTo(w), (std::vector<UINT>{WM_DESTROY}));
+  EXPECT_EQ(MessagesTo(w), (std::vector<UINT>{WM_DESTROY, WM_NCDESTROY}));
   EXPECT_FALSE(IsWindow(w));
 }
 
@@ -195,7 +197,7 @@ TEST(UserWindows, DefaultHandlingOfCloseDestroysTheWindow) {
   HWND w = Top();
   seen.clear();
   EXPECT_EQ(SendMessageA(w, WM_CLOSE, 0, 0), 0);
-  EXPECT_EQ(MessagesTo(w), (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
+  EXPECT_EQ(MessagesTo(w), (std::vector<UINT>{WM_CLOSE, WM_DESTROY, WM_NCDESTROY}));
   EXPECT_FALSE(IsWindow(w));
 }
 

@@ -201,6 +201,8 @@ typedef struct _OSVERSIONINFOA {
 } OSVERSIONINFOA, *LPOSVERSIONINFOA;
 #define VER_PLATFORM_WIN32_NT 2
 W32_API DWORD WINAPI GetVersion(void);
+// The answer GetVersion gives from now on (a test or script plays an older Windows); 0 restores it.
+W32_API void w32_SetVersion(DWORD version);
 // dwOSVersionInfoSize must be sizeof(OSVERSIONINFOA).
 W32_API BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA versionInfo);
 
