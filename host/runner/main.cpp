@@ -28,7 +28,18 @@ const char kUsage[] =
     "  units DECIMALS degrees|radians\n"
     "  list | menus | status     show the drawing, the menus, the status text\n"
     "  journal                   show the drawing's undo steps and their groups\n"
-    "  expect-entities N         fail unless the drawing has N entities\n";
+    "  expect-entities N         fail unless the drawing has N entities\n"
+    "  answer-dialog ID|any STEPS   answer the next modal dialog of template ID with steps separated by\n"
+    "                            \";\": set ID TEXT, check ID, uncheck ID, click ID, ok, cancel, enter, escape,\n"
+    "                            close, help [ID], focus ID, tab, hover ID, select ID TEXT,\n"
+    "                            drag LIST ITEM TREE ITEM, expect ID TEXT, image FILE.png\n"
+    "  answer-message OK|Cancel|Yes|No|Abort|Retry|Ignore   answer the next message box\n"
+    "  answer-file PATH|cancel   answer the next file dialog\n"
+    "  window CAPTION STEPS      take the steps on an open (modeless) window now\n"
+    "  ui-journal                show the dialogs, boxes and help calls shown so far, and forget them\n"
+    "  expect-ui-journal TEXT    fail unless that journal shows TEXT\n"
+    "  expect-answers-used       fail when queued answers were not asked for\n"
+    "  windows-version N.M       the Windows version the add-ins see\n";
 
 }  // namespace
 

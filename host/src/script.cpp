@@ -1,7 +1,12 @@
 // The host's script: one command or answer per line, so that a person (or a test) can drive add-ins.
+#include <strings.h>
+
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
+
+#include <windows.h>
 
 #include "host/host.h"
 
@@ -87,6 +92,33 @@ void DescribeMenu(const std::vector<MenuItem>& items, int depth, std::string* ou
   }
 }
 
+// The line after its first `n` words (quotes kept), for steps that carry their own texts.
+std::string After(const std::string& line, size_t n) {
+  size_t i = 0;
+  for (size_t word = 0; word < n; ++word) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    bool quoted = false;
+    while (i < line.size() && (quoted || (line[i] != ' ' && line[i] != '\t'))) quoted ^= line[i++] == '"';
+  }
+  size_t b = line.find_first_not_of(" \t", i), e = line.find_last_not_of(" \t\r");
+  return b == std::string::npos ? std::string() : line.substr(b, e - b + 1);
+}
+
+std::string JournalText() {
+  std::string text(size_t(w32_Journal(nullptr, 0)) + 1, '\0');
+  text.resize(size_t(w32_Journal(text.data(), int(text.size()))));
+  return text;
+}
+
+int ButtonOf(const std::string& name) {
+  static const std::pair<const char*, int> kButtons[] = {{"ok", IDOK},       {"cancel", IDCANCEL}, {"abort", IDABORT},
+                                                         {"retry", IDRETRY}, {"ignore", IDIGNORE}, {"yes", IDYES},
+                                                         {"no", IDNO},       {"help", IDHELP}};
+  for (auto& [n, id] : kButtons)
+    if (strcasecmp(n, name.c_str()) == 0) return id;
+  return 0;
+}
+
 }  // namespace
 
 bool RunScript(Host& host, const std::string& script, std::string* out) {
@@ -105,6 +137,7 @@ bool RunScript(Host& host, const std::string& script, std::string* out) {
     bool ok = true;
     std::vector<Point> pts;
     int a = 0, b = 0;
+    double d = 0;
     if (cmd == "new" && w.size() >= 2) {
       host.NewDocument(w.size() > 2 ? w[2] : w[1], w[1]);
     } else if (cmd == "activate" && w.size() == 2 && ToInt(w[1], &a)) {
@@ -168,6 +201,34 @@ bool RunScript(Host& host, const std::string& script, std::string* out) {
       int have = int(host.Entities(host.ActiveDocument()).size());
       ok = have == a;
       if (!ok) error = "the drawing has " + std::to_string(have) + " entities";
+    } else if (cmd == "answer-dialog" && w.size() >= 3 && (w[1] == "any" || ToInt(w[1], &a))) {
+      ok = w32_AnswerDialog(w[1] == "any" ? 0 : a, After(line, 2).c_str());
+      if (!ok) error = "the steps do not parse";
+    } else if (cmd == "answer-message" && w.size() == 2 && ButtonOf(w[1])) {
+      ok = w32_AnswerMessageBox(ButtonOf(w[1]));
+    } else if (cmd == "answer-file" && w.size() == 2) {
+      ok = w32_AnswerFileDialog(w[1] == "cancel" ? nullptr : w[1].c_str());
+    } else if (cmd == "window" && w.size() >= 3) {
+      HWND window = FindWindowA(nullptr, w[1].c_str());
+      char why[512] = "";
+      ok = window && w32_Act(window, After(line, 2).c_str(), why, sizeof why);
+      error = window ? why : "no window \"" + w[1] + "\" is open";
+    } else if (cmd == "ui-journal" && w.size() == 1) {
+      log += JournalText();
+      w32_ClearJournal();
+    } else if (cmd == "expect-ui-journal" && w.size() >= 2) {
+      std::string want = After(line, 1);
+      if (want.size() >= 2 && want.front() == '"' && want.back() == '"') want = want.substr(1, want.size() - 2);
+      ok = JournalText().find(want) != std::string::npos;
+      if (!ok) error = "the journal does not show it";
+    } else if (cmd == "expect-answers-used" && w.size() == 1) {
+      ok = w32_PendingAnswers() == 0;
+      if (!ok) error = std::to_string(w32_PendingAnswers()) + " answers were not asked for";
+      w32_ClearAnswers();
+    } else if (cmd == "windows-version" && w.size() == 2 && ToNumber(w[1], &d)) {
+      int major = int(d), minor = int(std::lround((d - major) * 100)) % 100;
+      if (minor >= 10 && minor % 10 == 0) minor /= 10;
+      w32_SetVersion(DWORD(major | minor << 8));
     } else if (cmd == "open" && w.size() == 2) {
       ok = host.OpenDrawing(w[1], &error) != 0;
     } else if (cmd == "save" && w.size() == 2) {
