@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <unistd.h>
 
 using namespace w32;
 
@@ -21,6 +22,8 @@ constexpr DWORD kMajor = 4, kMinor = 0, kBuild = 1381;
 }  // namespace
 
 extern "C" {
+
+DWORD WINAPI GetCurrentProcessId(void) { return static_cast<DWORD>(getpid()); }
 
 DWORD WINAPI GetTickCount(void) {
   {

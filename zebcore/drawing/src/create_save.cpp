@@ -34,6 +34,7 @@ void installWriter() {
   static bool installed = false;
   if (installed) return;
   zeb_SetDrawingObjectReleases(nullptr, zeb_FreeOutputSpool);
+  zeb_InstallDrawingRelease();
   zeb_SetOutputAssembly(finishOutput);
   zeb_SetDwgWriter(zeb_DwgWriterHooks());
   installed = true;
@@ -467,6 +468,9 @@ ZEB_API void ZEB_CopyBlocks(Grip* source, Grip* destination) {
       else ZEB_WriteEntity(blocks, entity);
       ZEB_ReleaseGrip(entity);
     }
+    // A source that fails part way leaves a partial copy: the drawing being written must not replace
+    // the old file with it.
+    if (ZEB_GetError(it) != 0) zeb_FailOutput(zeb_DrawingOfGrip(destination)->spool);
     ZEB_ReleaseGrip(it);
   }
   ZEB_ReleaseGrip(blocks);

@@ -407,7 +407,11 @@ FileName* zeb_MakeTempName(const FileName* name, const char* pattern) {
   return zeb_TakeTempName(name, pattern, createEmpty, nullptr);
 }
 
-FileName* zeb_TakeTempName(const FileName* name, const char* pattern, TempNameTaker take, void* context) {
+namespace {
+
+// Up to 100 names from the pattern, each '?' a capital letter from `letter` (attempt, its place).
+template <typename Letter>
+FileName* takeTempName(const FileName* name, const char* pattern, Letter letter, TempNameTaker take, void* context) {
   if (pattern == nullptr || take == nullptr || std::strlen(pattern) >= static_cast<std::size_t>(kPathCapacity))
     return nullptr;
   FileName* copy = zeb_CopyFileName(name);
@@ -415,7 +419,7 @@ FileName* zeb_TakeTempName(const FileName* name, const char* pattern, TempNameTa
   char part[kPathCapacity];
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::size_t i = 0;
-    for (; pattern[i]; ++i) part[i] = pattern[i] == '?' ? static_cast<char>('A' + w32_rand() % 26) : pattern[i];
+    for (int place = 0; pattern[i]; ++i) part[i] = pattern[i] == '?' ? letter(attempt, place++) : pattern[i];
     part[i] = '\0';
     if (!zeb_ReplaceFileNamePart(copy, part)) break;
     const int32_t taken = take(copy, context);
@@ -424,4 +428,21 @@ FileName* zeb_TakeTempName(const FileName* name, const char* pattern, TempNameTa
   }
   zeb_FreeFileName(copy);
   return nullptr;
+}
+
+}  // namespace
+
+FileName* zeb_TakeTempName(const FileName* name, const char* pattern, TempNameTaker take, void* context) {
+  auto letter = [](int, int) { return static_cast<char>('A' + w32_rand() % 26); };
+  return takeTempName(name, pattern, letter, take, context);
+}
+
+FileName* zeb_TakeTempNameFrom(const FileName* name, const char* pattern, uint64_t stem, TempNameTaker take,
+                               void* context) {
+  auto letter = [stem](int attempt, int place) {
+    uint64_t v = stem + static_cast<uint64_t>(attempt);
+    for (int k = 0; k < place; ++k) v /= 26;
+    return static_cast<char>('A' + v % 26);
+  };
+  return takeTempName(name, pattern, letter, take, context);
 }

@@ -85,3 +85,7 @@ FileName* zeb_MakeTempName(const FileName* name, const char* pattern);
 // (created its file exclusively), 0 when the name exists, -1 when it cannot be created at all.
 using TempNameTaker = int32_t (*)(const FileName* candidate, void* context);
 FileName* zeb_TakeTempName(const FileName* name, const char* pattern, TempNameTaker take, void* context);
+// The same with the letters of the '?' taken from `stem` (its base-26 digits, one more for each
+// attempt) instead of from the run time's rand: names that differ between processes and drawings.
+FileName* zeb_TakeTempNameFrom(const FileName* name, const char* pattern, uint64_t stem, TempNameTaker take,
+                               void* context);

@@ -23,14 +23,24 @@ int32_t drawingLine(Grip* drawing) {
   return object ? object->db.dxfLine : 0;
 }
 
-void releaseDrawing(Grip* grip) { ZEB_CloseDrawing(grip); }
+// A drawing read is closed; a drawing being written is abandoned: nothing is assembled, the old
+// file stays, the spool files go and every descriptor is closed.
+void releaseDrawing(Grip* grip) {
+  if (grip->kind >= kGripDxfWrite && grip->kind <= kGripDwgWrite) {
+    zeb_FreeDrawingObject(zeb_DrawingOfGrip(grip));
+    grip->object = nullptr;
+    zeb_FreeGrip(grip);
+    return;
+  }
+  ZEB_CloseDrawing(grip);
+}
 
 // The engine frees nothing at load time, so the drawing's release and line source are installed by
 // the first open.
 void installDrawingHooks() {
   static bool installed = false;
   if (installed) return;
-  zeb_SetGripRelease(GripClass::Drawing, releaseDrawing);
+  zeb_InstallDrawingRelease();
   zeb_SetDxfLineSource(drawingLine);
   installed = true;
 }
@@ -55,6 +65,8 @@ bool finishDrawing(Grip* grip, DrawingObject** out) {
 }
 
 }  // namespace
+
+void zeb_InstallDrawingRelease() { zeb_SetGripRelease(GripClass::Drawing, releaseDrawing); }
 
 void zeb_SetDwgOpen(DrawingOpen open) { g_dwgOpen = open; }
 void zeb_SetOutputAssembly(OutputAssembly assemble) { g_assemble = assemble; }

@@ -18,3 +18,5 @@ void zeb_SetDwgOpen(DrawingOpen open);
 // The writers install it; until they do, finishing an output drawing fails with error 20.
 using OutputAssembly = int32_t (*)(DrawingDatabase* db, OutputSpool* spool, bool dwg);
 void zeb_SetOutputAssembly(OutputAssembly assemble);
+// Installs how drawing grips are released (ZEB_ReleaseGrip); every call that makes one calls it.
+void zeb_InstallDrawingRelease();

@@ -35,14 +35,22 @@ int32_t openExclusive(const FileName* candidate, void* context) {
   return errno == EEXIST ? 0 : -1;
 }
 
-bool openFile(SpoolFile* file, const FileName* place, const char* pattern, const char* extension, uint16_t mode) {
+// Where the letters of a drawing's spool names start: apart for every process and every drawing,
+// so that writers beside each other rarely try the same name (the exclusive create settles the rest).
+uint64_t nextStem() {
+  static uint64_t drawings = 0;
+  return (static_cast<uint64_t>(GetCurrentProcessId()) * 7919u + drawings++) * 100u;
+}
+
+bool openFile(SpoolFile* file, const FileName* place, const char* pattern, const char* extension, uint16_t mode,
+              uint64_t stem) {
   char name[kPathCapacity];
   const std::size_t length = std::strlen(pattern);
   if (length + std::strlen(extension) >= sizeof name) return false;
   std::memcpy(name, pattern, length);
   std::strcpy(name + length, extension);
   Taking taking{mode, nullptr};
-  file->name = zeb_TakeTempName(place, name, openExclusive, &taking);
+  file->name = zeb_TakeTempNameFrom(place, name, stem, openExclusive, &taking);
   file->stream = taking.stream;
   return file->name != nullptr;
 }
@@ -90,8 +98,9 @@ int32_t zeb_OpenSpools(OutputSpool* spool, const FileName* place, const char* pa
   if (!pattern) pattern = kDefaultSpoolPattern;
   SpoolFile* files[] = {&spool->entity, &spool->block, &spool->table};
   const char* extensions[] = {".ent", ".blk", ".tab"};
+  const uint64_t stem = nextStem();
   for (int i = 0; i < 3; ++i) {
-    if (!openFile(files[i], place, pattern, extensions[i], kSpoolMode)) {
+    if (!openFile(files[i], place, pattern, extensions[i], kSpoolMode, stem)) {
       for (SpoolFile* made : files) discard(made);  // no spool file outlives a failed creation
       return 0;
     }
@@ -103,7 +112,7 @@ int32_t zeb_OpenSpools(OutputSpool* spool, const FileName* place, const char* pa
 
 int32_t zeb_OpenSpoolOutput(OutputSpool* spool, const FileName* target) {
   if (!live(spool) || !target) return 0;
-  return openFile(&spool->output, target, kDefaultSpoolPattern, ".$$$", kOutputMode) ? 1 : 0;
+  return openFile(&spool->output, target, kDefaultSpoolPattern, ".$$$", kOutputMode, nextStem()) ? 1 : 0;
 }
 
 int32_t zeb_CopySpool(BinaryStream* output, SpoolFile* file) {
@@ -157,6 +166,10 @@ int32_t zeb_FinishOutput(DrawingDatabase* db, OutputSpool* spool, bool dwg) {
   for (SpoolFile* file : {&spool->entity, &spool->block, &spool->table, &spool->output}) discard(file);
   spool->finished = done ? 1 : -1;
   return done ? 1 : 0;
+}
+
+void zeb_FailOutput(OutputSpool* spool) {
+  if (live(spool) && spool->finished == 0) spool->finished = -1;
 }
 
 void zeb_FreeOutputSpool(OutputSpool* spool) {

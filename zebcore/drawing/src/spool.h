@@ -55,6 +55,8 @@ int32_t zeb_AssembleOutput(BinaryStream* output, OutputSpool* spool, bool dwg);
 int32_t zeb_FinishOutput(DrawingDatabase* db, OutputSpool* spool, bool dwg);
 // Closes and deletes whatever files the spool still holds, clears the magic and frees the record.
 void zeb_FreeOutputSpool(OutputSpool* spool);
+// Marks the output failed before it is assembled: the close keeps the old file and reports error 20.
+void zeb_FailOutput(OutputSpool* spool);
 
 // The DWG writer's entry points; until it is installed, DWG records and DWG output fail.
 struct DwgWriterHooks {

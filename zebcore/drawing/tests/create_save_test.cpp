@@ -148,6 +148,37 @@ TEST(SaveDrawing, AFailureAnywhereKeepsThePreviousFileAndLeavesNothingBehind) {
   }
 }
 
+int OpenDescriptors() {
+  return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                        std::filesystem::directory_iterator()));
+}
+
+// Released instead of closed, a drawing being written is abandoned: nothing replaces the old file,
+// its spool files go and its descriptors are closed. Every drawing's spools have names of their own.
+TEST(SaveDrawing, ReleasingADrawingBeingWrittenAbandonsIt) {
+  zebtest::TempDir dir;
+  const std::string path = dir.path("a.dxf");
+  const std::string previous = "previous contents\r\n";
+  dir.write("a.dxf", previous);
+  const int descriptors = OpenDescriptors();
+  Grip* first = ZEB_CreateDXFDrawing(path.c_str(), 12);
+  Grip* second = ZEB_CreateDWGDrawing(dir.path("b.dwg").c_str(), 12);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  Grip* line = ZEB_NewEntity(first, kEntityLine);
+  EXPECT_EQ(ZEB_WriteEntity(first, line), 1);
+  ZEB_ReleaseGrip(line);
+  std::vector<std::string> spools = zebtest::filesIn(dir.root());
+  std::sort(spools.begin(), spools.end());
+  EXPECT_EQ(spools.size(), 9u);  // the old file, and three spools and an output each
+  EXPECT_EQ(std::adjacent_find(spools.begin(), spools.end()), spools.end());
+  ZEB_ReleaseGrip(first);
+  ZEB_ReleaseGrip(second);
+  EXPECT_EQ(zebtest::filesIn(dir.root()), std::vector<std::string>{"a.dxf"});
+  EXPECT_EQ(zebtest::readFile(path), previous);
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+}
+
 TEST(SaveDrawing, AFullDeviceKeepsThePreviousFile) {
   zebtest::TempDir dir;
   const std::string path = dir.path("a.dxf");
@@ -374,6 +405,29 @@ TEST(CopyDrawing, TablesCarryTheirEntriesButNoSourceBlockAddress) {
   EXPECT_EQ(dbOf(destination)->extrasCount[1], zeb_TableCount(dbOf(destination), kLayerTable));
   EXPECT_EQ(zebtest::closeOutput(source), 0);
   EXPECT_EQ(zebtest::closeOutput(destination), 0);
+}
+
+// The source's block fails part way (a "TEMP" entity cannot be read): the copy is partial, so its
+// close keeps the old file and reports error 20.
+TEST(CopyDrawing, ASourceFailingPartWayFailsTheCopy) {
+  zebtest::TempDir dir;
+  const std::string source = dir.write("s.dxf",
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n"
+      "0\nBLOCK\n8\n0\n2\nB\n70\n0\n10\n0\n20\n0\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n"
+      "0\nTEMP\n8\n0\n0\nENDBLK\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+  const std::string previous = "previous contents\r\n";
+  const std::string path = dir.write("d.dxf", previous);
+  Grip* from = ZEB_OpenDrawing(source.c_str());
+  ASSERT_NE(from, nullptr);
+  Grip* to = ZEB_CreateDXFDrawing(path.c_str(), 12);
+  ASSERT_NE(to, nullptr);
+  ZEB_CopyHeader(from, to);
+  ZEB_CopyTables(from, to);
+  ZEB_CopyBlocks(from, to);
+  EXPECT_EQ(zebtest::closeOutput(to), kErrFinishOutput);
+  EXPECT_EQ(zebtest::readFile(path), previous);
+  EXPECT_EQ(zebtest::filesIn(dir.root()).size(), 2u);  // no spool left
+  ZEB_CloseDrawing(from);
 }
 
 TEST(CopyDrawing, GripsThatAreNoDrawingsAreRefusedWithError3) {

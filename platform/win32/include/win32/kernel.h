@@ -188,6 +188,7 @@ W32_API BOOL WINAPI WritePrivateProfileStringA(LPCSTR appName, LPCSTR keyName, L
 // ---- Clock and version ----
 // Milliseconds since an arbitrary start, wrapping at 2^32; see w32_SetManualClock for tests.
 W32_API DWORD WINAPI GetTickCount(void);
+W32_API DWORD WINAPI GetCurrentProcessId(void);
 W32_API void WINAPI Sleep(DWORD milliseconds);
 
 // The answer is fixed: Windows NT 4.0, build 1381 (GetVersion 0x05650004).
