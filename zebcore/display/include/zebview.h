@@ -105,6 +105,11 @@ ZEB_API void ZEBV_SetExternalViewportsHandling(Grip* display, int32_t on);
 ZEB_API void ZEBV_SetExternalXrefsHandling(Grip* display, int32_t on);
 ZEB_API int32_t ZEBV_CalcExtents(Grip* display, int32_t on);
 ZEB_API int32_t ZEBV_GetCalcedExtents(Grip* display, double* min, double* max);
+/* The box of a TEXT, ATTDEF or ATTRIB relative to its insertion point and turned by its rotation:
+   top left, bottom left at the descender, right end of the baseline, middle left (three doubles
+   each). The full form counts pen-up moves too. */
+ZEB_API int32_t ZEBV_GetTextMetrics(Grip* display, Grip* entity, double* p1, double* p2, double* p3, double* p4);
+ZEB_API int32_t ZEBV_GetFullTextMetrics(Grip* display, Grip* entity, double* p1, double* p2, double* p3, double* p4);
 
 /* ---- Settings ----
  * Each setter writes the display's settings and those of the drawing it draws; no value is checked.

@@ -7,6 +7,7 @@
 #include "database.h"
 #include "display.h"
 #include "errors.h"
+#include "fonts.h"
 #include "grip.h"
 #include "iterator.h"
 #include "memory.h"
@@ -166,6 +167,7 @@ int32_t beginIncremental(Grip* grip, ZebvDisplay* d, DrawingDatabase* db, Displa
   }
   c->PassMode = zebv_PaperspaceApplies(c, db) ? kPaperPass : kModelPass;
   zebv_StartBudget(c);
+  zebv_ForgetFonts();  // each font is read once per display of the drawing
   return 1;
 }
 
@@ -538,6 +540,7 @@ ZEB_API int32_t ZEBV_DisplayDrawing(Grip* grip) {
   DrawingDatabase* db = d->Cursor->database;
   c->Abort = 0;
   if (!openStream(db)) return 0;
+  zebv_ForgetFonts();
   Grip* it = ZEB_OpenEntitySection(drawingGripOf(grip));
   if (it == nullptr || ZEB_GetError(it) != 0) {
     if (it) ZEB_ReleaseGrip(it);

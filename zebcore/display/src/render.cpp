@@ -11,6 +11,7 @@
 #include "polylines.h"
 #include "settings.h"
 #include "table_fields.h"
+#include "text.h"
 #include "viewports.h"
 
 namespace {
@@ -313,10 +314,6 @@ int16_t drawDimension(DisplayContext* c, EntityCursor* k, const EntityRecord* r)
   return insertRecord(c, k, &insert);
 }
 
-// Text, shapes, attributes and viewports are drawn by layers still to come: until then they are not
-// drawable.
-int16_t notYetDrawable(DisplayContext*, EntityCursor*, const EntityRecord*) { return kFailed; }
-
 struct RenderRow {
   int type;
   Render render;
@@ -324,10 +321,10 @@ struct RenderRow {
 
 constexpr RenderRow kRenderers[] = {
     {kEntityLine, drawLine},           {kEntity3dLine, drawLine},       {kEntityPoint, drawPoint},
-    {kEntityCircle, drawCircle},       {kEntityShape, notYetDrawable},  {kEntityText, notYetDrawable},
+    {kEntityCircle, drawCircle},       {kEntityShape, zebv_DrawShapeEntity},  {kEntityText, zebv_DrawTextEntity},
     {kEntityArc, drawArc},             {kEntityTrace, drawTraceSolid},  {kEntitySolid, drawTraceSolid},
     {kEntityBlock, drawBlock},         {kEntityEndblk, drawEndBlock},   {kEntityInsert, drawInsert},
-    {kEntityAttdef, notYetDrawable},   {kEntityAttrib, notYetDrawable}, {kEntitySeqend, zebv_EndPolyline},
+    {kEntityAttdef, zebv_DrawAttdef},   {kEntityAttrib, zebv_DrawAttrib}, {kEntitySeqend, zebv_EndPolyline},
     {kEntityPolyline, zebv_DrawPolyline}, {kEntityVertex, zebv_DrawVertex}, {kEntity3dFace, draw3dFace},
     {kEntityDimension, drawDimension}, {kEntityViewport, zebv_DrawViewport},
 };
@@ -366,6 +363,6 @@ int16_t zebv_DrawEntityPartial(DisplayContext* c, EntityCursor* k, int32_t part)
   if (deleted(type)) return kSkipped;
   if (type == kEntityNone) return kDrawn;
   // Only texts and attributes are drawn in parts, each whole.
-  if (type == kEntityText || type == kEntityAttdef || type == kEntityAttrib) return notYetDrawable(c, k, k->record);
+  if (type == kEntityText || type == kEntityAttdef || type == kEntityAttrib) return rendererOf(type)(c, k, k->record);
   return kFailed;
 }
