@@ -59,19 +59,32 @@ std::string ProfilePath(const char* fileName) {
   return WindowsDirectory() + (WindowsDirectory().back() == '\\' ? "" : "\\") + fileName;
 }
 
+// A settings file is small: anything larger, or anything that is no regular file (a device, a pipe),
+// is refused instead of read without end.
+constexpr off_t kMaxProfileBytes = 64 * 1024;
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
 // Reads the profile; a missing file is an empty profile. False (with the last error) on a read failure.
 bool Load(const char* fileName, ResolvedPath& where, Profile& p) {
   if (fileName == nullptr) return Fail(ERROR_INVALID_PARAMETER, false);
   if (!ResolveOrFail(ProfilePath(fileName).c_str(), where)) return false;
-  int fd = FileOpen(where.native.c_str(), O_RDONLY, 0);
+  // Without blocking: a pipe must not wait for a writer before it is refused.
+  int fd = FileOpen(where.native.c_str(), O_RDONLY | O_NONBLOCK, 0);
   if (fd < 0) return errno == ENOENT ? true : FailErrno(false);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxProfileBytes) {
+    FileClose(fd);
+    return Fail(ERROR_ACCESS_DENIED, false);
+  }
   std::string data;
   char buffer[4096];
   ssize_t n;
-  while ((n = FileRead(fd, buffer, sizeof buffer)) > 0) data.append(buffer, static_cast<size_t>(n));
+  while (data.size() <= static_cast<size_t>(kMaxProfileBytes) && (n = FileRead(fd, buffer, sizeof buffer)) > 0)
+    data.append(buffer, static_cast<size_t>(n));
   int readError = n < 0 ? errno : 0;
   FileClose(fd);
   if (readError != 0) return Fail(ErrorFromErrno(readError), false);
+  if (data.size() > static_cast<size_t>(kMaxProfileBytes)) return Fail(ERROR_ACCESS_DENIED, false);  // it grew
   size_t lf = data.find('\n');
   if (lf != std::string::npos && (lf == 0 || data[lf - 1] != '\r')) p.newline = "\n";
   size_t start = 0;
@@ -79,17 +92,28 @@ bool Load(const char* fileName, ResolvedPath& where, Profile& p) {
     size_t end = data.find('\n', start);
     std::string text = data.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (!text.empty() && text.back() == '\r') text.pop_back();
-    p.lines.push_back(ParseLine(text));
+    // A byte-order mark is kept in the file but takes no part in the first line's meaning.
+    if (start == 0 && text.compare(0, 3, kByteOrderMark) == 0) {
+      p.lines.push_back(ParseLine(text.substr(3)));
+      p.lines.back().text = text;
+    } else {
+      p.lines.push_back(ParseLine(text));
+    }
     if (end == std::string::npos) break;
     start = end + 1;
   }
   return true;
 }
 
+// Whether a line's name is the name asked for; a name holding a NUL can never be asked for.
+bool Named(const Line& l, const char* name) {
+  return l.name.find('\0') == std::string::npos && EqualNoCase(l.name, Trim(name));
+}
+
 // The first section of the name: [first line, end) of its body; first = npos when there is none.
 std::pair<size_t, size_t> FindSection(const Profile& p, const char* name) {
   size_t i = 0;
-  while (i < p.lines.size() && !(p.lines[i].section && EqualNoCase(p.lines[i].name, Trim(name)))) ++i;
+  while (i < p.lines.size() && !(p.lines[i].section && Named(p.lines[i], name))) ++i;
   if (i == p.lines.size()) return {std::string::npos, i};
   size_t end = i + 1;
   while (end < p.lines.size() && !p.lines[end].section) ++end;
@@ -98,7 +122,7 @@ std::pair<size_t, size_t> FindSection(const Profile& p, const char* name) {
 
 size_t FindKey(const Profile& p, std::pair<size_t, size_t> body, const char* key) {
   for (size_t i = body.first; i < body.second; ++i)
-    if (p.lines[i].entry && EqualNoCase(p.lines[i].name, Trim(key))) return i;
+    if (p.lines[i].entry && Named(p.lines[i], key)) return i;
   return std::string::npos;
 }
 
@@ -110,7 +134,10 @@ std::string Unquote(const std::string& v) {
 // A list of zero-terminated names ending with a second zero, cut to the buffer as Windows cuts it.
 DWORD CopyList(const std::vector<std::string>& names, char* buffer, DWORD size) {
   std::string all;
-  for (const std::string& n : names) all.append(n).push_back('\0');
+  // An empty name would end the list and a name holding a NUL would read as two: neither can be
+  // asked for by name, so neither is listed.
+  for (const std::string& n : names)
+    if (!n.empty() && n.find('\0') == std::string::npos) all.append(n).push_back('\0');
   if (size == 0) return 0;
   if (all.size() + 1 <= size) {
     std::memcpy(buffer, all.data(), all.size());
@@ -147,7 +174,24 @@ bool Lookup(LPCSTR appName, LPCSTR keyName, LPCSTR fileName, std::string& value)
   return true;
 }
 
-bool Save(const ResolvedPath& where, const Profile& p) {
+// The file a path finally names: links are followed, so that a write replaces the file a link names
+// and not the link. A dangling link names the file it points to.
+std::string LinkTarget(const std::string& path) {
+  std::string at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    char target[4096];
+    ssize_t n = readlink(at.c_str(), target, sizeof target - 1);
+    if (n < 0) return at;
+    target[n] = '\0';
+    if (target[0] == '/') at = target;
+    else at = at.substr(0, at.rfind('/') + 1) + target;
+  }
+  return at;
+}
+
+bool Save(const ResolvedPath& resolved, const Profile& p) {
+  ResolvedPath where = resolved;
+  where.native = LinkTarget(resolved.native);
   std::string data;
   for (const Line& l : p.lines) data.append(l.text).append(p.newline);
   // Written beside the file and renamed over it, so a failed write leaves the old file whole.
@@ -177,6 +221,10 @@ bool Save(const ResolvedPath& where, const Profile& p) {
   return true;
 }
 
+DWORD GetString(LPCSTR appName, LPCSTR keyName, LPCSTR defaultValue, LPSTR returned, DWORD size, LPCSTR fileName);
+UINT GetInt(LPCSTR appName, LPCSTR keyName, INT defaultValue, LPCSTR fileName);
+BOOL WriteString(LPCSTR appName, LPCSTR keyName, LPCSTR value, LPCSTR fileName);
+
 }  // namespace
 
 extern "C" {
@@ -184,6 +232,37 @@ extern "C" {
 DWORD WINAPI GetPrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR defaultValue, LPSTR returned,
                                       DWORD size, LPCSTR fileName) {
   if (returned == nullptr) return 0;
+  try {
+    return GetString(appName, keyName, defaultValue, returned, size, fileName);
+  } catch (...) {  // no C++ exception leaves a C function: out of memory reads as the default
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return CopyText(defaultValue != nullptr ? defaultValue : "", returned, size);
+  }
+}
+
+UINT WINAPI GetPrivateProfileIntA(LPCSTR appName, LPCSTR keyName, INT defaultValue, LPCSTR fileName) {
+  try {
+    return GetInt(appName, keyName, defaultValue, fileName);
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return static_cast<UINT>(defaultValue);
+  }
+}
+
+BOOL WINAPI WritePrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR value, LPCSTR fileName) {
+  try {
+    return WriteString(appName, keyName, value, fileName);
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+}
+
+}  // extern "C"
+
+namespace {
+
+DWORD GetString(LPCSTR appName, LPCSTR keyName, LPCSTR defaultValue, LPSTR returned, DWORD size, LPCSTR fileName) {
   if (appName == nullptr || keyName == nullptr) {  // the names of all sections, or of a section's keys
     ResolvedPath where;
     Profile p;
@@ -207,7 +286,7 @@ DWORD WINAPI GetPrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR def
   return CopyText(value, returned, size);
 }
 
-UINT WINAPI GetPrivateProfileIntA(LPCSTR appName, LPCSTR keyName, INT defaultValue, LPCSTR fileName) {
+UINT GetInt(LPCSTR appName, LPCSTR keyName, INT defaultValue, LPCSTR fileName) {
   std::string value;
   if (appName == nullptr || keyName == nullptr || !Lookup(appName, keyName, fileName, value))
     return static_cast<UINT>(defaultValue);
@@ -229,7 +308,7 @@ UINT WINAPI GetPrivateProfileIntA(LPCSTR appName, LPCSTR keyName, INT defaultVal
   return negative ? 0u - v : v;
 }
 
-BOOL WINAPI WritePrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR value, LPCSTR fileName) {
+BOOL WriteString(LPCSTR appName, LPCSTR keyName, LPCSTR value, LPCSTR fileName) {
   if (appName == nullptr) return Fail(ERROR_INVALID_PARAMETER, FALSE);  // there is no cache to flush
   ResolvedPath where;
   Profile p;
@@ -260,4 +339,4 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR va
   return Save(where, p) ? TRUE : FALSE;
 }
 
-}  // extern "C"
+}  // namespace

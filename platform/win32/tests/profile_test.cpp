@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "scratch.h"
 
@@ -127,3 +130,62 @@ TEST_F(Profile, AReadOnlyFileIsNotWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// The names a section listing gives, up to its closing empty name.
+std::vector<std::string> SectionNames(const char* file) {
+  char buffer[512];
+  DWORD n = GetPrivateProfileStringA(nullptr, nullptr, "", buffer, sizeof buffer, file);
+  std::vector<std::string> names;
+  for (DWORD at = 0; at < n && buffer[at] != '\0'; at += static_cast<DWORD>(std::strlen(buffer + at)) + 1)
+    names.push_back(buffer + at);
+  return names;
+}
+
+}  // namespace
+
+// Settings files are small: a large one, a device or a pipe is refused (the default is read, nothing
+// is written), instead of being read without end.
+TEST_F(Profile, LargeFilesAndFilesThatAreNoFilesAreRefused) {
+  MakeFile("big.ini", "[s]\r\nk=v\r\n" + std::string(64 * 1024, '\n'));
+  std::filesystem::create_symlink("/dev/zero", At("zero.ini"));
+  ASSERT_EQ(mkfifo(At("pipe.ini").c_str(), 0600), 0);
+  for (const char* file : {"big.ini", "zero.ini", "pipe.ini"}) {
+    EXPECT_EQ(Get("s", "k", "dflt", 64, file), "dflt") << file;
+    EXPECT_EQ(GetPrivateProfileIntA("s", "k", 7, file), 7u) << file;
+    EXPECT_FALSE(WritePrivateProfileStringA("s", "k", "w", file)) << file;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(At("zero.ini")));
+  EXPECT_EQ(std::filesystem::file_size(At("big.ini")), 10u + 64 * 1024);
+  // Up to the limit a file is read.
+  MakeFile("full.ini", "[s]\r\nk=v\r\n" + std::string(64 * 1024 - 10, '\n'));
+  EXPECT_EQ(Get("s", "k", "dflt", 64, "full.ini"), "v");
+}
+
+// A NUL, an empty section name and a byte-order mark are text like any other.
+TEST_F(Profile, NulEmptyNamesAndByteOrderMarksAreText) {
+  MakeFile("nul.ini", std::string("[ab\0cd]\r\nk=1\r\n[x]\r\nk=2\r\n", 24));
+  EXPECT_EQ(SectionNames("nul.ini"), std::vector<std::string>{"x"});  // never listed as "ab" and "cd"
+  EXPECT_EQ(Get("ab", "k", "dflt", 64, "nul.ini"), "dflt");
+  MakeFile("empty.ini", "[]\r\na=1\r\n[s]\r\nb=2\r\n");
+  EXPECT_EQ(SectionNames("empty.ini"), std::vector<std::string>{"s"});  // the list goes on past "[]"
+  EXPECT_EQ(Get("", "a", "dflt", 64, "empty.ini"), "1");
+  MakeFile("bom.ini", "\xEF\xBB\xBF[s]\r\nk=v\r\n");
+  EXPECT_EQ(Get("s", "k", "dflt", 64, "bom.ini"), "v");
+  EXPECT_EQ(SectionNames("bom.ini"), std::vector<std::string>{"s"});
+  ASSERT_TRUE(WritePrivateProfileStringA("s", "n", "w", "bom.ini"));
+  EXPECT_EQ(Read("bom.ini"), "\xEF\xBB\xBF[s]\r\nk=v\r\nn=w\r\n");  // the mark stays
+}
+
+// A settings file that is a link is written through: the file it names changes, the link stays.
+TEST_F(Profile, AWriteThroughALinkReplacesTheFileItNames) {
+  MakeDir("real");
+  MakeFile("real/tools.ini", "[s]\r\nk=v\r\n");
+  std::filesystem::create_symlink("real/tools.ini", At("link.ini"));
+  ASSERT_TRUE(WritePrivateProfileStringA("s", "k", "new", "link.ini"));
+  EXPECT_TRUE(std::filesystem::is_symlink(At("link.ini")));
+  EXPECT_EQ(Read("real/tools.ini"), "[s]\r\nk=new\r\n");
+  EXPECT_EQ(Get("s", "k", "dflt", 64, "link.ini"), "new");
+  EXPECT_EQ(std::filesystem::directory_iterator(At("real"))->path().filename(), "tools.ini");  // no temporary left
+}
