@@ -28,6 +28,14 @@ DisplayContext* contextOf(Grip* grip) {
   return d ? d->Context : nullptr;
 }
 
+// The view transformation of a display, its view switched on, for an operation that changes it.
+TransformRecord* activeTransform(Grip* grip) {
+  DisplayContext* c = contextOf(grip);
+  if (c == nullptr) return nullptr;
+  activate(c->View);
+  return c->View->Transform;
+}
+
 DrawingDatabase* drawingOfDisplay(ZebvDisplay* d) { return d && d->Cursor ? d->Cursor->database : nullptr; }
 
 void screenToDrawing(DisplayContext* c, double x, double y, double* out) {
@@ -235,20 +243,16 @@ ZEB_API int32_t ZEBV_SetPanWindow(Grip* grip, int32_t x1, int32_t y1, int32_t x2
 }
 
 ZEB_API int32_t ZEBV_SetPreTranslate(Grip* grip, const double* vector) {
-  DisplayContext* c = contextOf(grip);
-  if (c == nullptr || vector == nullptr) return 0;
-  TransformRecord* t = c->View->Transform;
-  activate(c->View);
+  TransformRecord* t = vector ? activeTransform(grip) : nullptr;
+  if (t == nullptr) return 0;
   for (int i = 0; i < 3; ++i) t->Translation[i] += vector[i];
   t->Flags |= kTranslation;
   return 1;
 }
 
 ZEB_API int32_t ZEBV_SetPostTranslate(Grip* grip, const double* vector) {
-  DisplayContext* c = contextOf(grip);
-  if (c == nullptr || vector == nullptr) return 0;
-  TransformRecord* t = c->View->Transform;
-  activate(c->View);
+  TransformRecord* t = vector ? activeTransform(grip) : nullptr;
+  if (t == nullptr) return 0;
   double shift[3];
   for (int i = 0; i < 3; ++i) shift[i] = vector[i] / t->Scales[i];
   double transposed[9];
@@ -260,10 +264,8 @@ ZEB_API int32_t ZEBV_SetPostTranslate(Grip* grip, const double* vector) {
 }
 
 ZEB_API int32_t ZEBV_SetPostScale(Grip* grip, const double* factors) {
-  DisplayContext* c = contextOf(grip);
-  if (c == nullptr || factors == nullptr) return 0;
-  TransformRecord* t = c->View->Transform;
-  activate(c->View);
+  TransformRecord* t = factors ? activeTransform(grip) : nullptr;
+  if (t == nullptr) return 0;
   double f[3];
   factorsOf(factors, f);
   for (int i = 0; i < 3; ++i) t->Scales[i] *= f[i];
@@ -272,10 +274,8 @@ ZEB_API int32_t ZEBV_SetPostScale(Grip* grip, const double* factors) {
 }
 
 ZEB_API int32_t ZEBV_SetPreScale(Grip* grip, const double* factors) {
-  DisplayContext* c = contextOf(grip);
-  if (c == nullptr || factors == nullptr) return 0;
-  TransformRecord* t = c->View->Transform;
-  activate(c->View);
+  TransformRecord* t = factors ? activeTransform(grip) : nullptr;
+  if (t == nullptr) return 0;
   double f[3], inverse[3];
   factorsOf(factors, f);
   for (int i = 0; i < 3; ++i) {
@@ -289,10 +289,8 @@ ZEB_API int32_t ZEBV_SetPreScale(Grip* grip, const double* factors) {
 }
 
 ZEB_API int32_t ZEBV_SetPostRotate(Grip* grip, double ax, double ay, double az) {
-  DisplayContext* c = contextOf(grip);
-  if (c == nullptr) return 0;
-  TransformRecord* t = c->View->Transform;
-  activate(c->View);
+  TransformRecord* t = activeTransform(grip);
+  if (t == nullptr) return 0;
   double rot[9], inverse[3];
   rotationFromAngles(ax, ay, az, rot);
   for (int i = 0; i < 3; ++i) inverse[i] = 1 / t->Scales[i];
@@ -303,10 +301,8 @@ ZEB_API int32_t ZEBV_SetPostRotate(Grip* grip, double ax, double ay, double az) 
 }
 
 ZEB_API int32_t ZEBV_SetPreRotate(Grip* grip, double ax, double ay, double az) {
-  DisplayContext* c = contextOf(grip);
-  if (c == nullptr) return 0;
-  TransformRecord* t = c->View->Transform;
-  activate(c->View);
+  TransformRecord* t = activeTransform(grip);
+  if (t == nullptr) return 0;
   double rot[9], transposed[9];
   rotationFromAngles(ax, ay, az, rot);
   zebv_MultiplyMatrix3(t->Rotation, rot, t->Rotation);

@@ -14,6 +14,7 @@
 #include "dwg_reader.h"
 #include "entity_record.h"
 #include "filename.h"
+#include "fonts.h"
 #include "memory.h"
 #include "stream.h"
 #include "table_fields.h"
@@ -120,18 +121,29 @@ int32_t zebv_CopyLinetypeEntry(DrawingDatabase* source, int32_t si, DrawingDatab
   return 1;
 }
 
+namespace {
+
+// The external drawing's linetype `wanted`, copied from the host's `hostName` when it has none; -1
+// for no name.
+int32_t externalLinetype(DrawingDatabase* host, DrawingDatabase* external, const char* hostName, const char* wanted) {
+  if (wanted[0] == '\0') return -1;
+  int32_t el = findEntry(external, kLtypeTable, wanted);
+  if (el < 0) {
+    const int32_t hl = findEntry(host, kLtypeTable, hostName);
+    if (hl >= 0) zebv_CopyLinetypeEntry(host, hl, external, &el, wanted);
+  }
+  return el;
+}
+
+}  // namespace
+
 void zebv_ShareHostLayer(DrawingDatabase* host, DrawingDatabase* external, const char* layer) {
   const int32_t hi = findEntry(host, kLayerTable, layer);
   if (hi < 0) return;
   char linetype[kNameSize];
   linetypeNameOf(host, hi, linetype);
   int32_t ei = findEntry(external, kLayerTable, layer);
-  int32_t el = linetype[0] ? findEntry(external, kLtypeTable, linetype) : -1;
-  if (linetype[0] && el < 0) {
-    const int32_t hl = findEntry(host, kLtypeTable, linetype);
-    if (hl >= 0) zebv_CopyLinetypeEntry(host, hl, external, &el, linetype);
-  }
-  zebv_CopyLayerEntry(host, hi, external, &ei, layer, el);
+  zebv_CopyLayerEntry(host, hi, external, &ei, layer, externalLinetype(host, external, linetype, linetype));
 }
 
 void zebv_ShareStandardEntries(DrawingDatabase* host, DrawingDatabase* external) {
@@ -163,7 +175,11 @@ int32_t hostLinetype(DrawingDatabase* host, DrawingDatabase* external, int32_t l
 
 }  // namespace
 
-void zebv_ImportXrefLayers(DrawingDatabase* host, DrawingDatabase* external, const char* prefix) {
+namespace {
+
+// Each external layer but "0" and "DEFPOINTS" into the host under its prefixed name: updated with
+// the external settings, or (`retain`) only made when the host has none of its own.
+void mergeExternalLayers(DrawingDatabase* host, DrawingDatabase* external, const char* prefix, bool retain) {
   const int32_t count = zeb_TableCount(external, kLayerTable);
   char name[kNameSize], key[kNameSize];
   for (int32_t i = 0; i < count; ++i) {
@@ -171,23 +187,21 @@ void zebv_ImportXrefLayers(DrawingDatabase* host, DrawingDatabase* external, con
     nameOf(external, kLayerTable, i, name);
     join(key, prefix, name);
     int32_t hi = findEntry(host, kLayerTable, key);
-    const int32_t linetype = hostLinetype(host, external, i, prefix, false);
+    if (retain && hi >= 0) continue;
+    const int32_t linetype = hostLinetype(host, external, i, prefix, retain);
     zebv_CopyLayerEntry(external, i, host, &hi, key, linetype);
   }
 }
 
+}  // namespace
+
+void zebv_ImportXrefLayers(DrawingDatabase* host, DrawingDatabase* external, const char* prefix) {
+  mergeExternalLayers(host, external, prefix, false);
+}
+
 void zebv_RetainXrefLayers(DrawingDatabase* host, DrawingDatabase* external, const char* prefix) {
-  const int32_t count = zeb_TableCount(external, kLayerTable);
-  char name[kNameSize], key[kNameSize];
-  for (int32_t i = 0; i < count; ++i) {
-    if (standardLayer(external, i)) continue;
-    nameOf(external, kLayerTable, i, name);
-    join(key, prefix, name);
-    int32_t hi = findEntry(host, kLayerTable, key);
-    if (hi >= 0) continue;
-    const int32_t linetype = hostLinetype(host, external, i, prefix, true);
-    zebv_CopyLayerEntry(external, i, host, &hi, key, linetype);
-  }
+  mergeExternalLayers(host, external, prefix, true);
+  char name[kNameSize];
   // The host's settings of its prefixed layers go into the external drawing.
   const int32_t hosts = zeb_TableCount(host, kLayerTable);
   for (int32_t h = 0; h < hosts; ++h) {
@@ -198,12 +212,7 @@ void zebv_RetainXrefLayers(DrawingDatabase* host, DrawingDatabase* external, con
     char linetype[kNameSize];
     linetypeNameOf(host, h, linetype);
     const char* plain = afterPrefix(linetype, prefix);
-    const char* wanted = plain ? plain : linetype;
-    int32_t el = wanted[0] ? findEntry(external, kLtypeTable, wanted) : -1;
-    if (wanted[0] && el < 0) {
-      const int32_t hl = findEntry(host, kLtypeTable, linetype);
-      if (hl >= 0) zebv_CopyLinetypeEntry(host, hl, external, &el, wanted);
-    }
+    const int32_t el = externalLinetype(host, external, linetype, plain ? plain : linetype);
     zebv_CopyLayerEntry(host, h, external, &ei, rest, el);
   }
 }
@@ -229,52 +238,6 @@ int32_t zebv_MergeXrefTables(DrawingDatabase* host, DrawingDatabase* external, c
 // ---- Opening ----
 
 namespace {
-
-struct XrefSearch {
-  char directory[kPathCapacity];  // the host drawing's own, empty when it has none
-  char acad[4096];                // the ACAD variable as read at the start of the walk
-  std::size_t at;
-};
-
-// The directories an external drawing is looked for in: the host drawing's own, then each entry of
-// the ACAD environment variable, read afresh for every search.
-int32_t xrefDirectories(int32_t state, void** slot, char* directory, int32_t size, void*, void* start2) {
-  auto* s = static_cast<XrefSearch*>(*slot);
-  switch (state) {
-    case 0: {
-      s = static_cast<XrefSearch*>(zeb_Calloc(sizeof(XrefSearch)));
-      if (s == nullptr) return -1;
-      if (auto* host = static_cast<FileName*>(start2)) zeb_GetFileDirectory(host, s->directory, sizeof s->directory);
-      *slot = s;
-      return 1;
-    }
-    case 1:
-      if (s->directory[0] != '\0' && size > 0) {
-        std::snprintf(directory, static_cast<std::size_t>(size), "%s", s->directory);
-        return 2;
-      }
-      [[fallthrough]];
-    case 2: {
-      const DWORD n = GetEnvironmentVariableA("ACAD", s->acad, sizeof s->acad);
-      if (n == 0 || n >= sizeof s->acad) s->acad[0] = '\0';
-      s->at = 0;
-    }
-      [[fallthrough]];
-    case 3: {
-      if (s->acad[s->at] == '\0' || size < 1) return 4;
-      int32_t n = 0;
-      while (s->acad[s->at] != '\0' && s->acad[s->at] != ';' && n < size - 1) directory[n++] = s->acad[s->at++];
-      if (s->acad[s->at] == ';') ++s->at;
-      directory[n] = '\0';
-      return 3;
-    }
-    case 4:
-      zeb_Free(s);
-      *slot = nullptr;
-      return 5;
-    default: return -1;
-  }
-}
 
 // External drawings the cursor already reads through, itself included.
 int32_t externalDepth(EntityCursor* k) {
@@ -336,7 +299,7 @@ int16_t zebv_OpenXrefBlock(EntityCursor* k, const EntityRecord* block) {
   const char* path = block->body.Block.XrefPath;
   if (path == nullptr || path[0] == '\0' || k->minsert == nullptr || externalDepth(k) >= kMostExternalDepth) return 0;
   DrawingDatabase* host = k->database;
-  FileName* found = zeb_FindFile(path, kFileTypeDwg, xrefDirectories, host->settings, host->fileName);
+  FileName* found = zeb_FindFile(path, kFileTypeDwg, zeb_NextXrefDir, host->settings, host->fileName);
   if (found == nullptr) return 2;
   DrawingDatabase* external = regularFile(found) ? zeb_AllocDrawingDatabase() : nullptr;
   if (external == nullptr || zeb_OpenDwgUnchecked(found, external) == nullptr) {
@@ -355,8 +318,7 @@ int16_t zebv_OpenXrefBlock(EntityCursor* k, const EntityRecord* block) {
     if (linetype >= 0) {
       char name[kNameSize];
       nameOf(host, kLtypeTable, linetype, name);
-      int32_t el = findEntry(external, kLtypeTable, name);
-      if (el < 0 && name[0]) zebv_CopyLinetypeEntry(host, linetype, external, &el, name);
+      const int32_t el = externalLinetype(host, external, name, name);
       if (el >= 0) level.LayerLinetype = static_cast<int16_t>(el);
     }
     double base[3] = {0, 0, 0};
