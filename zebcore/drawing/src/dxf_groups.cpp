@@ -16,6 +16,22 @@ void countLine(DxfGroups* g) {
   if (g->line && *g->line >= 0 && *g->line < std::numeric_limits<int32_t>::max()) ++*g->line;
 }
 
+// The first byte from p on that ends a line (LF, CR or NUL), or end. Lines are mostly short runs of
+// printable bytes, taken eight at a time while none of them is below 14.
+const uint8_t* lineEnd(const uint8_t* p, const uint8_t* end) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  for (; end - p >= 8; p += 8) {
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    if (((x - kOnes * 14) & ~x & kOnes * 0x80) == 0) continue;
+    for (const uint8_t* word = p; p < word + 8; ++p)
+      if (*p == '\n' || *p == '\r' || *p == '\0') return p;
+    p -= 8;
+  }
+  while (p < end && *p != '\n' && *p != '\r' && *p != '\0') ++p;
+  return p;
+}
+
 // Reads one text line (ended by LF, CR, CR LF or NUL) straight from the stream's buffer. At most
 // `capacity` - 1 characters are kept; the rest of a longer line is consumed, so that a long value
 // never makes its tail be taken for the next group's code. A last line without an end is a line.
@@ -31,8 +47,7 @@ int32_t readLine(BinaryStream* s, char* out, int32_t capacity) {
     any = true;
     const uint8_t* p = s->buffer + s->position;
     const uint8_t* end = s->buffer + s->fill;
-    const uint8_t* q = p;
-    while (q < end && *q != '\n' && *q != '\r' && *q != '\0') ++q;
+    const uint8_t* q = lineEnd(p, end);
     int32_t take = static_cast<int32_t>(q - p);
     if (take > capacity - 1 - kept) take = capacity - 1 - kept;
     std::memcpy(out + kept, p, static_cast<std::size_t>(take));
@@ -88,6 +103,11 @@ int hexDigit(char c) {
 void decodeCarets(DxfGroups* g) {
   char* text = g->text;
   if (std::memchr(text, '^', static_cast<std::size_t>(g->length)) == nullptr) return;
+  if (g->caretsOf) {
+    g->carets = g->caretsOf(g->caretsContext);
+    g->caretsOf = nullptr;
+    if (!g->carets) return;
+  }
   int32_t out = 0;
   for (int32_t i = 0; i < g->length; ++i) {
     const char next = i + 1 < g->length ? text[i + 1] : '\0';
@@ -265,6 +285,8 @@ void zeb_DxfStartGroups(DxfGroups* g, BinaryStream* stream, bool binary, bool wi
   g->valueRead = true;
   g->pushedBack = false;
   g->carets = true;
+  g->caretsOf = nullptr;
+  g->caretsContext = nullptr;
   g->length = 0;
   g->real = 0;
   g->integer = 0;
@@ -329,6 +351,112 @@ int32_t zeb_DxfReadValue(DxfGroups* g) {
 
 int32_t zeb_DxfReadGroup(DxfGroups* g) {
   const int32_t code = zeb_DxfNextCode(g);
+  if (code == kDxfEndOfData || !zeb_DxfReadValue(g)) return kDxfEndOfData;
+  return code;
+}
+
+namespace {
+
+// A binary group of a one-byte code, neither 0 nor a comment, whose value lies whole in the buffer:
+// read where it lies. Answers its code, or -1 with nothing consumed.
+int32_t quickBinaryGroup(DxfGroups* g) {
+  BinaryStream* s = g->stream;
+  const uint8_t* p = s->buffer + s->position;
+  const int32_t have = s->fill - s->position;
+  if (have < 3 || p[0] == 0 || p[0] == 255) return -1;
+  const int32_t code = p[0];
+  int32_t size;
+  switch (kValueTypes.byCode[code]) {
+    case DxfValueType::Real: {
+      if (have < 9) return -1;
+      double v;
+      std::memcpy(&v, p + 1, 8);
+      if (!std::isfinite(v)) v = 0;
+      g->real = v;
+      g->integer = std::fabs(v) < 2147483647.0 ? static_cast<int32_t>(v) : 0;
+      size = 9;
+      break;
+    }
+    case DxfValueType::Int16: {
+      int16_t v;
+      std::memcpy(&v, p + 1, 2);
+      g->integer = v;
+      g->real = v;
+      size = 3;
+      break;
+    }
+    case DxfValueType::Int32: {
+      if (have < 5) return -1;
+      int32_t v;
+      std::memcpy(&v, p + 1, 4);
+      g->integer = v;
+      g->real = v;
+      size = 5;
+      break;
+    }
+    case DxfValueType::String: {
+      const int32_t span = have - 1 < kDxfValueBuffer ? have - 1 : kDxfValueBuffer;
+      const auto* zero = static_cast<const uint8_t*>(std::memchr(p + 1, 0, static_cast<std::size_t>(span)));
+      if (!zero) return -1;
+      const auto length = static_cast<int32_t>(zero - (p + 1));
+      std::memcpy(g->text, p + 1, static_cast<std::size_t>(length));
+      g->text[length] = '\0';
+      g->length = length;
+      s->position += length + 2;
+      return code;
+    }
+    default: return -1;
+  }
+  g->text[0] = '\0';
+  g->length = 0;
+  s->position += size;
+  return code;
+}
+
+// An ASCII group, neither 0 nor a comment, whose code line (blanks and at most four digits) and value
+// line lie whole in the buffer: read where they lie. Answers its code, or -1 with nothing consumed.
+int32_t quickAsciiGroup(DxfGroups* g) {
+  BinaryStream* s = g->stream;
+  const uint8_t* p = s->buffer + s->position;
+  const uint8_t* end = s->buffer + s->fill;
+  while (p < end && *p == ' ') ++p;
+  int32_t code = 0, digits = 0;
+  for (; p < end && *p >= '0' && *p <= '9' && digits < 4; ++p, ++digits) code = code * 10 + (*p - '0');
+  if (digits == 0 || code == 0 || code == kDxfCommentCode || code > kDxfLastCode || p + 1 >= end ||
+      (*p != '\n' && *p != '\r'))
+    return -1;
+  p += (p[0] == '\r' && p[1] == '\n') ? 2 : 1;
+  const uint8_t* q = lineEnd(p, end);
+  // The line end, and the LF after a CR, must be in the buffer too; a long value takes the line reader.
+  if (q + 1 >= end || q - p > kDxfValueBuffer - 1) return -1;
+  const auto length = static_cast<int32_t>(q - p);
+  std::memcpy(g->text, p, static_cast<std::size_t>(length));
+  g->text[length] = '\0';
+  g->length = length;
+  q += (q[0] == '\r' && q[1] == '\n') ? 2 : 1;
+  s->position = static_cast<int32_t>(q - s->buffer);
+  if (g->carets && kValueTypes.byCode[code] == DxfValueType::String) decodeCarets(g);
+  countLine(g);
+  return code;
+}
+
+}  // namespace
+
+int32_t zeb_DxfRecordGroup(DxfGroups* g) {
+  if (g->stream && !g->pushedBack && !isFatal(g)) {
+    const int32_t code = g->binary ? (g->wideCodes ? -1 : quickBinaryGroup(g)) : quickAsciiGroup(g);
+    if (code > 0) {
+      g->code = code;
+      g->valueRead = true;
+      countLine(g);
+      return code;
+    }
+  }
+  const int32_t code = zeb_DxfNextCode(g);
+  if (code == 0) {
+    zeb_DxfPushBack(g);
+    return 0;
+  }
   if (code == kDxfEndOfData || !zeb_DxfReadValue(g)) return kDxfEndOfData;
   return code;
 }

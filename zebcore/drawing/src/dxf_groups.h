@@ -31,6 +31,9 @@ struct DxfGroups {
   bool valueRead;     // the current group's value has been read
   bool pushedBack;    // the current group is delivered again by the next zeb_DxfNextCode
   bool carets;        // ASCII string values have their caret escapes decoded (on unless turned off)
+  // When set, decides `carets` at the first caret met, so that a file without carets never asks.
+  bool (*caretsOf)(const void* context);
+  const void* caretsContext;
   int32_t length;     // characters in text (a binary chunk: bytes in chunk)
   double real;        // binary numbers
   int32_t integer;
@@ -51,6 +54,10 @@ int32_t zeb_DxfNextCode(DxfGroups* g);
 int32_t zeb_DxfReadValue(DxfGroups* g);
 // Both; answers the code or kDxfEndOfData.
 int32_t zeb_DxfReadGroup(DxfGroups* g);
+// The next group of a record with its value, or 0 when a group 0 comes (its code read, its value
+// left unread and the group pushed back), kDxfEndOfData on failure. Groups that lie whole in the
+// stream's buffer are taken from it directly.
+int32_t zeb_DxfRecordGroup(DxfGroups* g);
 // Delivers the current group, value included, once more from the next zeb_DxfNextCode.
 void zeb_DxfPushBack(DxfGroups* g);
 

@@ -50,24 +50,28 @@ void formName(char* text) {
 // the like.
 bool sectionKeyword(const DxfGroups& g, const char* word) { return std::strcmp(g.text, word) == 0; }
 
-void startGroups(DxfGroups* g, DrawingDatabase* db, BinaryStream* stream, int32_t* line) {
-  zeb_DxfStartGroups(g, stream, db->binaryDxf != 0, db->binaryDxf == 2, line, &db->dxfFatal);
+// Whether the drawing's code page leaves caret escapes to be decoded.
+bool caretsDecoded(const void* context) {
+  auto* db = static_cast<DrawingDatabase*>(const_cast<void*>(context));
   int32_t codePage = 0;
-  if (db->header && zeb_Delivered(zeb_AccessHeaderShort(kRead, db, 169, &codePage)))
-    g->carets = !zeb_IsDoubleByteCodePage(codePage);
+  return !(db->header && zeb_Delivered(zeb_AccessHeaderShort(kRead, db, 169, &codePage)) &&
+           zeb_IsDoubleByteCodePage(codePage));
+}
+
+// `lazy`: the code page is asked only at the first caret, for reads during which it cannot change.
+void startGroups(DxfGroups* g, DrawingDatabase* db, BinaryStream* stream, int32_t* line, bool lazy = false) {
+  zeb_DxfStartGroups(g, stream, db->binaryDxf != 0, db->binaryDxf == 2, line, &db->dxfFatal);
+  if (lazy) {
+    g->caretsOf = caretsDecoded;
+    g->caretsContext = db;
+  } else {
+    g->carets = caretsDecoded(db);
+  }
 }
 
 // The next group of the record being read, with its value; 0 when a group 0 ends the record (left to
 // be read again, its value unread), kDxfEndOfData on failure.
-int32_t recordGroup(DxfGroups* g) {
-  const int32_t code = zeb_DxfNextCode(g);
-  if (code == 0) {
-    zeb_DxfPushBack(g);
-    return 0;
-  }
-  if (code == kDxfEndOfData || !zeb_DxfReadValue(g)) return kDxfEndOfData;
-  return code;
-}
+int32_t recordGroup(DxfGroups* g) { return zeb_DxfRecordGroup(g); }
 
 // Passes over groups up to the next group 0, which is left to be read again.
 bool skipToZero(DxfGroups* g) {
@@ -752,6 +756,7 @@ struct NameSlot {
 struct NameCache {
   NameSlot slots[kNameSlots];
   int32_t next = 0;
+  int32_t hit = 0;  // the slot found last, tried first
 };
 NameCache g_nameCache[kTableCount + 1];
 
@@ -785,17 +790,32 @@ bool heldName(DrawingDatabase* db, int32_t tableId, int32_t index, const char* s
   return std::strncmp(held, stored, static_cast<std::size_t>(f.capacity)) == 0;
 }
 
+// Whether `text`, formed as formName forms it, is `formed`.
+bool sameFormed(const char* formed, const char* text) {
+  for (;; ++formed, ++text) {
+    const char c = *text == ' ' ? '_' : *text;
+    if (c != *formed) return false;
+    if (c == '\0') return true;
+  }
+}
+
 int32_t tableIndex(DrawingDatabase* db, int32_t tableId, const char* text) {
+  // A name has at most one slot, so the order the slots are tried in changes no answer.
+  NameCache& cache = g_nameCache[tableId];
+  for (int32_t k = 0; k < kNameSlots; ++k) {
+    const int32_t at = (cache.hit + k) % kNameSlots;
+    NameSlot& slot = cache.slots[at];
+    if (slot.db != db || !sameFormed(slot.name, text)) continue;
+    if (heldName(db, tableId, slot.index, slot.stored)) {
+      cache.hit = at;
+      return slot.index;
+    }
+    slot.db = nullptr;
+  }
   char name[kDxfValueBuffer];
   int32_t n = 0;
   for (; text[n] != '\0' && n < kDxfValueBuffer - 1; ++n) name[n] = text[n] == ' ' ? '_' : text[n];
   name[n] = '\0';  // formed as formName forms it
-  NameCache& cache = g_nameCache[tableId];
-  for (NameSlot& slot : cache.slots) {
-    if (slot.db != db || std::strcmp(slot.name, name) != 0) continue;
-    if (heldName(db, tableId, slot.index, slot.stored)) return slot.index;
-    slot.db = nullptr;
-  }
   const TableKindDef* kind = zeb_TableKind(tableId);
   const int32_t index = zeb_FindTableName(db, name, kind->countId, kind->nameField);
   const NameField& f = nameField(tableId);
@@ -1097,7 +1117,7 @@ int32_t zeb_DxfReadEntity(DxfEntityRead* r) {
   if (!db || !r->stream || !r->record || db->dxfFatal) return kStepFailed;
   const int32_t end = r->nested ? kStepLast : kStepEnd;
   DxfGroups g;
-  startGroups(&g, db, r->stream, &db->dxfLine);
+  startGroups(&g, db, r->stream, &db->dxfLine, true);
   for (;;) {
     if (zeb_TellStream(r->stream) >= r->rangeEnd) return end;
     // The stream stands at the value of a group 0: the entity's name.
