@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     }
     std::string out;
     ok = host::RunScript(host, text.str(), &out) && ok;
-    std::fputs(out.c_str(), stdout);
+    std::fwrite(out.data(), 1, out.size(), stdout);  // all of it, a NUL in it included
   }
   return ok ? 0 : 1;
 }

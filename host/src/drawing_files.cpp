@@ -535,9 +535,9 @@ bool Host::SaveDrawing(int document, const std::string& path, std::string* error
     return false;
   }
   const Document& doc = *state_->docs[size_t(document - 1)];
-  // Written beside the target first, so that a write that fails half-way leaves the old file whole.
-  const std::string part = path + ".saving";
-  Grip* drawing = ZEB_CreateDXFDrawing(part.c_str(), kRelease);
+  // The engine puts the file in place only when it is complete, and refuses a read-only one; a
+  // write that fails half-way is abandoned, which leaves the old file whole.
+  Grip* drawing = ZEB_CreateDXFDrawing(path.c_str(), kRelease);
   if (!drawing) {
     if (error) *error = EngineError(("cannot write " + path).c_str(), nullptr);
     return false;
@@ -554,17 +554,12 @@ bool Host::SaveDrawing(int document, const std::string& path, std::string* error
   for (size_t i = 0; ok && i < doc.entities.size(); ++i)
     ok = WriteWithFollowers(drawing, drawing, *doc.entities[i], names, &why);
   ZEB_ClearError(nullptr);
-  ZEB_CloseDrawing(drawing);
-  if (ok && ZEB_GetError(nullptr) != 0) {
-    ok = false;
-    why = EngineError("cannot finish the file", nullptr);
+  if (!ok) {
+    ZEB_ReleaseGrip(drawing);
+  } else {
+    ZEB_CloseDrawing(drawing);
+    if (ZEB_GetError(nullptr) != 0) ok = false, why = EngineError("cannot finish the file", nullptr);
   }
-  std::error_code ec;
-  if (ok) {
-    std::filesystem::rename(part, path, ec);
-    if (ec) ok = false, why = ec.message();
-  }
-  if (!ok) std::filesystem::remove(part, ec);
   if (!ok && error) *error = "cannot write " + path + ": " + why;
   return ok;
 }

@@ -129,6 +129,7 @@ bool RunScript(Host& host, const std::string& script, std::string* out) {
   std::map<std::string, int> loaded;  // path -> InstanceID
   while (std::getline(in, line)) {
     ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // a script with CR LF line ends
     if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
     std::vector<std::string> w = Words(line);
     if (w.empty()) continue;

@@ -1,6 +1,7 @@
 // Drawings read into documents and written back through the drawing engine.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -264,6 +265,43 @@ TEST_F(DrawingFileTest, ScriptOpensAndSavesTheActiveDrawing) {
                               &out))
       << out;
   EXPECT_EQ(host.DocumentCount(), 3);
+}
+
+// Scripts written with CR LF line ends run as they read; a save refuses to replace a read-only file
+// (as the engine's own save does) and leaves it and its mode alone.
+TEST_F(DrawingFileTest, ScriptsWithCrLfRunAndASaveLeavesAReadOnlyFileAlone) {
+  const std::string sample = std::string(ZEB_FIXTURES) + "/dwg-samples/ac1009-entities-2d.dwg";
+  const std::string locked = Write("locked.dxf", "old contents\n");
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
+  std::string out;
+  EXPECT_TRUE(host::RunScript(host, "open " + sample + "\r\nexpect-entities 10\r\nsave " + dir + "/copy.dxf\r\n", &out))
+      << out;
+  EXPECT_TRUE(std::filesystem::exists(dir + "/copy.dxf"));
+  out.clear();
+  EXPECT_FALSE(host::RunScript(host, "save " + locked + "\r\n", &out));
+  EXPECT_NE(out.find("line 1: save failed"), std::string::npos) << out;
+  std::stringstream kept;
+  kept << std::ifstream(locked).rdbuf();
+  EXPECT_EQ(kept.str(), "old contents\n");
+  EXPECT_EQ(std::filesystem::status(locked).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read);
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) files.push_back(entry.path().filename());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"copy.dxf", "locked.dxf"}));  // no spool or part left
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+}
+
+// The runner shows all of its report, also what follows a NUL byte in it.
+TEST_F(DrawingFileTest, TheRunnerShowsWhatFollowsANul) {
+  const std::string script = Write("nul.txt", std::string("ab\0cd\nzz\n", 9));
+  FILE* run = popen((std::string(HOSTRUN) + " " + script + " 2>&1").c_str(), "r");
+  ASSERT_NE(run, nullptr);
+  std::string shown;
+  char buffer[256];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, run)) > 0;) shown.append(buffer, n);
+  EXPECT_EQ(WEXITSTATUS(pclose(run)), 1);
+  EXPECT_NE(shown.find("line 2: zz failed"), std::string::npos) << shown;
 }
 
 }  // namespace
