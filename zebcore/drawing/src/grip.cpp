@@ -161,6 +161,11 @@ void zeb_SetGripRelease(GripClass cls, GripRelease release) {
   if (cls != GripClass::None && cls != GripClass::Table && index < std::size(g_release)) g_release[index] = release;
 }
 
+GripRelease zeb_GetGripRelease(GripClass cls) {
+  auto index = static_cast<std::size_t>(cls);
+  return index < std::size(g_release) ? g_release[index] : nullptr;
+}
+
 void zeb_SetDxfLineSource(DxfLineSource source) { g_dxfLineSource = source; }
 DxfLineSource zeb_GetDxfLineSource() { return g_dxfLineSource; }
 

@@ -101,6 +101,7 @@ int32_t zeb_DrawingKindOfGrip(Grip* grip);
 // zeb_FreeGrip). A class without one has only its grip freed.
 using GripRelease = void (*)(Grip* grip);
 void zeb_SetGripRelease(GripClass cls, GripRelease release);
+GripRelease zeb_GetGripRelease(GripClass cls);
 
 // The DXF line counter of a drawing (ZEB_GetDXFLineNumber); installed by the DXF reader.
 using DxfLineSource = int32_t (*)(Grip* drawingGrip);

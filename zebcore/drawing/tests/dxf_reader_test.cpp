@@ -441,6 +441,7 @@ TEST(DxfOpen, FailuresReportTheirOwnCause) {
       {"code out of range", dxfText({{0, "SECTION"}, {2, "HEADER"}, {1234, "x"}, {0, "EOF"}}), kErrDxfStructure},
       {"ends inside the header", dxfText({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}}) + "1\n", kErrTruncated},
   };
+  const int32_t grips = ZEB_GetGripCount();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // A code left by an earlier call never stands in for this open's cause.
@@ -452,7 +453,7 @@ TEST(DxfOpen, FailuresReportTheirOwnCause) {
   zeb_SetGlobalError(kErrVersion12);
   EXPECT_EQ(ZEB_OpenDrawing("/no/such/dir/none.dxf"), nullptr);
   EXPECT_EQ(ZEB_GetError(nullptr), kErrOpenFile);
-  EXPECT_EQ(ZEB_GetGripCount(), 0);
+  EXPECT_EQ(ZEB_GetGripCount(), grips);
 }
 
 TEST(DxfOpen, ALaterReleaseIsReportedAndItsEntitiesPassedOver) {
@@ -593,6 +594,7 @@ TEST(DrawingOpen, TheContentsDecideTheFormatWhateverTheExtension) {
 }
 
 TEST(DrawingGrips, CloseAndFileHandleCallsCheckTheirGrip) {
+  const int32_t grips = ZEB_GetGripCount();
   OpenedDrawing d(sample());
   ASSERT_NE(d.grip_, nullptr);
   zeb_CloseDrawingsFileHandle(d.grip_);
@@ -615,7 +617,7 @@ TEST(DrawingGrips, CloseAndFileHandleCallsCheckTheirGrip) {
   // Releasing the grip closes the drawing.
   ZEB_ReleaseGrip(d.grip_);
   d.grip_ = nullptr;
-  EXPECT_EQ(ZEB_GetGripCount(), 0);
+  EXPECT_EQ(ZEB_GetGripCount(), grips);
 }
 
 TEST(DrawingGrips, TheReleaseIsOnlyEverRaised) {

@@ -24,6 +24,7 @@ std::string readAll(const std::string& path) {
 // Drive C: and D: over a scratch directory; C:\work is the current directory, D: keeps \sub.
 class FileNames : public ::testing::Test {
  protected:
+  zebtest::PathState paths;  // made first, put back last
   TempDir dir;
   std::vector<FileName*> made;
 

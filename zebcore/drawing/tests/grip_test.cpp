@@ -26,6 +26,37 @@ Grip* makeGrip(int32_t kind, Grip* parent = nullptr) {
   return grip;
 }
 
+// Each test starts from the hooks of a fresh process, whatever ran before it in the same process (no
+// release operations and no DXF line source until the first open installs them), and the hooks it
+// changes (error handler, line source, release operations, allocation failures) are put back after it.
+class EngineHooks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lineSource_ = zeb_GetDxfLineSource();
+    zeb_SetDxfLineSource(nullptr);
+    for (int c = 0; c < kClasses; ++c) {
+      releases_[c] = zeb_GetGripRelease(static_cast<GripClass>(c));
+      zeb_SetGripRelease(static_cast<GripClass>(c), nullptr);
+    }
+  }
+  void TearDown() override {
+    ZEB_SetErrorHandler(nullptr);
+    zeb_SetDxfLineSource(lineSource_);
+    for (int c = 0; c < kClasses; ++c) zeb_SetGripRelease(static_cast<GripClass>(c), releases_[c]);
+    MemTestFailAfter(0, 0);
+    g_calls.clear();
+  }
+
+ private:
+  static constexpr int kClasses = 6;
+  DxfLineSource lineSource_ = nullptr;
+  GripRelease releases_[kClasses] = {};
+};
+using ErrorRoutine = EngineHooks;
+using ErrorExports = EngineHooks;
+using Grips = EngineHooks;
+using ReleaseGrip = EngineHooks;
+
 enum class Target { None, Valid, Released, KindZero, Forged, FreedHeap };
 
 // Pointers the engine must reject without reading them: a released grip, a kind-0 grip, an address
@@ -50,7 +81,7 @@ Grip* target(Target t, Grip* valid) {
   return nullptr;
 }
 
-TEST(ErrorRoutine, StoresCodeAndCallsHandlerByGripAndCode) {
+TEST_F(ErrorRoutine, StoresCodeAndCallsHandlerByGripAndCode) {
   struct Case {
     Target grip;
     bool storedInGrip;
@@ -85,7 +116,7 @@ TEST(ErrorRoutine, StoresCodeAndCallsHandlerByGripAndCode) {
   }
 }
 
-TEST(ErrorExports, AnswerByGripState) {
+TEST_F(ErrorExports, AnswerByGripState) {
   struct Case {
     Target grip;
     int32_t type;      // ZEB_GetGripType
@@ -126,7 +157,7 @@ TEST(ErrorExports, AnswerByGripState) {
   }
 }
 
-TEST(ErrorExports, LastErrorNamesTheLatestFailureWhateverGripItConcerned) {
+TEST_F(ErrorExports, LastErrorNamesTheLatestFailureWhateverGripItConcerned) {
   Grip* a = makeGrip(kGripDwgRead);
   Grip* b = makeGrip(kGripDisplay);
   zeb_SetError(a, 16);
@@ -140,7 +171,7 @@ TEST(ErrorExports, LastErrorNamesTheLatestFailureWhateverGripItConcerned) {
   EXPECT_TRUE(g_calls.empty());
 }
 
-TEST(Grips, KindTableDrivesClassesAndDrawingLookup) {
+TEST_F(Grips, KindTableDrivesClassesAndDrawingLookup) {
   Grip* drawing = makeGrip(kGripDwgRead);
   for (int32_t kind = 1; kind <= 21; ++kind) {
     SCOPED_TRACE(kind);
@@ -169,7 +200,7 @@ TEST(Grips, KindTableDrivesClassesAndDrawingLookup) {
   EXPECT_EQ(zeb_TableIdOfKind(3), 0);
 }
 
-TEST(Grips, LookupsOnInvalidGripsRaiseErrorOneOnTheGrip) {
+TEST_F(Grips, LookupsOnInvalidGripsRaiseErrorOneOnTheGrip) {
   ZEB_SetErrorHandler(recordingHandler);
   Grip* released = makeGrip(kGripDwgRead);
   ZEB_ReleaseGrip(released);
@@ -184,7 +215,7 @@ TEST(Grips, LookupsOnInvalidGripsRaiseErrorOneOnTheGrip) {
   }
 }
 
-TEST(Grips, GripWhoseDrawingWasReleasedLeadsToNoDrawing) {
+TEST_F(Grips, GripWhoseDrawingWasReleasedLeadsToNoDrawing) {
   Grip* drawing = makeGrip(kGripDwgRead);
   Grip* entity = makeGrip(kGripEntity, drawing);
   Grip* table = makeGrip(kGripLayerTable, drawing);
@@ -200,7 +231,7 @@ TEST(Grips, GripWhoseDrawingWasReleasedLeadsToNoDrawing) {
   ZEB_ReleaseGrip(reused);
 }
 
-TEST(Grips, SetGripKindRejectsKindsOutsideTheTable) {
+TEST_F(Grips, SetGripKindRejectsKindsOutsideTheTable) {
   Grip* grip = zeb_NewGrip();
   for (int32_t kind : {0, -1, 22, 127}) {
     zeb_SetGlobalError(0);
@@ -219,7 +250,7 @@ void fakeRelease(Grip* grip) {
   zeb_FreeGrip(grip);
 }
 
-TEST(ReleaseGrip, DispatchesByClassAndCountsGrips) {
+TEST_F(ReleaseGrip, DispatchesByClassAndCountsGrips) {
   zeb_SetGripRelease(GripClass::Drawing, fakeRelease<GripClass::Drawing>);
   zeb_SetGripRelease(GripClass::Iterator, fakeRelease<GripClass::Iterator>);
   zeb_SetGripRelease(GripClass::Entity, fakeRelease<GripClass::Entity>);
@@ -245,7 +276,7 @@ TEST(ReleaseGrip, DispatchesByClassAndCountsGrips) {
   }
 }
 
-TEST(ReleaseGrip, InvalidGripsFreeNothingAndRaiseThree) {
+TEST_F(ReleaseGrip, InvalidGripsFreeNothingAndRaiseThree) {
   Grip* keep = makeGrip(kGripEntity);
   const int32_t before = ZEB_GetGripCount();
   for (Target t : {Target::None, Target::Released, Target::Forged, Target::FreedHeap}) {
@@ -260,7 +291,7 @@ TEST(ReleaseGrip, InvalidGripsFreeNothingAndRaiseThree) {
   ZEB_ReleaseGrip(keep);
 }
 
-TEST(ReleaseGrip, GripLeftWithoutAKindIsStillFreed) {
+TEST_F(ReleaseGrip, GripLeftWithoutAKindIsStillFreed) {
   const int32_t before = ZEB_GetGripCount();
   Grip* grip = zeb_NewGrip();
   zeb_SetGripKind(grip, 30);
@@ -270,7 +301,7 @@ TEST(ReleaseGrip, GripLeftWithoutAKindIsStillFreed) {
   EXPECT_EQ(ZEB_GetGripCount(), before);
 }
 
-TEST(Grips, ManyGripsStayDistinctAndValidAcrossArenaGrowth) {
+TEST_F(Grips, ManyGripsStayDistinctAndValidAcrossArenaGrowth) {
   const int32_t before = ZEB_GetGripCount();
   std::vector<Grip*> grips;
   for (int i = 0; i < 5000; ++i) grips.push_back(makeGrip(1 + i % 21));
@@ -282,11 +313,20 @@ TEST(Grips, ManyGripsStayDistinctAndValidAcrossArenaGrowth) {
   EXPECT_EQ(ZEB_GetGripCount(), before);
 }
 
-TEST(Grips, NewGripFailsCleanlyWhenMemoryRunsOut) {
+TEST_F(Grips, NewGripFailsCleanlyWhenMemoryRunsOut) {
+  // With allocation failing, grips come from the free slots left until one needs new memory.
   MemTestFailAfter(1, 1);
-  EXPECT_EQ(zeb_NewGrip(), nullptr);
+  std::vector<Grip*> taken;
+  int32_t before = 0;
+  for (Grip* g = nullptr; taken.size() < 1000000;) {
+    before = ZEB_GetGripCount();
+    if ((g = zeb_NewGrip()) == nullptr) break;
+    taken.push_back(g);
+  }
   MemTestFailAfter(0, 0);
-  EXPECT_EQ(ZEB_GetGripCount(), 0);
+  EXPECT_LT(taken.size(), 1000000u);
+  EXPECT_EQ(ZEB_GetGripCount(), before);  // the failed call counts nothing
+  for (Grip* g : taken) zeb_FreeGrip(g);
   Grip* grip = zeb_NewGrip();
   ASSERT_NE(grip, nullptr);
   EXPECT_EQ(grip->kind, 0);
@@ -297,7 +337,7 @@ TEST(Grips, NewGripFailsCleanlyWhenMemoryRunsOut) {
 int32_t g_lineOf = 0;
 int32_t fakeDxfLine(Grip* drawing) { return drawing->error == 0 ? g_lineOf : -99; }
 
-TEST(ErrorExports, DxfLineNumberComesFromTheDrawingOrTheLastReadError) {
+TEST_F(ErrorExports, DxfLineNumberComesFromTheDrawingOrTheLastReadError) {
   zeb_SetDxfErrorLine(120);
   Grip* drawing = makeGrip(kGripDxfRead);
   Grip* entity = makeGrip(kGripEntity, drawing);

@@ -10,9 +10,42 @@
 #include <string>
 #include <vector>
 
+#include <windows.h>
+
 #include "filename.h"
 
 namespace zebtest {
+
+// The path model of the Windows stand-in as a test found it (drive mappings, current directory) and
+// the run time's random sequence from its start, put back when the test ends: tests that set drives
+// leave the next test in the same process the state it would have had alone.
+class PathState {
+ public:
+  PathState() {
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+      char root[4] = {letter, ':', '\\', '\0'};
+      char mapped[4096];
+      if (w32_LinuxPath(root, mapped, sizeof mapped) >= 0) drives_[letter - 'A'] = mapped;
+    }
+    char current[MAX_PATH + 1] = "";
+    if (GetCurrentDirectoryA(sizeof current, current) > 0) current_ = current;
+    w32_srand(1);
+  }
+  ~PathState() {
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+      const std::string& d = drives_[letter - 'A'];
+      w32_SetDrive(letter, d.empty() ? nullptr : d.c_str());
+    }
+    if (!current_.empty()) SetCurrentDirectoryA(current_.c_str());
+    w32_srand(1);
+  }
+  PathState(const PathState&) = delete;
+  PathState& operator=(const PathState&) = delete;
+
+ private:
+  std::string drives_[26];
+  std::string current_;
+};
 
 class TempDir {
  public:
