@@ -47,40 +47,92 @@ double ltscale(EntityCursor* cursor) { return zebv_HeaderReal(cursor->database, 
 
 // Whether a pattern can be laid along a length: each of its pieces at least a pixel long and no more
 // pieces than kMaxPieces. Patterns that cannot are drawn plain: finer dashes look plain anyway.
-bool patternFits(DisplayContext* c, const double* items, int count, double advance, double length) {
-  const double pixel = zebv_PixelLength(c);
+bool patternFits(double pixel, const double* items, int count, double advance, double length) {
   for (int i = 0; i < count; ++i)
     if (items[i] != 0 && !(std::fabs(items[i]) >= pixel)) return false;
   return advance > 0 && length / advance * count <= kMaxPieces;
 }
 
-// The running state of one straight pattern (the plain form: world points, nested).
+// A linetype's items scaled to the units of the segment they are laid along.
+struct Pattern {
+  double length;
+  double items[kMaxDashes];
+  int count;
+  double advance;  // sum of the items' lengths
+  bool dashes;
+};
+
+Pattern scaledPattern(const Linetype& lt, double scale) {
+  Pattern p{};
+  p.length = scale * lt.length;
+  p.count = lt.count;
+  for (int i = 0; i < lt.count; ++i) {
+    p.items[i] = lt.items[i] * scale;
+    p.dashes = p.dashes || p.items[i] > 0;
+    p.advance += std::fabs(p.items[i]);
+  }
+  return p;
+}
+
+// The running state of one straight pattern. Plain form: world points (nested), p[0] the centre
+// line and p[2] the centre line raised by the thickness. Wide form: display points, p[0] edge 1 and
+// p[1] edge 2, or with the thickness drawn p[0] edge 1, p[1] edge 1 raised, p[2] edge 2, p[3] edge 2
+// raised.
 struct DashState {
   DisplayContext* c;
-  double remaining;
-  double direction[3];
-  double p0[3], p2[3];  // the centre line, and the centre line raised by the thickness
-  bool solid;
+  double remaining;      // length not yet covered, along p[0]
+  double step[4][3];     // how far each running point moves per unit of that length
+  double p[4][3];
+  bool solid, wide, fill;
 
-  void line(double* a, double* b) { zebv_EmitLine(c, a, b); }
+  void line(double* a, double* b) {
+    if (wide) zebv_EmitScreenLine(c, a, b);
+    else zebv_EmitLine(c, a, b);
+  }
+  void ahead(double* out, int i, double d) const {
+    for (int j = 0; j < 3; ++j) out[j] = p[i][j] + step[i][j] * d;
+  }
   void dot() {
-    if (solid) line(p0, p2);
-    else line(p0, p0);
+    if (!wide) {
+      line(p[0], solid ? p[2] : p[0]);
+      return;
+    }
+    line(p[1], p[0]);
+    if (solid) line(p[0], p[2]), line(p[2], p[3]), line(p[3], p[1]);
   }
   void dash(double d) {
-    if (solid) line(p0, p2);
+    if (solid) {
+      line(p[0], p[2]);
+      if (wide) line(p[2], p[3]), line(p[3], p[1]);
+    }
+    if (wide) line(p[1], p[0]);
     d = std::min(d, remaining);
     double q0[3];
-    for (int i = 0; i < 3; ++i) q0[i] = p0[i] + direction[i] * d;
-    line(p0, q0);
-    std::memcpy(p0, q0, sizeof q0);
+    ahead(q0, 0, d);
+    line(p[0], q0);
+    if (wide) {
+      double q1[3];
+      ahead(q1, 1, d);
+      line(p[1], q1);
+      if (fill) zebv_EmitScreenQuad(c, p[0], p[1], q1, q0);
+      std::memcpy(p[1], q1, sizeof q1);
+    }
+    std::memcpy(p[0], q0, sizeof q0);
     if (solid) {
       double q2[3];
-      for (int i = 0; i < 3; ++i) q2[i] = p2[i] + direction[i] * d;
-      line(p2, q2);
-      std::memcpy(p2, q2, sizeof q2);
-      line(p2, p0);
+      ahead(q2, 2, d);
+      line(p[2], q2);
+      if (wide) {
+        double q3[3];
+        ahead(q3, 3, d);
+        line(p[3], q3);
+        std::memcpy(p[3], q3, sizeof q3);
+      }
+      std::memcpy(p[2], q2, sizeof q2);
+      if (wide) line(p[1], p[3]), line(p[3], p[2]);
+      line(p[2], p[0]);
     }
+    if (wide) line(p[0], p[1]);
     remaining -= d;
   }
   void gap(double g) {
@@ -88,10 +140,7 @@ struct DashState {
       dash(remaining);
       return;
     }
-    for (int i = 0; i < 3; ++i) {
-      p0[i] += direction[i] * g;
-      if (solid) p2[i] += direction[i] * g;
-    }
+    for (int i = 0; i < 4; ++i) ahead(p[i], i, g);
     remaining -= g;
   }
   void item(double e) {
@@ -99,7 +148,48 @@ struct DashState {
     else if (e == 0) dot();
     else dash(e);
   }
+
+  // The pattern centred on the segment: the leftover of its whole patterns is shared by the first
+  // and the last item.
+  void layCentred(const Pattern& t) {
+    const double k = std::trunc(remaining / t.length);
+    const double first = remaining - k * t.length + t.items[0];
+    if (t.items[0] == 0) {
+      dot();
+      gap(first * 0.5);
+    } else {
+      dash(first * 0.5);
+    }
+    int index = 1;
+    while (remaining > 0) {
+      if (index >= t.count) {
+        index = 0;
+        if (t.length > remaining) {
+          if (t.items[0] == 0) {
+            gap(remaining);
+            dot();
+          } else {
+            dash(remaining);
+          }
+          break;
+        }
+      }
+      item(t.items[index]);
+      ++index;
+    }
+  }
 };
+
+// Whether a pattern never moves along a segment of this length or would cut it finer than a pixel.
+bool drawnPlain(const Pattern& t, double pixel, double length) {
+  return !(t.length >= 0.00001) || !(t.advance >= 0.00001) || !patternFits(pixel, t.items, t.count, t.advance, length);
+}
+
+// A pixel in display units. Without a view transformation, and in the viewport pass, display
+// points are drawing points and the pixel is the plain form's.
+double displayPixel(DisplayContext* c) {
+  return c->TransformOn && c->PassMode != kViewportPass ? 1.0 : zebv_PixelLength(c);
+}
 
 }  // namespace
 
@@ -237,24 +327,16 @@ int32_t zebv_LinetypeSegment(DisplayContext* c, EntityCursor* cursor, int32_t li
   std::memcpy(b, end, sizeof b);
   zebv_NestingTransform(cursor, a);
   zebv_NestingTransform(cursor, b);
-  for (int i = 0; i < 3; ++i) s.direction[i] = b[i] - a[i];
-  s.remaining = zebv_VectorLength(s.direction);
-  const double scale = ltscale(cursor);
-  const double pattern = scale * lt.length;
-  double items[kMaxDashes];
-  bool dashes = false;
-  double advance = 0;
-  for (int i = 0; i < lt.count; ++i) {
-    items[i] = lt.items[i] * scale;
-    dashes = dashes || items[i] > 0;
-    advance += std::fabs(items[i]);
-  }
+  double direction[3];
+  for (int i = 0; i < 3; ++i) direction[i] = b[i] - a[i];
+  s.remaining = zebv_VectorLength(direction);
+  const Pattern t = scaledPattern(lt, ltscale(cursor));
   auto raised = [&](const double* p, double* out) {
     add(out, p, raise);
     zebv_NestingTransform(cursor, out);
   };
-  if (pattern > s.remaining) {
-    if (dashes) return 0;
+  if (t.length > s.remaining) {
+    if (t.dashes) return 0;
     double top[3];
     zebv_EmitLine(c, a, a);
     if (s.solid) raised(start, top), zebv_EmitLine(c, a, top);
@@ -262,39 +344,53 @@ int32_t zebv_LinetypeSegment(DisplayContext* c, EntityCursor* cursor, int32_t li
     if (s.solid) raised(end, top), zebv_EmitLine(c, b, top);
     return 1;
   }
-  raised(start, s.p2);
-  zebv_Normalize(s.direction);
-  std::memcpy(s.p0, a, sizeof a);
-  // A pattern that never moves along the segment, or would cut it finer than it can be seen, is
-  // drawn as a plain line.
-  if (!(pattern >= 0.00001) || !(advance >= 0.00001) || !patternFits(c, items, lt.count, advance, s.remaining))
-    return 0;
-  // Centred: the leftover is shared by the first and the last item.
-  const double k = std::trunc(s.remaining / pattern);
-  const double first = s.remaining - k * pattern + items[0];
-  if (items[0] == 0) {
-    s.dot();
-    s.gap(first * 0.5);
-  } else {
-    s.dash(first * 0.5);
+  raised(start, s.p[2]);
+  zebv_Normalize(direction);
+  std::memcpy(s.p[0], a, sizeof a);
+  std::memcpy(s.step[0], direction, sizeof direction);
+  std::memcpy(s.step[2], direction, sizeof direction);
+  if (drawnPlain(t, zebv_PixelLength(c), s.remaining)) return 0;
+  s.layCentred(t);
+  return 1;
+}
+
+int32_t zebv_LinetypeWideSegment(DisplayContext* c, EntityCursor* cursor, int32_t linetype, const double* normal,
+                                 double thickness, double widthScale, const double (*start)[3],
+                                 const double (*end)[3], bool fill) {
+  const Linetype lt = readLinetype(cursor->database, linetype);
+  if (lt.count < 1) return 0;
+  DashState s{};
+  s.c = c;
+  s.wide = true;
+  s.fill = fill;
+  // The raised edges exist only with a thickness (the sections hold two points without one).
+  s.solid = thickness != 0 && (zebv_ViewRotated(c) || normal[2] != 1.0);
+  // The section point each running point starts from and runs to.
+  static constexpr int kFlat[4] = {0, 1, -1, -1}, kRaised[4] = {0, 2, 1, 3};
+  const int* from = s.solid ? kRaised : kFlat;
+  for (int i = 0; i < 4; ++i) {
+    if (from[i] < 0) continue;
+    std::memcpy(s.p[i], start[from[i]], sizeof s.p[i]);
+    for (int j = 0; j < 3; ++j) s.step[i][j] = end[from[i]][j] - start[from[i]][j];
   }
-  int index = 1;
-  while (s.remaining > 0) {
-    if (index >= lt.count) {
-      index = 0;
-      if (pattern > s.remaining) {
-        if (items[0] == 0) {
-          s.gap(s.remaining);
-          s.dot();
-        } else {
-          s.dash(s.remaining);
-        }
-        break;
-      }
+  s.remaining = zebv_VectorLength(s.step[0]);
+  const Pattern t = scaledPattern(lt, widthScale * ltscale(cursor));
+  if (t.length > s.remaining) {
+    if (t.dashes) return 0;
+    for (const double (*section)[3] : {start, end}) {
+      double e[4][3];
+      std::memcpy(e, section, sizeof e);
+      zebv_EmitScreenLine(c, e[0], e[1]);
+      if (s.solid) zebv_EmitScreenLine(c, e[1], e[3]), zebv_EmitScreenLine(c, e[3], e[2]), zebv_EmitScreenLine(c, e[2], e[0]);
     }
-    s.item(items[index]);
-    ++index;
   }
+  // Every edge runs from its start point to its end point as edge 1 covers its length, so the
+  // dashes of a segment whose width changes follow its edges.
+  if (s.remaining > 0)
+    for (auto& step : s.step)
+      for (double& v : step) v /= s.remaining;
+  if (drawnPlain(t, displayPixel(c), s.remaining)) return 0;
+  s.layCentred(t);
   return 1;
 }
 
@@ -317,7 +413,7 @@ int32_t zebv_LinetypeArc(DisplayContext* c, EntityCursor* cursor, int32_t linety
   }
   // A pattern that never moves along the arc, or would cut it finer than it can be seen, is drawn
   // as a plain arc.
-  if (!(advance > 1e-9) || !patternFits(c, lengths, lt.count, length, sweep / advance * length)) return 0;
+  if (!(advance > 1e-9) || !patternFits(zebv_PixelLength(c), lengths, lt.count, length, sweep / advance * length)) return 0;
   double center[3];
   std::memcpy(center, arc->center, sizeof center);
   zebv_EntityToWorld(center, arc->normal);

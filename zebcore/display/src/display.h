@@ -226,6 +226,13 @@ int32_t zebv_LinetypeIsContinuous(DisplayContext* c, EntityCursor* cursor, int32
 // The plain form of a dash pattern along a straight segment (world points before nesting).
 int32_t zebv_LinetypeSegment(DisplayContext* c, EntityCursor* cursor, int32_t linetype, const double* start,
                              const double* end, const double* normal, double thickness);
+// The wide form: the pattern laid from one section of a wide segment to the other, each section
+// display points (edge 1, edge 2, and with a thickness edge 1 raised, edge 2 raised); widthScale
+// takes drawing units to display units; wide dashes are filled when fill is set. 1 drawn, 0 when
+// the caller draws the segment plain.
+int32_t zebv_LinetypeWideSegment(DisplayContext* c, EntityCursor* cursor, int32_t linetype, const double* normal,
+                                 double thickness, double widthScale, const double (*start)[3],
+                                 const double (*end)[3], bool fill);
 int32_t zebv_LinetypeArc(DisplayContext* c, EntityCursor* cursor, int32_t linetype, double sweep,
                          const ArcShape* arc, double* start);
 

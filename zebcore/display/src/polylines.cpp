@@ -667,8 +667,3 @@ void zebv_FinishPolyline(DisplayContext* c, EntityCursor* k) {
   zebv_EndPolyline(c, k, nullptr);
   zebv_LayerBracketEnd(c, k, layer);
 }
-
-int32_t zebv_LinetypeWideSegment(DisplayContext*, EntityCursor*, int32_t, const double*, double, double,
-                                 const double (*)[3], const double (*)[3], bool) {
-  return 0;
-}

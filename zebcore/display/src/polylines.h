@@ -63,13 +63,6 @@ void zebv_FinishPolyline(DisplayContext* c, EntityCursor* cursor);
 
 double zebv_BulgeAngle(double bulge);
 
-// The dash pattern along a wide segment between two sections of screen points (edge 1, edge 2, and
-// with a thickness edge 1 raised, edge 2 raised), laid from the start section to the end section.
-// 1 drawn, 0 when the caller draws the segment plain.
-int32_t zebv_LinetypeWideSegment(DisplayContext* c, EntityCursor* cursor, int32_t linetype, const double* normal,
-                                 double thickness, double widthScale, const double (*start)[3],
-                                 const double (*end)[3], bool fill);
-
 // Meshes (meshes.cpp).
 int32_t zebv_StartMeshArrays(EntityCursor* cursor, int32_t rowLength, int32_t rowCount, int32_t polyface);
 int32_t zebv_AllocPolyfaceVertices(EntityCursor* cursor, int32_t count);

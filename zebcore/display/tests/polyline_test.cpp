@@ -316,3 +316,85 @@ TEST(Polylines, EachStraightSegmentCentresItsOwnPatternAndContinuousCornersStayM
   ASSERT_EQ(ZEBV_DisplayDrawing(d.grip()), 1);
   EXPECT_EQ(Output()[1], "line 9,1 11,-1");
 }
+
+namespace {
+// Draws the records with the linetype of the given pattern on layer 0 and the linetype setting on.
+Lines DrawDashed(const std::vector<Scripted>& records, double length, std::vector<double> items, int fill,
+                 double threshold = 0) {
+  Drawing drawing(records);
+  int32_t linetype = drawing.AddLinetype(length, std::move(items));
+  zeb_AccessTableShort(2, drawing.db(), 1002, drawing.db()->layer0, &linetype);
+  Display d(drawing);
+  zeb_Settings(d.context()->Settings)->Linetype = 1;
+  zeb_Settings(d.context()->Settings)->FillSolid = static_cast<int16_t>(fill);
+  zeb_Settings(d.context()->Settings)->LinetypeThreshold = threshold;
+  EXPECT_EQ(ZEBV_DisplayDrawing(d.grip()), 1);
+  Lines out;
+  for (const std::string& s : Output())
+    if (s.rfind("color", 0) != 0) out.push_back(s);
+  return out;
+}
+
+bool Has(const Lines& out, const std::string& line) { return std::find(out.begin(), out.end(), line) != out.end(); }
+
+}  // namespace
+
+TEST(Polylines, AWideDashedSegmentDrawsEachDashAsABoxOfItsWidth) {
+  // Width 2, length 10, pattern 3 (dash 2, gap 1), centred as on a thin line: dashes 1.5, 2, 2, 1.5.
+  // The segment is walked from (10, 0) back to (0, 0), so edge 1 is the lower one; the pattern runs
+  // from the later vertex, here (0, 0), after the square end at (10, 0).
+  const Lines outline = DrawDashed(Poly(Polyline(0, 2, 2), {{0, 0}, {10, 0}}), 3, {2, -1}, 0);
+  EXPECT_EQ(outline, (Lines{"line 10,1 10,-1",  //
+                            "line 0,1 0,-1", "line 0,-1 1.5,-1", "line 0,1 1.5,1", "line 1.5,-1 1.5,1",
+                            "line 2.5,1 2.5,-1", "line 2.5,-1 4.5,-1", "line 2.5,1 4.5,1", "line 4.5,-1 4.5,1",
+                            "line 5.5,1 5.5,-1", "line 5.5,-1 7.5,-1", "line 5.5,1 7.5,1", "line 7.5,-1 7.5,1",
+                            "line 8.5,1 8.5,-1", "line 8.5,-1 10,-1", "line 8.5,1 10,1", "line 10,-1 10,1"}));
+  // With fill each dash is also a filled quad, between its edges.
+  const Lines filled = DrawDashed(Poly(Polyline(0, 2, 2), {{0, 0}, {10, 0}}), 3, {2, -1}, 1);
+  Lines quads;
+  for (const std::string& s : filled)
+    if (s.rfind("polygon", 0) == 0) quads.push_back(s);
+  EXPECT_EQ(quads, (Lines{"polygon 0,-1 0,1 1.5,1 1.5,-1", "polygon 2.5,-1 2.5,1 4.5,1 4.5,-1",
+                          "polygon 5.5,-1 5.5,1 7.5,1 7.5,-1", "polygon 8.5,-1 8.5,1 10,1 10,-1"}));
+  EXPECT_EQ(filled.size(), outline.size() + 4);
+}
+
+TEST(Polylines, WideDashedSegmentsFollowTheirEdgesOrAreDrawnPlain) {
+  struct Case {
+    const char* name;
+    std::vector<Scripted> records;
+    double length;
+    std::vector<double> items;
+    double threshold;  // the length below which a piece cannot be seen (no view transformation)
+    int lines;
+    const char* drawn;  // a line that must be among them
+  };
+  Scripted ownNormal = Polyline(0, 2, 2);
+  ownNormal.record.OptionalBits |= 0x0008;
+  ownNormal.record.body.Polyline.Normal = {0, 0, -1};
+  Scripted thick = ownNormal;
+  thick.record.Thickness = 1;
+  const Case cases[] = {
+      // Width 0 to 2: every dash keeps to the two edges; the last one ends on the far cross line.
+      {"tapered", Poly(Polyline(), {{0, 0, 0, 2}, {10, 0}}), 3, {2, -1}, 0, 17, "line 8.48263,0.848263 10,1"},
+      // Dots are cross lines: at 0 to 9 (the last gap ends the segment), after the end at 10.
+      {"dots", Poly(Polyline(0, 2, 2), {{0, 0}, {10, 0}}), 1, {0, -1}, 0, 11, "line 9,1 9,-1"},
+      // A gap finer than what can be seen: the segment as without a linetype.
+      {"finerThanAPixel", Poly(Polyline(0, 2, 2), {{0, 0}, {10, 0}}), 3, {2.9, -0.1}, 0.5, 4, "line 0,-1 10,-1"},
+      {"longerThanTheSegment", Poly(Polyline(0, 2, 2), {{0, 0}, {10, 0}}), 30, {20, -10}, 0, 4, "line 0,1 10,1"},
+      // A million pieces are more than a segment is ever split into.
+      {"tooManyPieces", Poly(Polyline(0, 2, 2), {{0, 0}, {1e6, 0}}), 2, {1, -1}, 0, 4, "line 0,1 1e+06,1"},
+      // An own normal without a thickness: flat dashes (mirrored by the normal), no raised edges.
+      {"ownNormal", Poly(ownNormal, {{0, 0}, {10, 0}}), 3, {2, -1}, 0, 17, "line -2.5,-1 -4.5,-1"},
+      // With a thickness and an own normal every dash is a box: both ends (the vertical edges seen
+      // from above) and four edges along it, 12 lines a dash.
+      {"thick", Poly(thick, {{0, 0}, {10, 0}}), 3, {2, -1}, 0, 1 + 4 * 12, "line -2.5,1 -2.5,1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Lines out = DrawDashed(c.records, c.length, c.items, 0, c.threshold);
+    EXPECT_EQ(static_cast<int>(out.size()), c.lines);
+    EXPECT_TRUE(Has(out, c.drawn));
+  }
+}
+
