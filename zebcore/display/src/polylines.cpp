@@ -592,6 +592,9 @@ int16_t zebv_DrawPolyline(DisplayContext* c, EntityCursor* k, const EntityRecord
     s->kind = kPolylineNone;
     return kSkipped;
   }
+  // One bracket from the POLYLINE to its SEQEND: its segments are drawn while its vertices come.
+  zebv_LayerBracketBegin(c, k, r->Layer);
+  s->bracketOpen = 1;
   const PolylineBody& p = r->body.Polyline;
   if (p.PolylineFlags & 16) {
     s->kind = kPolygonMesh;
@@ -656,14 +659,15 @@ int16_t zebv_EndPolyline(DisplayContext* c, EntityCursor* k, const EntityRecord*
   if (s->kind == kPolygonMesh || s->kind == kPolyfaceMesh) zebv_ResetPolylineState(k);
   else if (s->kind == kPolylinePlain && s->count >= 2) polyOf(c, k).end();
   s->kind = kPolylineNone;
+  // Only a bracket that its POLYLINE opened is closed: a SEQEND of attributes, or of a polyline that
+  // was hidden or of the other space, leaves the counters of the brackets around it alone.
+  if (s->bracketOpen) zebv_LayerBracketEnd(c, k, s->polyline.Layer);
+  s->bracketOpen = 0;
   return kDrawn;
 }
 
 void zebv_FinishPolyline(DisplayContext* c, EntityCursor* k) {
   PolylineState* s = zebv_PolylineStateOf(k);
-  if (s == nullptr || s->kind == kPolylineNone) return;
-  const int32_t layer = s->polyline.Layer;
-  zebv_LayerBracketBegin(c, k, layer);
+  if (s == nullptr || (s->kind == kPolylineNone && !s->bracketOpen)) return;
   zebv_EndPolyline(c, k, nullptr);
-  zebv_LayerBracketEnd(c, k, layer);
 }

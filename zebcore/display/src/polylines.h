@@ -48,6 +48,7 @@ struct PolylineState {
   double lastPoint[3];    // start of the segment whose linetype is drawn next
   uint8_t skipLinetype;
   int32_t previousWide;   // layout of the previous slot's section
+  uint8_t bracketOpen;    // the POLYLINE's layer bracket is open until its SEQEND
   MeshArrays mesh;
 };
 

@@ -347,7 +347,9 @@ int16_t zebv_DrawEntity(DisplayContext* c, EntityCursor* k) {
   if (type == kEntityNone) return kDrawn;
   Render render = rendererOf(type);
   if (render == nullptr) return kFailed;
-  if (k->record == nullptr) return render(c, k, k->record);
+  // A polyline is bracketed as a whole, from its POLYLINE to its SEQEND, by its own routines.
+  if (k->record == nullptr || type == kEntityPolyline || type == kEntityVertex || type == kEntitySeqend)
+    return render(c, k, k->record);
   // In the viewport pass, the viewports where the entity's layer is frozen stay closed while it is
   // drawn (the brackets act in that pass only).
   const int32_t layer = k->record->Layer;

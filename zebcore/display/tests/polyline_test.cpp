@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "display_fixture.h"
 #include "polylines.h"
+#include "real_drawings.h"
 
 using namespace dtest;
 using Lines = std::vector<std::string>;
@@ -238,11 +238,6 @@ TEST(Polylines, APolylineWithoutItsSeqendDrawsWhatItHas) {
 
 namespace {
 
-bool HaveEzdxf() {
-  static const bool have = std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0;
-  return have;
-}
-
 // ezdxf's arc of a bulge: centre x, y, start angle, end angle (counter-clockwise) and radius.
 bool EzdxfArc(const double* from, const double* to, double bulge, double* arc) {
   char command[512];
@@ -398,3 +393,46 @@ TEST(Polylines, WideDashedSegmentsFollowTheirEdgesOrAreDrawnPlain) {
   }
 }
 
+
+TEST(Polylines, APolylineStaysOutOfTheViewportsWhereItsLayerIsFrozenWhateverItsVerticesSay) {
+  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  // A sheet with two viewports on the model's (0, -2.5)-(10, 7.5): viewport 2 at (5, 5)-(45, 45),
+  // viewport 3 at (55, 55)-(95, 95) with layer F frozen. The polyline is on F, its VERTEX and
+  // SEQEND records on layer 0; its segments are drawn while they come.
+  zebtest::TempDir dir;
+  const std::string dxf = MakeWithEzdxf(dir, "frozen.dxf", R"PY(
+doc = ezdxf.new("R12")
+doc.header["$TILEMODE"] = 0
+doc.layers.add("F", color=2)
+p = doc.modelspace().add_polyline2d([(1, 5), (9, 5), (9, 7), (1, 7)], dxfattribs={"layer": "F"})
+for v in p.vertices:
+    v.dxf.layer = "0"
+p.seqend.dxf.layer = "0"
+psp = doc.layout()
+psp.add_viewport(center=(50, 50), size=(100, 100), view_center_point=(50, 50), view_height=100).dxf.id = 1
+psp.add_viewport(center=(25, 25), size=(40, 40), view_center_point=(5, 2.5), view_height=10).dxf.id = 2
+b = psp.add_viewport(center=(75, 75), size=(40, 40), view_center_point=(5, 2.5), view_height=10)
+b.dxf.id = 3
+b.frozen_layers = ["F"]
+)PY");
+  ASSERT_FALSE(dxf.empty());
+  ASSERT_EQ(CopyToDwg(dxf, dir.path("frozen.dwg")), 0);
+  Opened o(dir.path("frozen.dwg"));
+  ASSERT_TRUE(o.ok());
+  ASSERT_EQ(ZEBV_SetWindow(o.display(), 0, 0, 100, 100), 1);
+  o.Draw();
+  // Lines inside a viewport's frame (not on it).
+  auto inside = [](double low, double high) {
+    int n = 0;
+    for (const std::string& s : Output()) {
+      double x1, y1, x2, y2;
+      if (std::sscanf(s.c_str(), "line %lf,%lf %lf,%lf", &x1, &y1, &x2, &y2) == 4 &&
+          std::min({x1, y1, x2, y2}) > low && std::max({x1, y1, x2, y2}) < high)
+        ++n;
+    }
+    return n;
+  };
+  EXPECT_EQ(inside(5, 45), 3);
+  EXPECT_EQ(inside(55, 95), 0);
+  EXPECT_TRUE(Drew("line 41,35 41,43"));
+}
