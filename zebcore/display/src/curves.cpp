@@ -107,28 +107,19 @@ struct DashState {
     }
     if (wide) line(p[1], p[0]);
     d = std::min(d, remaining);
-    double q0[3];
-    ahead(q0, 0, d);
-    line(p[0], q0);
+    double q[4][3];
+    for (int i = 0; i < 4; ++i) ahead(q[i], i, d);
+    line(p[0], q[0]);
     if (wide) {
-      double q1[3];
-      ahead(q1, 1, d);
-      line(p[1], q1);
-      if (fill) zebv_EmitScreenQuad(c, p[0], p[1], q1, q0);
-      std::memcpy(p[1], q1, sizeof q1);
+      line(p[1], q[1]);
+      if (fill) zebv_EmitScreenQuad(c, p[0], p[1], q[1], q[0]);
     }
-    std::memcpy(p[0], q0, sizeof q0);
     if (solid) {
-      double q2[3];
-      ahead(q2, 2, d);
-      line(p[2], q2);
-      if (wide) {
-        double q3[3];
-        ahead(q3, 3, d);
-        line(p[3], q3);
-        std::memcpy(p[3], q3, sizeof q3);
-      }
-      std::memcpy(p[2], q2, sizeof q2);
+      line(p[2], q[2]);
+      if (wide) line(p[3], q[3]);
+    }
+    std::memcpy(p, q, sizeof p);
+    if (solid) {
       if (wide) line(p[1], p[3]), line(p[3], p[2]);
       line(p[2], p[0]);
     }
