@@ -1063,15 +1063,27 @@ void applyZRules(DxfEntityRead* r, const ZGroups& z) {
   if (type == kEntityPolyline) keepPolylineNormal(r->reader, b.Polyline.Normal);
 }
 
+// The record every entity of a type starts from, made once per type and copied for each entity.
+struct RecordPrototypes {
+  EntityRecord records[kEntityTypeCount];
+  RecordPrototypes() {
+    for (int type = 0; type < kEntityTypeCount; ++type) {
+      EntityRecord* rec = &records[type];
+      std::memset(rec, 0, sizeof *rec);
+      zeb_ApplyEntitySettings(rec, nullptr);
+      zeb_EntityDefaults(type, rec);
+      // A reference whose group 2 is missing names no block (not the first one).
+      if (type == kEntityInsert) rec->body.Insert.BlockNumber = -1;
+      if (type == kEntityDimension) rec->body.Dimension.BlockNumber = -1;
+    }
+  }
+};
+
 void resetRecord(DxfEntityRead* r) {
+  static const RecordPrototypes prototypes;
   EntityRecord* rec = r->record;
-  std::memset(rec, 0, sizeof *rec);
-  zeb_ApplyEntitySettings(rec, nullptr);
+  std::memcpy(rec, &prototypes.records[r->type], sizeof *rec);
   rec->Layer = static_cast<int16_t>(r->db->layer0 >= 0 ? r->db->layer0 : 0);
-  zeb_EntityDefaults(r->type, rec);
-  // A reference whose group 2 is missing names no block (not the first one).
-  if (r->type == kEntityInsert) rec->body.Insert.BlockNumber = -1;
-  if (r->type == kEntityDimension) rec->body.Dimension.BlockNumber = -1;
 }
 
 // The groups of the entity up to the next group 0; the group 0 is left for the next step.
