@@ -78,7 +78,7 @@ bool Load(const char* fileName, ResolvedPath& where, Profile& p) {
   }
   std::string data;
   char buffer[4096];
-  ssize_t n;
+  ssize_t n = 0;
   while (data.size() <= static_cast<size_t>(kMaxProfileBytes) && (n = FileRead(fd, buffer, sizeof buffer)) > 0)
     data.append(buffer, static_cast<size_t>(n));
   int readError = n < 0 ? errno : 0;

@@ -294,6 +294,7 @@ struct BlockOutput {
   ~BlockOutput() {
     ZEB_ReleaseGrip(block);
     ZEB_ReleaseGrip(blocks);
+    if (ZEB_GetGripType(drawing) > 0) ZEB_ReleaseGrip(drawing);  // not closed by the test: abandoned
   }
   DrawingDatabase* db() { return dbOf(drawing); }
   std::string blockName(int32_t index) {
