@@ -1,6 +1,6 @@
 // Opens any input as a DXF drawing, walks its entity section and every block definition with every
-// record filled, touches the tables that are loaded on demand, copies what it read into a new DXF
-// drawing (ASCII or binary, by the input's first byte) and closes both.
+// record filled, touches the tables that are loaded on demand, draws it into a small window, copies
+// what it read into a new DXF drawing (ASCII or binary, by the input's first byte) and closes both.
 #include <unistd.h>
 
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include "stream.h"
 #include "table_fields.h"
 #include "zebcore.h"
+#include "zebview.h"
 
 namespace {
 
@@ -33,6 +34,21 @@ void walkRange(DrawingDatabase* db, int32_t block) {
     if (result <= 0 || (block >= 0 && result == kStepLast)) break;
   }
   zeb_FreeStreamClone(stream);
+}
+
+void noLine(Grip*, double*, double*) {}
+void noPolygon(Grip*, double*, int32_t) {}
+void noColor(Grip*, int32_t) {}
+
+// The whole drawing fitted into a small window: whatever its numbers, the display's work stays bounded.
+void draw(Grip* grip) {
+  Grip* display = ZEBV_OpenDisplay(grip);
+  if (!display) return;
+  ZEBV_SetOutput(display, noLine, noPolygon, noColor);
+  ZEBV_SetWindow(display, 0, 0, 200, 200);
+  ZEBV_SetExtents(display);
+  ZEBV_DisplayDrawing(display);
+  ZEBV_CloseDisplay(display);
 }
 
 // Header, tables, blocks and entities through the writer, the way a client copies a drawing.
@@ -72,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     walkRange(db, -1);
     const int32_t blocks = zeb_TableCount(db, kBlockTable);
     for (int32_t b = 0; b < blocks && b < 1000; ++b) walkRange(db, b);
+    draw(grip);
     writeBack(grip, size > 0 && (data[0] & 1));
     ZEB_CloseDrawing(grip);
   }

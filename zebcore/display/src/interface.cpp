@@ -480,6 +480,16 @@ ZEB_API int32_t ZEBV_DisplayEntireInsert(Grip* grip, Grip* insert) {
     zeb_SetError(insert, kErrWrongKind);
     return 0;
   }
+  ZebvDisplay* display = displayOf(grip, true);
+  if (display == nullptr) return 0;
+  // The cells of the outermost call and of all the references within it share one budget (smaller
+  // than a pass's: each cell here costs an iterator and a grip per entity), the nesting is as deep as
+  // a pass's, and the event handler can stop them.
+  static int32_t depth = 0;
+  static int64_t cells = 0;
+  if (depth == 0) cells = kCellBudget / 16;
+  if (depth >= kMaxNesting) return 0;
+  ++depth;
   InsertBody& body = r->body.Insert;
   const Vec3 p = body.Point;
   const int32_t columns = body.Columns, rows = body.Rows;
@@ -487,8 +497,11 @@ ZEB_API int32_t ZEBV_DisplayEntireInsert(Grip* grip, Grip* insert) {
   // Each cell is drawn as an INSERT of one cell at its own place.
   body.Columns = 1;
   body.Rows = 1;
-  for (int32_t col = 0; col < columns; ++col)
-    for (int32_t row = 0; row < rows; ++row) {
+  DisplayContext* c = display->Context;
+  for (int32_t col = 0; col < columns && cells > 0; ++col)
+    for (int32_t row = 0; row < rows && cells > 0; ++row) {
+      --cells;
+      if (c->EventCheck(c) == 0) cells = 0;
       body.Point = Vec3{p.x + col * columnSpace, p.y + row * rowSpace, p.z};
       if (ZEBV_DisplayEntity(grip, insert) != 1) continue;
       if (Grip* it = ZEBV_OpenInsert(grip, insert)) {
@@ -506,6 +519,7 @@ ZEB_API int32_t ZEBV_DisplayEntireInsert(Grip* grip, Grip* insert) {
   body.Point = p;
   body.Columns = static_cast<int16_t>(columns);
   body.Rows = static_cast<int16_t>(rows);
+  --depth;
   return 1;
 }
 

@@ -185,6 +185,26 @@ class Hostile : public ::testing::Test {
     return result;
   }
 
+  // The drawing copied into a DWG file by the engine's own writer, numbers and all.
+  std::string AsDwg(const std::string& dxf) {
+    const std::string path = (dir_ / "copy.dwg").string();
+    Grip* source = ZEB_OpenDrawing(dxf.c_str());
+    Grip* copy = ZEB_CreateDWGDrawing(path.c_str(), 12);
+    if (source == nullptr || copy == nullptr) return "";
+    ZEB_CopyHeader(source, copy);
+    ZEB_CopyTables(source, copy);
+    ZEB_CopyBlocks(source, copy);
+    Grip* it = ZEB_OpenEntitySection(source);
+    while (Grip* e = ZEB_GetNextEntity(it)) {
+      ZEB_WriteEntity(copy, e);
+      ZEB_ReleaseGrip(e);
+    }
+    ZEB_ReleaseGrip(it);
+    ZEB_CloseDrawing(copy);
+    ZEB_CloseDrawing(source);
+    return path;
+  }
+
   std::filesystem::path dir_;
 };
 
@@ -231,11 +251,11 @@ TEST_F(Hostile, EntitiesWithHostileNumbersAreDrawnInBoundedWork) {
       for (Group& g : c.entities)
         if (g.code == 11) g.value = "inf";
     const Groups groups = DrawingGroups(c.entities, {}, c.linetypes);
-    for (bool binary : {false, true}) {
+    const std::string ascii = Write("a.dxf", AsciiDxf(groups));
+    for (const std::string& path : {ascii, Write("b.dxf", BinaryDxf(groups)), AsDwg(ascii)}) {
       g_lines = 0;
-      const std::string path = Write(binary ? "b.dxf" : "a.dxf", binary ? BinaryDxf(groups) : AsciiDxf(groups));
-      EXPECT_EQ(Draw(path), 1) << (binary ? "binary" : "ascii");
-      EXPECT_LT(g_lines, kFewLines) << (binary ? "binary" : "ascii");
+      EXPECT_EQ(Draw(path), 1) << path;
+      EXPECT_LT(g_lines, kFewLines) << path;
     }
   }
 }
@@ -276,17 +296,27 @@ std::vector<InsertCase> InsertCases() {
 
 }  // namespace
 
-TEST_F(Hostile, ArraysAndNestingAreDrawnWithinAFixedBudget) {
-  for (const InsertCase& c : InsertCases()) {
-    SCOPED_TRACE(c.name);
-    const std::string path = Write("i.dxf", AsciiDxf(DrawingGroups(c.entities, c.blocks)));
-    for (bool batched : {false, true}) {
-      g_lines = 0;
-      EXPECT_EQ(Draw(path, batched), batched ? 0 : 1) << (batched ? "batched" : "whole");
-      EXPECT_LT(g_lines, kFewLines) << (batched ? "batched" : "whole");
-    }
+class HostileInsert : public Hostile, public ::testing::WithParamInterface<size_t> {};
+
+// Each case its own test: each draws the drawing whole, batched and stopped, in well under a second.
+TEST_P(HostileInsert, IsDrawnWithinAFixedBudget) {
+  const InsertCase c = InsertCases()[GetParam()];
+  const std::string path = Write("i.dxf", AsciiDxf(DrawingGroups(c.entities, c.blocks)));
+  for (bool batched : {false, true}) {
+    g_lines = 0;
+    EXPECT_EQ(Draw(path, batched), batched ? 0 : 1) << (batched ? "batched" : "whole");
+    EXPECT_LT(g_lines, kFewLines) << (batched ? "batched" : "whole");
   }
+  // However long a pass is, its event handler stops it.
+  g_events = 0;
+  g_stopAfter = 3;
+  EXPECT_EQ(Draw(path), 1);
+  EXPECT_LE(g_events, 3);  // a short pass may end first
+  g_stopAfter = 0;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileInsert, ::testing::Range<size_t>(0, InsertCases().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) { return InsertCases()[info.param].name; });
 
 TEST_F(Hostile, AnInsertWithoutABlockNameNamesNoBlockAndDrawsNothing) {
   // Inside block 0 a reference to block 0 would insert the block into itself.
@@ -311,4 +341,26 @@ TEST_F(Hostile, AnInsertWithoutABlockNameNamesNoBlockAndDrawsNothing) {
   ZEB_ReleaseGrip(it);
   ZEBV_CloseDisplay(display);
   ZEB_CloseDrawing(drawing);
+}
+
+// The caller's own expansion of an INSERT keeps to the same budget and nesting depth.
+TEST_F(Hostile, AnEntireInsertKeepsToTheBudget) {
+  for (const InsertCase& c : InsertCases()) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write("e.dxf", AsciiDxf(DrawingGroups(c.entities, c.blocks)));
+    Grip* drawing = ZEB_OpenDrawing(path.c_str());
+    ASSERT_NE(drawing, nullptr);
+    Grip* display = ZEBV_OpenDisplay(drawing);
+    ZEBV_SetOutput(display, CountLine, CountPolygon, NoColor);
+    g_lines = 0;
+    Grip* it = ZEB_OpenEntitySection(drawing);
+    while (Grip* e = ZEB_GetNextEntity(it)) {
+      EXPECT_EQ(ZEBV_DisplayEntireInsert(display, e), 1);
+      ZEB_ReleaseGrip(e);
+    }
+    ZEB_ReleaseGrip(it);
+    EXPECT_LT(g_lines, kFewLines);
+    ZEBV_CloseDisplay(display);
+    ZEB_CloseDrawing(drawing);
+  }
 }
