@@ -15,9 +15,9 @@
 namespace {
 
 constexpr double kPi = 3.14159265358, kHalfPi = 1.57079632679, kInversePi = 0.31830988618478295;
-constexpr double kStraight = 0.00001;    // |bulge| up to this is a straight segment
+constexpr double kStraight = 0.00001;           // |bulge| up to this is a straight segment
 constexpr double kAlmostStraight = 0.98480776;  // cos 10 degrees
-constexpr double kSharp = -0.86602541;   // cos 150 degrees
+constexpr double kSharp = -0.86602541;          // cos 150 degrees
 constexpr double kSin15 = 0.25881905;
 constexpr int32_t kVarFillMode = 59, kFieldDashCount = 1104;
 constexpr int16_t kFailed = 0, kDrawn = 1, kSkipped = 2;
@@ -219,8 +219,10 @@ struct Poly {
     unitFrom(cur.direction, bv.Point, cur.vertex.Point);
     if (prev.arc) {
       s->turn = dot(cur.direction, prev.direction);
-      if (std::fabs(s->turn) >= kSin15) edgePoints(cur.section, b, prev.direction, bv.StartWidth / (s->turn * 2.0));
-      else edgePoints(cur.section, b, cur.direction, bv.StartWidth * 0.5);
+      if (std::fabs(s->turn) >= kSin15)
+        edgePoints(cur.section, b, prev.direction, bv.StartWidth / (s->turn * 2.0));
+      else
+        edgePoints(cur.section, b, cur.direction, bv.StartWidth * 0.5);
       return false;
     }
     if (cur.direction[0] == 0 && cur.direction[1] == 0) cur.direction[0] = 1.0;
@@ -336,8 +338,10 @@ struct Poly {
       s->skipLinetype = 0;
       set(s->lastPoint, b.Point);
       if (!drawn) {
-        if (!prev.arc) drawSegment(s->current.section, prev.section, prev.wide, scale);
-        else if (s->count > 2) drawCrossSection(s->current.section, b.StartWidth != 0);
+        if (!prev.arc)
+          drawSegment(s->current.section, prev.section, prev.wide, scale);
+        else if (s->count > 2)
+          drawCrossSection(s->current.section, b.StartWidth != 0);
       }
       const bool exchange = s->turn < kSharp;
       if (s->count == 3) {
@@ -436,8 +440,10 @@ struct Poly {
             prepare(j, prev.wide, -1);
             drawSegment(j, prev.section, prev.wide, 0.0);
           } else if (prev.wide) {
-            if (arcWide) edgePoints(j, bp, tangent, prev.endWidth / (turnAtB * 2.0));
-            else edgePoints(j, bp, prev.direction, prev.endWidth * 0.5);
+            if (arcWide)
+              edgePoints(j, bp, tangent, prev.endWidth / (turnAtB * 2.0));
+            else
+              edgePoints(j, bp, prev.direction, prev.endWidth * 0.5);
             prepare(j, true, -1);
             drawSegment(j, prev.section, true, 0.0);
           } else {
@@ -497,8 +503,10 @@ struct Poly {
   }
 
   void takeVertex(const VertexBody& q) const {
-    if (std::fabs(s->previous.vertex.Bulge) <= kStraight) straightVertex(q);
-    else arcVertex(q);
+    if (std::fabs(s->previous.vertex.Bulge) <= kStraight)
+      straightVertex(q);
+    else
+      arcVertex(q);
   }
 
   void end() const {
@@ -617,7 +625,8 @@ int16_t zebv_DrawPolyline(DisplayContext* c, EntityCursor* k, const EntityRecord
   if (zeb_Settings(c->Settings)->Linetype != 0) {
     const int32_t linetype = zebv_ResolveLinetype(k, r->Layer, r->LineType);
     // A linetype without dashes (CONTINUOUS) is no pattern: its wide corners are mitred.
-    if ((zebv_TableByte(k->database, kFieldDashCount, linetype) & 0xff) >= 1) s->linetype = static_cast<int16_t>(linetype);
+    if ((zebv_TableByte(k->database, kFieldDashCount, linetype) & 0xff) >= 1)
+      s->linetype = static_cast<int16_t>(linetype);
     s->skipLinetype = 1;
   }
   if (r->Thickness != 0) {
@@ -656,8 +665,10 @@ int16_t zebv_DrawVertex(DisplayContext* c, EntityCursor* k, const EntityRecord* 
 int16_t zebv_EndPolyline(DisplayContext* c, EntityCursor* k, const EntityRecord*) {
   PolylineState* s = zebv_PolylineStateOf(k);
   if (s == nullptr) return kFailed;
-  if (s->kind == kPolygonMesh || s->kind == kPolyfaceMesh) zebv_ResetPolylineState(k);
-  else if (s->kind == kPolylinePlain && s->count >= 2) polyOf(c, k).end();
+  if (s->kind == kPolygonMesh || s->kind == kPolyfaceMesh)
+    zebv_ResetPolylineState(k);
+  else if (s->kind == kPolylinePlain && s->count >= 2)
+    polyOf(c, k).end();
   s->kind = kPolylineNone;
   // Only a bracket that its POLYLINE opened is closed: a SEQEND of attributes, or of a polyline that
   // was hidden or of the other space, leaves the counters of the brackets around it alone.

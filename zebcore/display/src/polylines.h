@@ -17,21 +17,21 @@ struct Section {
 };
 
 struct VertexSlot {
-  VertexBody vertex;     // a copy of the vertex, with the widths the drawing gave it
-  double endWidth;       // width here of the segment that ends here
-  int32_t wide;          // the segment that starts here has a width
-  double direction[3];   // unit direction of the segment that ends here (an arc's end tangent)
+  VertexBody vertex;    // a copy of the vertex, with the widths the drawing gave it
+  double endWidth;      // width here of the segment that ends here
+  int32_t wide;         // the segment that starts here has a width
+  double direction[3];  // unit direction of the segment that ends here (an arc's end tangent)
   Section section;
-  int32_t arc;           // the segment at this slot is a bulge arc
+  int32_t arc;  // the segment at this slot is a bulge arc
 };
 
 // Polygon mesh: arrays 0 and 1 hold the even and odd rows, array 2 a copy of row 0. Polyface mesh:
 // arrays 0, 1 and 2 are the rows of vertices (row 1 and 2 made when needed). Screen points.
 struct MeshArrays {
   double (*rows[3])[3];
-  int32_t capacity[3];   // points each array holds
+  int32_t capacity[3];  // points each array holds
   int32_t rowLength, rowCount, column, row;
-  int32_t lastIndex;     // last column that may be stored in row 0
+  int32_t lastIndex;  // last column that may be stored in row 0
 };
 
 struct PolylineState {
@@ -42,13 +42,13 @@ struct PolylineState {
   int32_t count;          // vertices and arc chord points taken so far
   int32_t closing;        // set at SEQEND of an open polyline
   double turn, secondTurn;
-  double raise[3];        // Normal x Thickness
+  double raise[3];  // Normal x Thickness
   int32_t widthStep;
-  int16_t linetype;       // 0: drawn continuous
-  double lastPoint[3];    // start of the segment whose linetype is drawn next
+  int16_t linetype;     // 0: drawn continuous
+  double lastPoint[3];  // start of the segment whose linetype is drawn next
   uint8_t skipLinetype;
-  int32_t previousWide;   // layout of the previous slot's section
-  uint8_t bracketOpen;    // the POLYLINE's layer bracket is open until its SEQEND
+  int32_t previousWide;  // layout of the previous slot's section
+  uint8_t bracketOpen;   // the POLYLINE's layer bracket is open until its SEQEND
   MeshArrays mesh;
 };
 

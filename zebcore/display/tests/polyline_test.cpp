@@ -78,9 +78,9 @@ TEST(Polylines, OpenAndClosedPolylinesDrawTheirSegments) {
   };
   // Plain: one line per segment. Wide (filled): a quad per segment and a cross line at its end.
   const Case cases[] = {
-      {"open0", 0, 0, 0, 0},   {"open1", 0, 1, 0, 0},   {"open2", 0, 2, 0, 1},   {"open3", 0, 3, 0, 2},
-      {"open4", 0, 4, 0, 3},   {"closed0", 1, 0, 0, 0}, {"closed1", 1, 1, 0, 0}, {"closed2", 1, 2, 0, 2},
-      {"closed3", 1, 3, 0, 3}, {"closed4", 1, 4, 0, 4}, {"wideOpen2", 0, 2, 1, 1}, {"wideOpen4", 0, 4, 1, 3},
+      {"open0", 0, 0, 0, 0},       {"open1", 0, 1, 0, 0},   {"open2", 0, 2, 0, 1},     {"open3", 0, 3, 0, 2},
+      {"open4", 0, 4, 0, 3},       {"closed0", 1, 0, 0, 0}, {"closed1", 1, 1, 0, 0},   {"closed2", 1, 2, 0, 2},
+      {"closed3", 1, 3, 0, 3},     {"closed4", 1, 4, 0, 4}, {"wideOpen2", 0, 2, 1, 1}, {"wideOpen4", 0, 4, 1, 3},
       {"wideClosed4", 1, 4, 1, 4},
   };
   for (const Case& c : cases) {
@@ -106,7 +106,7 @@ TEST(Polylines, WideSegmentsMeetInAMitreAndEndSquare) {
   // Width 2 around a 90 degree corner at (10, 0): the outer edges meet at (11, -1), the inner ones
   // at (9, 1); the ends at (0, 0) and (10, 10) are square.
   Lines out = DrawPass(Poly(Polyline(0, 2, 2), {{0, 0}, {10, 0}, {10, 10}}), 0);
-  EXPECT_EQ(out, (Lines{"line 9,1 11,-1",                                   // cross line at the mitre
+  EXPECT_EQ(out, (Lines{"line 9,1 11,-1",                                        // cross line at the mitre
                         "line 9,10 9,1", "line 11,10 11,-1", "line 9,10 11,10",  // second segment
                         "line 0,-1 11,-1", "line 0,1 9,1", "line 0,-1 0,1"}));   // first, walked back
 }
@@ -196,8 +196,10 @@ TEST(Polylines, FillNeedsTheSettingAnUnrotatedViewAndTheDefaultNormal) {
     bool ownNormal;
     int polygons;
   };
-  const Case cases[] = {{"on", 1, 0, false, 1},       {"off", 0, 1, false, 0},
-                        {"byDrawingOn", 2, 1, false, 1}, {"byDrawingOff", 2, 0, false, 0},
+  const Case cases[] = {{"on", 1, 0, false, 1},
+                        {"off", 0, 1, false, 0},
+                        {"byDrawingOn", 2, 1, false, 1},
+                        {"byDrawingOff", 2, 0, false, 0},
                         {"ownNormal", 1, 1, true, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -260,7 +262,7 @@ TEST(Polylines, BulgeArcsLieOnTheArcsThatEzdxfMakesOfThem) {
     double from[2], to[2], bulge;
   };
   const Case cases[] = {{{0, 0}, {10, 0}, 0.25}, {{0, 0}, {10, 0}, -0.5}, {{3, 4}, {-2, 7}, 0.7},
-                        {{3, 4}, {-2, 7}, -2.5}, {{-5, 1}, {5, 1}, 8.0},   {{0, 0}, {0.001, 0.002}, 0.3}};
+                        {{3, 4}, {-2, 7}, -2.5}, {{-5, 1}, {5, 1}, 8.0},  {{0, 0}, {0.001, 0.002}, 0.3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.bulge));
     double arc[5];
@@ -393,7 +395,6 @@ TEST(Polylines, WideDashedSegmentsFollowTheirEdgesOrAreDrawnPlain) {
   }
 }
 
-
 TEST(Polylines, APolylineStaysOutOfTheViewportsWhereItsLayerIsFrozenWhateverItsVerticesSay) {
   if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
   // A sheet with two viewports on the model's (0, -2.5)-(10, 7.5): viewport 2 at (5, 5)-(45, 45),
@@ -426,8 +427,8 @@ b.frozen_layers = ["F"]
     int n = 0;
     for (const std::string& s : Output()) {
       double x1, y1, x2, y2;
-      if (std::sscanf(s.c_str(), "line %lf,%lf %lf,%lf", &x1, &y1, &x2, &y2) == 4 &&
-          std::min({x1, y1, x2, y2}) > low && std::max({x1, y1, x2, y2}) < high)
+      if (std::sscanf(s.c_str(), "line %lf,%lf %lf,%lf", &x1, &y1, &x2, &y2) == 4 && std::min({x1, y1, x2, y2}) > low &&
+          std::max({x1, y1, x2, y2}) < high)
         ++n;
     }
     return n;
