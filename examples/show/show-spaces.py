@@ -54,6 +54,22 @@ def sheet(path):
     doc.saveas(path)
 
 
+def sheet_with_viewport(path):
+    # A sheet of 40 x 30 (its own viewport 1) with a frame, and viewport 2 at (10, 10)-(30, 20) on the
+    # model's (0, 2.5)-(10, 7.5), where a model line runs across at y = 5.
+    doc = ezdxf.new("R12")
+    doc.header["$TILEMODE"] = 0
+    doc.modelspace().add_line((0, 5), (10, 5))
+    psp = doc.layout()
+    sheet = psp.add_viewport(center=(20, 15), size=(40, 30), view_center_point=(20, 15), view_height=30)
+    sheet.dxf.id = 1
+    vp = psp.add_viewport(center=(20, 15), size=(20, 10), view_center_point=(5, 5), view_height=5)
+    vp.dxf.id = 2
+    for a, b in (((0, 0), (40, 0)), ((40, 0), (40, 30)), ((40, 30), (0, 30)), ((0, 30), (0, 0))):
+        psp.add_line(a, b)
+    doc.saveas(path)
+
+
 def show(binary, drawing, png, *space):
     return subprocess.run([binary, drawing, png, str(W), str(H), *space]).returncode
 
@@ -90,6 +106,17 @@ def main():
     check(bool(xs) and xs[0] > 0 and xs[-1] < W - 1 and xs[-1] - xs[0] > 0.9 * W,
           f"sheet: not fitted: columns {xs[:1]}..{xs[-1:]}")
     check(show(binary, drawing, os.path.join(out, "sheet-paper.png"), "paper") == 0, "sheet: show ... paper failed")
+
+    drawing, png = os.path.join(out, "viewport.dxf"), os.path.join(out, "viewport.png")
+    sheet_with_viewport(drawing)
+    check(show(binary, drawing, png) == 0, "viewport: show failed")
+    points = ink(png)
+    # The model line crosses the middle of the viewport, inside its frame (rows 100 to 200 or so).
+    middle = [x for x, y in points if abs(y - H // 2) <= 3 and W // 2 - 40 <= x <= W // 2 + 40]
+    check(len(middle) > 60, f"viewport: the model is not drawn inside the viewport ({len(middle)} pixels)")
+    check(show(binary, drawing, os.path.join(out, "viewport-model.png"), "model") == 0, "viewport: model failed")
+    lines = rows(ink(os.path.join(out, "viewport-model.png")))
+    check(len(lines) > 0 and lines[-1] - lines[0] <= 3, f"viewport: model space alone is not the one line: rows {lines}")
     check(show(binary, drawing, os.path.join(out, "bad.png"), "both") == 1, "show accepts an unknown space")
     return status
 

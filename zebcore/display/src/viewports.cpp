@@ -34,6 +34,35 @@ bool hasView(const ViewportSet* set, int32_t n) {
 
 ViewportSet* setOf(DisplayContext* c) { return static_cast<ViewportSet*>(c->Viewports); }
 
+// Room in a growable set for viewport n; false when there is none.
+bool makeRoom(ViewportSet* set, int32_t n) {
+  if (!zebv_ViewportSetValid(set) || n < set->ViewCount) return zebv_ViewportSetValid(set) && n >= 0;
+  if (!set->Growable || n < 0 || n >= kMostViewports) return false;
+  const std::size_t old = static_cast<std::size_t>(set->ViewCount), count = static_cast<std::size_t>(n) + 1;
+  auto* views = static_cast<ViewRecord*>(zeb_Calloc(count * sizeof(ViewRecord)));
+  auto* layers = static_cast<uint8_t**>(zeb_Calloc(count * sizeof(uint8_t*)));
+  auto* counters = static_cast<int32_t*>(zeb_Calloc(count * sizeof(int32_t)));
+  if (!views || !layers || !counters) {
+    zeb_Free(views);
+    zeb_Free(layers);
+    zeb_Free(counters);
+    return false;
+  }
+  if (old > 0) {
+    std::memcpy(views, set->ViewportViews, old * sizeof(ViewRecord));
+    std::memcpy(layers, set->ViewportLayers, old * sizeof(uint8_t*));
+    std::memcpy(counters, set->ViewportCounters, old * sizeof(int32_t));
+  }
+  zeb_Free(set->ViewportViews);
+  zeb_Free(set->ViewportLayers);
+  zeb_Free(set->ViewportCounters);
+  set->ViewportViews = views;
+  set->ViewportLayers = layers;
+  set->ViewportCounters = counters;
+  set->ViewCount = n + 1;
+  return true;
+}
+
 // A viewport's layer array grown to `layers` bytes, the new ones 1 (drawn).
 bool growLayers(uint8_t*& array, int32_t held, int32_t layers) {
   auto* grown = static_cast<uint8_t*>(zeb_Alloc(static_cast<std::size_t>(std::max(layers, 1))));
@@ -85,7 +114,10 @@ ViewportSet* zebv_NewViewportSet(int32_t layers, int32_t viewports) {
 
 ViewportSet* zebv_ViewportSetOfDrawing(DrawingDatabase* db) {
   if (db == nullptr || db->release < 11) return nullptr;
-  return zebv_NewViewportSet(zeb_TableCount(db, kLayerTable), vpentCount(db));
+  const int32_t viewports = vpentCount(db);
+  ViewportSet* set = zebv_NewViewportSet(zeb_TableCount(db, kLayerTable), viewports);
+  if (set) set->Growable = viewports < 1;
+  return set;
 }
 
 void zebv_FreeViewportSet(ViewportSet* set) {
@@ -164,7 +196,7 @@ void zebv_RegisterViewport(DisplayContext* c, EntityCursor* cursor, int32_t n, V
   ViewportSet* set = setOf(c);
   const ViewportBody& vp = record->body.Viewport;
   // A number outside the set names no viewport; a viewport without size shows nothing.
-  if (!hasView(set, n) || !(vp.Height != 0) || !(vp.Width != 0) || !std::isfinite(vp.Width / vp.Height)) {
+  if (!makeRoom(set, n) || !(vp.Height != 0) || !(vp.Width != 0) || !std::isfinite(vp.Width / vp.Height)) {
     zeb_Free(layers);
     return;
   }
@@ -182,7 +214,9 @@ void zebv_RegisterViewport(DisplayContext* c, EntityCursor* cursor, int32_t n, V
     return;
   }
   DrawingDatabase* db = cursor->database;
-  view->ViewportOn = static_cast<int16_t>(zebv_TableByte(db, kFieldVpentFlags, n));
+  // Without VPENT entries the viewport's own record carries the flag its entry would hold.
+  view->ViewportOn = static_cast<int16_t>(set->Growable ? static_cast<int8_t>(vp.VpentFlags)
+                                                        : zebv_TableByte(db, kFieldVpentFlags, n));
   // A turned paperspace view may swap the corners: the window keeps its lower corner first.
   zebv_SetViewWindow(view, std::fmin(low[0], high[0]), std::fmin(low[1], high[1]), std::fmax(low[0], high[0]),
                      std::fmax(low[1], high[1]));

@@ -14,6 +14,8 @@ struct ViewportSet {
   int32_t Signature;           // kViewportSetSignature while valid
   int32_t XrefNesting;         // external drawings being read
   int32_t LayerCount;          // bytes of each layer array
+  int32_t Growable;            // made for a drawing without VPENT entries (a DXF file): grows as its
+                               // viewports register, each on by its own record
 };
 inline constexpr int32_t kViewportSetSignature = 12317;
 

@@ -141,7 +141,7 @@ TEST_F(Paperspace, AViewportWithoutViewDataRaises26AndTheOthersStillDraw) {
   EXPECT_FALSE(Drew(kModelIn3));
 }
 
-TEST_F(Paperspace, ADxfSheetHasNoViewportTableAndShowsPaperspaceOnlyWhenMarkedCapable) {
+TEST_F(Paperspace, ADxfSheetHasNoViewportTableAndShowsPaperspaceWhenMarkedCapable) {
   Opened o(dxf_);
   ASSERT_TRUE(o.ok());
   EXPECT_EQ(ZEBV_CanDisplayPaperspace(o.drawing()), 0);
@@ -151,9 +151,12 @@ TEST_F(Paperspace, ADxfSheetHasNoViewportTableAndShowsPaperspaceOnlyWhenMarkedCa
   ASSERT_EQ(ZEBV_SetPaperspaceCapable(o.display(), 1), 1);
   EXPECT_EQ(ZEBV_CanDisplayPaperspace(o.drawing()), 1);
   o.Draw();
+  // The viewports carry their own on flags: the same picture as from the DWG.
   EXPECT_TRUE(Drew("line 0,1 100,1"));
   for (const std::string& line : kBorder2) EXPECT_TRUE(Drew(line)) << line;
-  EXPECT_FALSE(Drew(kModelIn2[0]));
+  for (const std::string& line : kModelIn2) EXPECT_TRUE(Drew(line)) << line;
+  EXPECT_TRUE(Drew(kModelIn3));
+  EXPECT_FALSE(Drew(kFrozenIn3));
 }
 
 TEST(PaperspaceRules, ReleaseTenNeverAndTileModeOneNeedsAViewportFlagFromTwoOn) {
