@@ -225,6 +225,8 @@ bool DragListToTree(HWND list, const std::string& item, HWND tree, const std::st
 void ForgetWindowMessages(HWND window);
 // Drops the focus, capture and active window when they are this window. Caller holds Lock().
 void ForgetWindowState(HWND window);
+// Drops every posted message, timer and close request (w32_ResetUser). Caller holds Lock().
+void ForgetAllMessages();
 // Dispatches every message posted to the thread's windows (WM_QUIT stays queued); the modal loop.
 void PumpPosted();
 

@@ -75,6 +75,12 @@ void ForgetWindowMessages(HWND window) {
   std::erase_if(Timers(), [&](const Timer& t) { return t.window == window; });
 }
 
+void ForgetAllMessages() {
+  Queues().clear();
+  Timers().clear();
+  gCloseRequested = false;
+}
+
 void PumpPosted() {
   for (;;) {
     MSG m;

@@ -558,4 +558,17 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
   }
 }
 
+void w32_ResetUser(void) {
+  using namespace w32u;
+  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::vector<HWND> gone;
+  for (auto& [token, w] : Windows())
+    if (!w->desktop) gone.push_back(w->self);
+  for (HWND h : gone) ForgetWindowState(h);
+  std::erase_if(Windows(), [](const auto& entry) { return !entry.second->desktop; });
+  for (auto& [token, w] : Windows()) w->children.clear();
+  std::erase_if(Classes(), [](const std::unique_ptr<WindowClass>& c) { return !c->system; });
+  ForgetAllMessages();
+}
+
 }  // extern "C"

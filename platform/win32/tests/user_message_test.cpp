@@ -27,6 +27,8 @@ void CALLBACK Stop(HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(-1); }
 class UserQueue : public ::testing::Test {
  protected:
   void SetUp() override {
+    ticks.clear();
+    procCalls.clear();
     w32_SetManualClock(1, kStart);
     WNDCLASSA wc{};
     wc.lpfnWndProc = Proc;

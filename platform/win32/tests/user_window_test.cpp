@@ -55,9 +55,22 @@ std::vector<UINT> MessagesTo(HWND w) {
   return r;
 }
 
+// What the recorder saw and answers belongs to one test.
+class Recording : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    seen.clear();
+    createResult = 0;
+    createParam = nullptr;
+  }
+};
+using UserClasses = Recording;
+using UserWindows = Recording;
+using UserControls = Recording;
+
 }  // namespace
 
-TEST(UserClasses, RegistrationKeepsTheClassAndRefusesItsNameTwiceInAnyCase) {
+TEST_F(UserClasses, RegistrationKeepsTheClassAndRefusesItsNameTwiceInAnyCase) {
   ATOM atom = Register("Probe");
   ASSERT_NE(atom, 0);
   EXPECT_EQ(Register("PROBE"), 0);
@@ -80,7 +93,7 @@ TEST(UserClasses, RegistrationKeepsTheClassAndRefusesItsNameTwiceInAnyCase) {
   EXPECT_TRUE(GetClassInfoA(nullptr, "button", &wc)) << "system classes exist from the start";
 }
 
-TEST(UserClasses, IncompleteClassesAreRefused) {
+TEST_F(UserClasses, IncompleteClassesAreRefused) {
   WNDCLASSA noProc{};
   noProc.lpszClassName = "NoProc";
   WNDCLASSA noName{};
@@ -91,7 +104,7 @@ TEST(UserClasses, IncompleteClassesAreRefused) {
     EXPECT_EQ(RegisterClassA(wc), 0);
 }
 
-TEST(UserWindows, CreationSendsWmCreateWithTheParametersWhileTheWindowExists) {
+TEST_F(UserWindows, CreationSendsWmCreateWithTheParametersWhileTheWindowExists) {
   Register("Probe");
   int token = 0;
   HWND w = CreateWindowExA(WS_EX_ACCEPTFILES, "Probe", "Daver", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
@@ -112,7 +125,7 @@ TEST(UserWindows, CreationSendsWmCreateWithTheParametersWhileTheWindowExists) {
   EXPECT_EQ(FindWindowA("Probe", "Other"), nullptr);
 }
 
-TEST(UserWindows, AWindowRefusingWmCreateIsDestroyedAndNotReturned) {
+TEST_F(UserWindows, AWindowRefusingWmCreateIsDestroyedAndNotReturned) {
   Register("Probe");
   createResult = -1;
   EXPECT_EQ(Top(), nullptr);
@@ -122,7 +135,7 @@ TEST(UserWindows, AWindowRefusingWmCreateIsDestroyedAndNotReturned) {
   EXPECT_FALSE(IsWindow(seen[0].window));
 }
 
-TEST(UserWindows, CreationFailsForBadClassesParentsAndInjectedFaults) {
+TEST_F(UserWindows, CreationFailsForBadClassesParentsAndInjectedFaults) {
   Register("Probe");
   HWND stale = Top();
   DestroyWindow(stale);
@@ -147,7 +160,7 @@ TEST(UserWindows, CreationFailsForBadClassesParentsAndInjectedFaults) {
   EXPECT_NE(Top(), nullptr) << "then creation works again";
 }
 
-TEST(UserWindows, DestroySendsWmDestroyToTheWindowThenItsChildrenAndFreesTheHandles) {
+TEST_F(UserWindows, DestroySendsWmDestroyToTheWindowThenItsChildrenAndFreesTheHandles) {
   Register("Probe");
   HWND top = Top();
   HWND a = Child(top, "Probe", "a", 0, 1);
@@ -183,7 +196,7 @@ LRESULT CALLBACK DestroysAgain(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   return Recorder(w, m, wp, lp);
 }
 
-TEST(UserWindows, DestroyingAWindowAgainFromItsWmDestroyIsRefused) {
+TEST_F(UserWindows, DestroyingAWindowAgainFromItsWmDestroyIsRefused) {
   Register("Again", DestroysAgain);
   HWND w = Top("Again");
   seen.clear();
@@ -192,7 +205,7 @@ TEST(UserWindows, DestroyingAWindowAgainFromItsWmDestroyIsRefused) {
   EXPECT_FALSE(IsWindow(w));
 }
 
-TEST(UserWindows, DefaultHandlingOfCloseDestroysTheWindow) {
+TEST_F(UserWindows, DefaultHandlingOfCloseDestroysTheWindow) {
   Register("Probe");
   HWND w = Top();
   seen.clear();
@@ -201,7 +214,7 @@ TEST(UserWindows, DefaultHandlingOfCloseDestroysTheWindow) {
   EXPECT_FALSE(IsWindow(w));
 }
 
-TEST(UserWindows, TextIsSetAndReadThroughMessagesAndCutToTheBuffer) {
+TEST_F(UserWindows, TextIsSetAndReadThroughMessagesAndCutToTheBuffer) {
   Register("Probe");
   HWND w = Top();
   EXPECT_TRUE(SetWindowTextA(w, "Solvane"));
@@ -212,7 +225,7 @@ TEST(UserWindows, TextIsSetAndReadThroughMessagesAndCutToTheBuffer) {
   EXPECT_EQ(MessagesTo(w).back(), UINT(WM_GETTEXT)) << "the window procedure hears it";
 }
 
-TEST(UserWindows, FramesAndCaptionsSurroundTheClientArea) {
+TEST_F(UserWindows, FramesAndCaptionsSurroundTheClientArea) {
   struct Case {
     DWORD style, exStyle;
     RECT insets;  // left, top, right, bottom
@@ -233,7 +246,7 @@ TEST(UserWindows, FramesAndCaptionsSurroundTheClientArea) {
   }
 }
 
-TEST(UserWindows, ChildRectanglesAreReportedInScreenCoordinates) {
+TEST_F(UserWindows, ChildRectanglesAreReportedInScreenCoordinates) {
   Register("Probe");
   HWND top = Top();  // at (10,20), 300 x 200, sizing frame 4 and caption 18
   HWND child = Child(top, "Probe", "", WS_BORDER, 9, 30, 40);
@@ -252,7 +265,7 @@ TEST(UserWindows, ChildRectanglesAreReportedInScreenCoordinates) {
   EXPECT_EQ(GetDlgCtrlID(child), 9);
 }
 
-TEST(UserControls, ChildrenKeepCreationOrder) {
+TEST_F(UserControls, ChildrenKeepCreationOrder) {
   Register("Probe");
   HWND top = Top();
   HWND first = Child(top, "STATIC", "1", SS_LEFT, 1);
@@ -265,7 +278,7 @@ TEST(UserControls, ChildrenKeepCreationOrder) {
   EXPECT_STREQ(cls, "BUTTON");
 }
 
-TEST(UserControls, AClickedButtonTellsItsParentUnlessDisabled) {
+TEST_F(UserControls, AClickedButtonTellsItsParentUnlessDisabled) {
   Register("Probe");
   HWND top = Top();
   HWND ok = Child(top, "BUTTON", "OK", BS_DEFPUSHBUTTON, 1);
@@ -279,7 +292,7 @@ TEST(UserControls, AClickedButtonTellsItsParentUnlessDisabled) {
   EXPECT_EQ(seen[0].lParam, reinterpret_cast<LPARAM>(ok));
 }
 
-TEST(UserControls, ControlsHoldTheirFontAndImage) {
+TEST_F(UserControls, ControlsHoldTheirFontAndImage) {
   Register("Probe");
   HWND top = Top();
   HWND label = Child(top, "STATIC", "text", SS_LEFT, 1);

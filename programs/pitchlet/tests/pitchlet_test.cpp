@@ -48,9 +48,24 @@ std::string Scratch() {
   return mkdtemp(pattern) ? pattern : "";
 }
 
+// Each test starts as a new process would: the forms an earlier test left loaded are closed and freed,
+// and what they left queued, the windows and the settings directory are gone.
+class Pitchlet : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    while (HWND w = FindWindowA("FormsWindow", nullptr)) {
+      SendMessageA(w, WM_CLOSE, 0, 0);
+      if (IsWindow(w)) DestroyWindow(w);
+    }
+    forms::Run();  // no form is left, so this only frees them
+    w32_ResetUser();
+    w32_SetWindowsDirectory(nullptr);
+  }
+};
+
 }  // namespace
 
-TEST(Pitchlet, TheLoadedFormMatchesThePropertyTable) {
+TEST_F(Pitchlet, TheLoadedFormMatchesThePropertyTable) {
   struct Row {
     int id;
     const char* name;
@@ -126,7 +141,7 @@ TEST(Pitchlet, TheLoadedFormMatchesThePropertyTable) {
   EXPECT_EQ(bm.bmHeight, 52);
 }
 
-TEST(Pitchlet, TheFirmAndTheWebAddressComeFromTheSettings) {
+TEST_F(Pitchlet, TheFirmAndTheWebAddressComeFromTheSettings) {
   std::string dir = Scratch();
   w32_SetWindowsDirectory(dir.c_str());
   WritePrivateProfileStringA("Pitchlet", "FirmName", "Acme Drafting", pitchlet::kSettingsFile);
@@ -138,7 +153,7 @@ TEST(Pitchlet, TheFirmAndTheWebAddressComeFromTheSettings) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(Pitchlet, ClickingOkRunsCommand1ClickAndEndsTheProgram) {
+TEST_F(Pitchlet, ClickingOkRunsCommand1ClickAndEndsTheProgram) {
   // The procedures are bound by name: a stand-in of the same name is what runs.
   static int clicks = 0;
   const forms::ProcedureEntry spy[] = {{"Command1_Click", [](forms::Form&) { ++clicks; }},
@@ -161,13 +176,13 @@ TEST(Pitchlet, ClickingOkRunsCommand1ClickAndEndsTheProgram) {
   EXPECT_FALSE(IsWindow(window));
 }
 
-TEST(Pitchlet, TheProgramBindsTwoProceduresByName) {
+TEST_F(Pitchlet, TheProgramBindsTwoProceduresByName) {
   std::vector<std::string> bound;
   for (const forms::Binding& b : pitchlet::Bindings()) bound.push_back(b.object + "." + b.event + "=" + b.procedure);
   EXPECT_EQ(bound, (std::vector<std::string>{"Command1.Click=Command1_Click", "Form1.Load=Form1_Event"}));
 }
 
-TEST(Pitchlet, ABindingToSomethingMissingLoadsNoForm) {
+TEST_F(Pitchlet, ABindingToSomethingMissingLoadsNoForm) {
   struct Case {
     forms::Binding binding;
     const char* why;
@@ -185,7 +200,7 @@ TEST(Pitchlet, ABindingToSomethingMissingLoadsNoForm) {
   }
 }
 
-TEST(Pitchlet, TheIconAndLogoHaveTheStatedSizesAndDepths) {
+TEST_F(Pitchlet, TheIconAndLogoHaveTheStatedSizesAndDepths) {
   const forms::Icon& icon = *pitchlet::Form1().icon;
   EXPECT_EQ(icon.width, 32);
   EXPECT_EQ(icon.height, 32);
@@ -208,7 +223,7 @@ TEST(Pitchlet, TheIconAndLogoHaveTheStatedSizesAndDepths) {
   EXPECT_LT(*used.rbegin(), 250);
 }
 
-TEST(Pitchlet, TheVersionRecord) {
+TEST_F(Pitchlet, TheVersionRecord) {
   const pitchlet::VersionRecord& v = pitchlet::kVersion;
   EXPECT_STREQ(v.productName, "demo");
   EXPECT_STREQ(v.fileVersion, "1.00");
@@ -220,7 +235,7 @@ TEST(Pitchlet, TheVersionRecord) {
 }
 
 #if __has_include(<cairo.h>)
-TEST(Pitchlet, ThePictureShowsTheForm) {
+TEST_F(Pitchlet, ThePictureShowsTheForm) {
   std::string dir = Scratch();
   std::string png = dir + "/form.png";
   forms::Form* form = LoadForm1();
@@ -253,7 +268,7 @@ TEST(Pitchlet, ThePictureShowsTheForm) {
 }
 #endif
 
-TEST(Pitchlet, TheProgramWritesTheFormAsAPng) {
+TEST_F(Pitchlet, TheProgramWritesTheFormAsAPng) {
   std::string dir = Scratch();
   auto run = [](const std::string& file) {
     std::string exe = PITCHLET_EXE;

@@ -62,9 +62,15 @@ class Purgewait : public ::testing::Test {
     char pattern[] = "/tmp/purgewait.XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = pattern;
+    attempts.clear();
+    outside.clear();
     w32_SetManualClock(1, kStart);
   }
+  // The deleter's class, window, timers and the clock go, so the next test starts as a new process.
   void TearDown() override {
+    w32_ResetUser();
+    w32_SetManualClock(0, 0);
+    w32_FailWindowCreate(0);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }

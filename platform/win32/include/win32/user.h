@@ -365,6 +365,9 @@ W32_API LPSTR w32_CommandLineTail(LPSTR commandLine);
 W32_API int w32_RunWinMain(int argc, char** argv, W32_WINMAIN winMain);
 // What SIGTERM does: WM_CLOSE posted to every top-level window of the thread at its next GetMessageA.
 W32_API void w32_RequestClose(void);
+// Tests: forgets every window (without a message to any of them), every class that is not a system
+// class, every posted message and timer and a pending close request, as a new process would start.
+W32_API void w32_ResetUser(void);
 // Test hook: the n-th CreateWindowExA from now fails (0 disarms).
 W32_API void w32_FailWindowCreate(int n);
 
