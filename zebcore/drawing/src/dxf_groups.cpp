@@ -357,6 +357,16 @@ int32_t zeb_DxfReadGroup(DxfGroups* g) {
 
 namespace {
 
+// A binary integer value where it lies; answers the group's size.
+template <typename T>
+int32_t quickInteger(DxfGroups* g, const uint8_t* value) {
+  T v;
+  std::memcpy(&v, value, sizeof v);
+  g->integer = v;
+  g->real = v;
+  return 1 + static_cast<int32_t>(sizeof v);
+}
+
 // A binary group of a one-byte code, neither 0 nor a comment, whose value lies whole in the buffer:
 // read where it lies. Answers its code, or -1 with nothing consumed.
 int32_t quickBinaryGroup(DxfGroups* g) {
@@ -377,23 +387,11 @@ int32_t quickBinaryGroup(DxfGroups* g) {
       size = 9;
       break;
     }
-    case DxfValueType::Int16: {
-      int16_t v;
-      std::memcpy(&v, p + 1, 2);
-      g->integer = v;
-      g->real = v;
-      size = 3;
-      break;
-    }
-    case DxfValueType::Int32: {
+    case DxfValueType::Int16: size = quickInteger<int16_t>(g, p + 1); break;
+    case DxfValueType::Int32:
       if (have < 5) return -1;
-      int32_t v;
-      std::memcpy(&v, p + 1, 4);
-      g->integer = v;
-      g->real = v;
-      size = 5;
+      size = quickInteger<int32_t>(g, p + 1);
       break;
-    }
     case DxfValueType::String: {
       const int32_t span = have - 1 < kDxfValueBuffer ? have - 1 : kDxfValueBuffer;
       const auto* zero = static_cast<const uint8_t*>(std::memchr(p + 1, 0, static_cast<std::size_t>(span)));

@@ -189,6 +189,57 @@ TEST(DxfGroups, BinaryValuesByCodeIncludingEscapedCodesAndLongStrings) {
   EXPECT_STREQ(f.g_.text, "EOF");
 }
 
+struct Seen {
+  int32_t code;
+  std::string text;
+  double real;
+  int32_t integer;
+  int32_t line;
+  bool operator==(const Seen&) const = default;
+};
+
+// Every group of the file as a record reader meets it: zeb_DxfRecordGroup, and a group 0 read again.
+// `record` false: zeb_DxfReadGroup alone, group by group.
+std::vector<Seen> groupsSeen(const std::string& contents, bool binary, int32_t buffer, bool record) {
+  GroupFile f(contents, binary, buffer);
+  std::vector<Seen> out;
+  for (;;) {
+    int32_t code = record ? zeb_DxfRecordGroup(&f.g_) : zeb_DxfReadGroup(&f.g_);
+    if (code == 0 && record) code = zeb_DxfReadGroup(&f.g_);
+    if (code == kDxfEndOfData) break;
+    out.push_back({code, std::string(f.g_.text, static_cast<std::size_t>(f.g_.length)), zeb_DxfReal(&f.g_),
+                   zeb_DxfInteger(&f.g_), f.line_});
+  }
+  return out;
+}
+
+TEST(DxfGroups, RecordGroupsReadTheSameWhereverTheBufferEnds) {
+  const std::string longText(400, 'z');
+  int16_t i16 = -7;
+  int32_t i32 = -99999;
+  const std::string ascii = "  0\nLINE\n  8\nWALLS\r\n 10\n  1.5\n 20\n+2e3\n 62\n    -3\n999\nnote\n  1\nA^Jb^ c\n"
+                            "  1\n" + longText + "\n1071\n 123456\n 70\r 4\r   40\n.25\n  0\nEOF\n";
+  const std::string binary =
+      binaryGroup(0, std::string("LINE\0", 5)) + binaryGroup(8, std::string("WALLS\0", 6)) +
+      binaryGroup(10, binaryReal(1.5)) + binaryGroup(20, binaryReal(-2e3)) +
+      binaryGroup(62, std::string(reinterpret_cast<const char*>(&i16), 2)) +
+      binaryGroup(90, std::string(reinterpret_cast<const char*>(&i32), 4)) +
+      binaryGroup(1, longText + '\0') + binaryGroup(1, std::string("\0", 1)) +
+      binaryGroup(1071, std::string(reinterpret_cast<const char*>(&i32), 4)) +
+      binaryGroup(1004, std::string("\x01\x7F", 2)) + binaryGroup(40, binaryReal(0.25)) +
+      binaryGroup(0, std::string("EOF\0", 4));
+  for (const bool isBinary : {false, true}) {
+    const std::string& file = isBinary ? binary : ascii;
+    const std::vector<Seen> expected = groupsSeen(file, isBinary, 4096, false);
+    ASSERT_EQ(expected.size(), isBinary ? 12u : 11u);
+    for (int32_t buffer = 1; buffer <= 90; ++buffer) {
+      SCOPED_TRACE((isBinary ? "binary, buffer " : "ASCII, buffer ") + std::to_string(buffer));
+      EXPECT_EQ(groupsSeen(file, isBinary, buffer, true), expected);
+    }
+    EXPECT_EQ(groupsSeen(file, isBinary, 4096, true), expected);
+  }
+}
+
 TEST(DxfGroups, APushedBackGroupComesAgainWithItsValue) {
   GroupFile f("  8\nWALLS\n  0\nLINE\n", false);
   ASSERT_EQ(zeb_DxfReadGroup(&f.g_), 8);
