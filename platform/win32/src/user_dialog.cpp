@@ -43,9 +43,11 @@ struct Module {
   std::map<std::pair<int, UINT>, void*> loaded;  // shared icons and cursors
 };
 
+// Never destroyed: modules release their resources from their own static destructors, which may run
+// after this library's statics are gone.
 std::map<uintptr_t, Module>& Modules() {
-  static std::map<uintptr_t, Module> modules;
-  return modules;
+  static auto* modules = new std::map<uintptr_t, Module>;
+  return *modules;
 }
 
 Module* FindModule(HINSTANCE module) {
