@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "display.h"
+#include "real_drawings.h"
 #include "settings.h"
 #include "zebcore.h"
 #include "zebview.h"
@@ -188,20 +189,7 @@ class Hostile : public ::testing::Test {
   // The drawing copied into a DWG file by the engine's own writer, numbers and all.
   std::string AsDwg(const std::string& dxf) {
     const std::string path = (dir_ / "copy.dwg").string();
-    Grip* source = ZEB_OpenDrawing(dxf.c_str());
-    Grip* copy = ZEB_CreateDWGDrawing(path.c_str(), 12);
-    if (source == nullptr || copy == nullptr) return "";
-    ZEB_CopyHeader(source, copy);
-    ZEB_CopyTables(source, copy);
-    ZEB_CopyBlocks(source, copy);
-    Grip* it = ZEB_OpenEntitySection(source);
-    while (Grip* e = ZEB_GetNextEntity(it)) {
-      ZEB_WriteEntity(copy, e);
-      ZEB_ReleaseGrip(e);
-    }
-    ZEB_ReleaseGrip(it);
-    ZEB_CloseDrawing(copy);
-    ZEB_CloseDrawing(source);
+    dtest::CopyToDwg(dxf, path);
     return path;
   }
 
