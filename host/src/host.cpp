@@ -520,6 +520,16 @@ std::vector<std::string> Host::Layers(int document) const {
   return out;
 }
 
+bool Host::AddLinetype(int document, const std::string& name) {
+  Document* d = DocAt(*state_, document);
+  if (!d || name.empty()) return false;
+  for (auto& e : d->tables[kLinetypes].entries)
+    if (e->name() == name) return false;
+  d->tables[kLinetypes].entries.push_back(Make<Entry>(state_, Iface::ILinetype, name));
+  d->tables[kLinetypes].entries.back()->values[0x1] = Var::Text("");
+  return true;
+}
+
 std::string Host::StatusText() const { return state_->status; }
 
 void Host::SetUnits(int document, int decimals, bool radians) {

@@ -94,6 +94,9 @@ class HOST_API Host {
   std::string SelectionTitle() const;
   std::string SelectionPrompt() const;
   std::vector<std::string> Layers(int document) const;
+  // A linetype the drawing defines, as one read from a file would; false when it has one of exactly
+  // this name already.
+  bool AddLinetype(int document, const std::string& name);
   std::string StatusText() const;
   // Distances with this many decimals; angles in degrees or radians.
   void SetUnits(int document, int decimals, bool radians);

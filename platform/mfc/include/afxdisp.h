@@ -67,3 +67,10 @@ class COleDispatchDriver {
   LPDISPATCH m_lpDispatch = nullptr;
   BOOL m_bAutoRelease = TRUE;
 };
+
+// The module's class factories for the classes it serves. No module built on this layer serves one
+// through a factory of the class library yet, so registering them all has nothing to do.
+class COleObjectFactory {
+ public:
+  static BOOL RegisterAll() { return TRUE; }
+};
