@@ -43,46 +43,69 @@ enum {
 constexpr DWORD kDialogStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
 constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
 constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
-#define LABEL(text, x, y, w) {"STATIC", text, IDC_STATIC, SS_LEFT, 0, x, y, w, 8}
-#define EDIT(id, x, y, w) {"EDIT", "", id, kEdit, 0, x, y, w, 12}
-#define OK_CANCEL(x) \
-  {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 0, x, 7, 50, 14}, \
-  {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 0, x, 24, 50, 14}
-#define EMBLEM(x, y) {"STATIC", MAKEINTRESOURCEA(IDI_EMBLEM), IDC_STATIC, SS_ICON, 0, x, y, 20, 20}
+#define LABEL(text, x, y, w) \
+  { "STATIC", text, IDC_STATIC, SS_LEFT, 0, x, y, w, 8 }
+#define EDIT(id, x, y, w) \
+  { "EDIT", "", id, kEdit, 0, x, y, w, 12 }
+#define OK_BUTTON(x) \
+  { "BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 0, x, 7, 50, 14 }
+#define CANCEL_BUTTON(x) \
+  { "BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 0, x, 24, 50, 14 }
+#define EMBLEM(x, y) \
+  { "STATIC", MAKEINTRESOURCEA(IDI_EMBLEM), IDC_STATIC, SS_ICON, 0, x, y, 20, 20 }
 #define DIALOG(items, cx, cy, caption) \
-  {kDialogStyle, 0, 0, 0, cx, cy, caption, 8, "MS Sans Serif", items, int(sizeof items / sizeof items[0])}
+  { kDialogStyle, 0, 0, 0, cx, cy, caption, 8, "MS Sans Serif", items, int(sizeof items / sizeof items[0]) }
 
 const W32_DIALOGITEM kCircularPatternItems[] = {
-    LABEL("Large Radius", 7, 9, 50),   EDIT(IDC_LARGE_RADIUS, 60, 7, 60),
-    LABEL("Small Radius:", 7, 24, 50), EDIT(IDC_SMALL_RADIUS, 60, 22, 60),
-    LABEL("Base Angle:", 7, 39, 50),   EDIT(IDC_BASE_ANGLE, 60, 37, 60),
-    LABEL("Count:", 7, 54, 50),        EDIT(IDC_PATTERN_COUNT, 60, 52, 60),
+    LABEL("Large Radius", 7, 9, 50),
+    EDIT(IDC_LARGE_RADIUS, 60, 7, 60),
+    LABEL("Small Radius:", 7, 24, 50),
+    EDIT(IDC_SMALL_RADIUS, 60, 22, 60),
+    LABEL("Base Angle:", 7, 39, 50),
+    EDIT(IDC_BASE_ANGLE, 60, 37, 60),
+    LABEL("Count:", 7, 54, 50),
+    EDIT(IDC_PATTERN_COUNT, 60, 52, 60),
     {"BUTTON", "Create Interactively", IDC_INTERACTIVE, kCheck, 0, 7, 69, 100, 10},
-    OK_CANCEL(129),
+    OK_BUTTON(129),
+    CANCEL_BUTTON(129),
     EMBLEM(159, 57),
 };
 const W32_DIALOGITEM kCopyLineItems[] = {
-    LABEL("Distance:", 7, 9, 40), EDIT(IDC_COPY_DISTANCE, 50, 7, 45),
-    LABEL("Copies:", 7, 27, 40),  EDIT(IDC_COPIES, 50, 25, 45),
-    OK_CANCEL(104),
+    LABEL("Distance:", 7, 9, 40),
+    EDIT(IDC_COPY_DISTANCE, 50, 7, 45),
+    LABEL("Copies:", 7, 27, 40),
+    EDIT(IDC_COPIES, 50, 25, 45),
+    OK_BUTTON(104),
+    CANCEL_BUTTON(104),
 };
 const W32_DIALOGITEM kPlaceBlockItems[] = {
-    LABEL("Height:", 7, 9, 40), EDIT(IDC_BLOCK_HEIGHT, 50, 7, 50),
-    LABEL("Width:", 7, 23, 40), EDIT(IDC_BLOCK_WIDTH, 50, 21, 50),
-    LABEL("Angle:", 7, 37, 40), EDIT(IDC_ANGLE, 50, 35, 50),
-    OK_CANCEL(105),
+    LABEL("Height:", 7, 9, 40),
+    EDIT(IDC_BLOCK_HEIGHT, 50, 7, 50),
+    LABEL("Width:", 7, 23, 40),
+    EDIT(IDC_BLOCK_WIDTH, 50, 21, 50),
+    LABEL("Angle:", 7, 37, 40),
+    EDIT(IDC_ANGLE, 50, 35, 50),
+    OK_BUTTON(105),
+    CANCEL_BUTTON(105),
 };
 const W32_DIALOGITEM kDrawEllipseItems[] = {
-    LABEL("Major Axis:", 7, 9, 45), EDIT(IDC_MAJOR_AXIS, 55, 7, 55),
-    LABEL("Minor Axis:", 7, 23, 45), EDIT(IDC_MINOR_AXIS, 55, 21, 55),
-    LABEL("Angle:", 7, 37, 45),     EDIT(IDC_ANGLE, 55, 35, 55),
-    OK_CANCEL(115),
+    LABEL("Major Axis:", 7, 9, 45),
+    EDIT(IDC_MAJOR_AXIS, 55, 7, 55),
+    LABEL("Minor Axis:", 7, 23, 45),
+    EDIT(IDC_MINOR_AXIS, 55, 21, 55),
+    LABEL("Angle:", 7, 37, 45),
+    EDIT(IDC_ANGLE, 55, 35, 55),
+    OK_BUTTON(115),
+    CANCEL_BUTTON(115),
 };
 const W32_DIALOGITEM kFindItems[] = {
-    LABEL("Find:", 7, 9, 35), EDIT(IDC_FIND_TEXT, 45, 7, 80),
-    {"STATIC", "Replace:", IDC_REPLACE_LABEL, SS_LEFT, 0, 7, 25, 35, 8}, EDIT(IDC_REPLACE_TEXT, 45, 23, 80),
+    LABEL("Find:", 7, 9, 35),
+    EDIT(IDC_FIND_TEXT, 45, 7, 80),
+    {"STATIC", "Replace:", IDC_REPLACE_LABEL, SS_LEFT, 0, 7, 25, 35, 8},
+    EDIT(IDC_REPLACE_TEXT, 45, 23, 80),
     {"BUTTON", "Ignore Case", IDC_IGNORE_CASE, kCheck, 0, 45, 42, 70, 10},
-    OK_CANCEL(130),
+    OK_BUTTON(130),
+    CANCEL_BUTTON(130),
 };
 const W32_DIALOGITEM kSetupItems[] = {
     {"BUTTON", "Centerline Mode", IDC_STATIC, BS_GROUPBOX, 0, 7, 7, 140, 52},
@@ -96,7 +119,8 @@ const W32_DIALOGITEM kSetupItems[] = {
     {"BUTTON", "Color", IDC_PAINT_COLOR, kCheck, 0, 163, 50, 68, 10},
     {"BUTTON", "Text Justification", IDC_PAINT_TEXT_JUSTIFICATION, kCheck, 0, 163, 65, 68, 10},
     {"BUTTON", "Polyline Width", IDC_PAINT_POLYLINE_WIDTH, kCheck, 0, 163, 80, 68, 10},
-    OK_CANCEL(240),
+    OK_BUTTON(240),
+    CANCEL_BUTTON(240),
     EMBLEM(270, 95),
 };
 

@@ -114,8 +114,8 @@ IVertex AddVertexToPolyline(IVertices vertices, int number, double x, double y, 
   return vertex;
 }
 
-int CircleThrough3Points(double x1, double y1, double x2, double y2, double x3, double y3, double* cx,
-                         double* cy, double* r) {
+int CircleThrough3Points(double x1, double y1, double x2, double y2, double x3, double y3, double* cx, double* cy,
+                         double* r) {
   if (!Finite({x1, y1, x2, y2, x3, y3})) return 1;
   // The thresholds are absolute, in drawing units and slope units.
   auto slope = [](double xa, double ya, double xb, double yb) {

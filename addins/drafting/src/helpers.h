@@ -19,8 +19,8 @@ IVertex AddVertexToPolyline(IVertices vertices, int number, double x, double y, 
 
 // The circle through three points: 0 with centre and radius, 1 (outputs untouched) when the points count
 // as collinear or coincide, or give no finite circle.
-int CircleThrough3Points(double x1, double y1, double x2, double y2, double x3, double y3, double* cx,
-                         double* cy, double* r);
+int CircleThrough3Points(double x1, double y1, double x2, double y2, double x3, double y3, double* cx, double* cy,
+                         double* r);
 // The point of parameter t of the ellipse with semi-axes a (along x) and b (along y) about the origin:
 // 0 with the point, 1 (outputs untouched) for a zero or non-finite axis or parameter.
 int EllipsePointAtAngle(double a, double b, double t, double* x, double* y);

@@ -21,9 +21,17 @@ const W32_DIALOGITEM kAboutItems[] = {
     {"STATIC", "Drafting tools: palettes, parameters and measurements", IDC_STATIC, SS_LEFT, 0, 35, 21, 120, 16},
     {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 163, 7, 50, 14},
 };
-const W32_DIALOG kAboutBox = {WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0,
-                           0, 0, 220, 44, "About Fennick Tools", 8, "MS Sans Serif",
-                           kAboutItems, int(sizeof kAboutItems / sizeof kAboutItems[0])};
+const W32_DIALOG kAboutBox = {WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+                              0,
+                              0,
+                              0,
+                              220,
+                              44,
+                              "About Fennick Tools",
+                              8,
+                              "MS Sans Serif",
+                              kAboutItems,
+                              int(sizeof kAboutItems / sizeof kAboutItems[0])};
 const W32_RESOURCE kResources[] = {{RT_DIALOG, IDD_ABOUT, &kAboutBox}};
 AFX_MODULE_RESOURCES(kResources);
 
@@ -180,8 +188,8 @@ ZEB_ADDIN_EXPORT int tkCommand(int addinId, int command) {
 
 ZEB_ADDIN_EXPORT int tkUnload() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  for (CDialog** slot : {&PaletteSlots.textProperties, &PaletteSlots.layerManagement,
-                         &PaletteSlots.modifyEntities, &PaletteSlots.createEntities}) {
+  for (CDialog** slot : {&PaletteSlots.textProperties, &PaletteSlots.layerManagement, &PaletteSlots.modifyEntities,
+                         &PaletteSlots.createEntities}) {
     if (CDialog* palette = *slot) {
       *slot = nullptr;  // the palette's own clearing then finds another palette or none
       zeb::addin::Guarded([palette] { palette->OnCancel(); });

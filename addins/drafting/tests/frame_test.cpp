@@ -54,7 +54,9 @@ TEST_F(FrameTest, EachMeasurementIsRegisteredOnlyWhenItsSwitchReadsExactlyOn) {
   } cases[] = {
       {"no settings file", nullptr, {"  26 Line Angle(s)", "  27 Arc Length"}},
       {"both On", "Measure Line Angle=On\nMeasure Arc Length=On\n", {"  26 Line Angle(s)", "  27 Arc Length"}},
-      {"empty values read as On", "Measure Line Angle=\nMeasure Arc Length=\n", {"  26 Line Angle(s)", "  27 Arc Length"}},
+      {"empty values read as On",
+       "Measure Line Angle=\nMeasure Arc Length=\n",
+       {"  26 Line Angle(s)", "  27 Arc Length"}},
       {"lower case", "Measure Line Angle=on\n", {"  27 Arc Length"}},
       {"upper case", "Measure Line Angle=ON\nMeasure Arc Length=ON\n", {}},
       {"Off", "Measure Arc Length=Off\n", {"  26 Line Angle(s)"}},
