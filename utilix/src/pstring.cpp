@@ -363,6 +363,10 @@ double P_STRING::GetDouble() {
   if (t == nullptr) return 0.0;
   while (*t == ' ' || (*t >= '\t' && *t <= '\r')) ++t;
   if (*t == '+' && t[1] != '-' && t[1] != '+') ++t;
+  // A number begins with a digit, or a point and a digit, after its sign: "inf" and "nan" are none.
+  const char* d = *t == '-' ? t + 1 : t;
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (!digit(d[0]) && !(d[0] == '.' && digit(d[1]))) return 0.0;
   double v = 0.0;
   auto r = std::from_chars(t, t + std::strlen(t), v, std::chars_format::general);
   return r.ec == std::errc() ? v : 0.0;
@@ -438,8 +442,10 @@ int P_STRING::operator+=(long value) { return Concat(Number(value).text); }
 int P_STRING::operator+=(unsigned long value) { return Concat(Number(value).text); }
 int P_STRING::operator+=(double value) { return Concat(Number(value).text); }
 
-int P_STRING::Insert(const char* text, int pos) { return pos < 0 ? 0 : append(text, false, pos); }
-int P_STRING::Insert(const u16* text, int pos) { return pos < 0 ? 0 : append(text, true, pos); }
+// A negative position inserts nowhere (-1 would append); a string without text still becomes a copy.
+constexpr int kNowhere = -2;
+int P_STRING::Insert(const char* text, int pos) { return append(text, false, pos < 0 ? kNowhere : pos); }
+int P_STRING::Insert(const u16* text, int pos) { return append(text, true, pos < 0 ? kNowhere : pos); }
 // pos -1 appends.
 int P_STRING::insertString(const P_STRING& other, int pos) {
   if (&other == this) {
@@ -449,8 +455,8 @@ int P_STRING::insertString(const P_STRING& other, int pos) {
   View v = PStringAccess::view(other);
   return v.wide() ? append(v.t16, true, pos) : append(v.t8, false, pos);
 }
-int P_STRING::Insert(const P_STRING& other, int pos) { return pos < 0 ? 0 : insertString(other, pos); }
-int P_STRING::Insert(P_STRING& other, int pos) { return consumeAfter(other, pos < 0 ? 0 : insertString(other, pos)); }
+int P_STRING::Insert(const P_STRING& other, int pos) { return insertString(other, pos < 0 ? kNowhere : pos); }
+int P_STRING::Insert(P_STRING& other, int pos) { return consumeAfter(other, insertString(other, pos < 0 ? kNowhere : pos)); }
 
 // The left operand of an addition: a temporary is reused (it would be copied and consumed), any other
 // string is copied into a new temporary.

@@ -52,7 +52,10 @@ TEST_F(Strings, ParsingNumbers) {
     const char* in;
     int i;
     double d;
-  } cases[] = {{"  42xyz", 42, 42}, {"-3.5e2", -3, -350}, {"+7", 7, 7}, {"abc", 0, 0}, {"", 0, 0}};
+  } cases[] = {{"  42xyz", 42, 42}, {"-3.5e2", -3, -350}, {"+7", 7, 7}, {"abc", 0, 0}, {"", 0, 0},
+               {".5", 0, 0.5}, {"0x10", 0, 0},
+               // only decimal digits make a number: no infinity, no NaN
+               {"inf", 0, 0}, {"-infinity", 0, 0}, {"nan", 0, 0}};
   for (const Case& c : cases) {
     P_STRING s(c.in);
     EXPECT_EQ(s.GetInt(), c.i) << c.in;
@@ -120,6 +123,7 @@ TEST_F(Strings, ConcatAndInsertAnswers) {
       {"abc", [](P_STRING& s) { return s.Insert("x", 0); }, 1, "xabc"},
       {"abc", [](P_STRING& s) { return s.Insert("x", -1); }, 0, "abc"},
       {nullptr, [](P_STRING& s) { return s.Insert("x", 9); }, 0, "x"},
+      {nullptr, [](P_STRING& s) { return s.Insert("q", -1); }, 0, "q"},  // whatever the position
       {"ab", [](P_STRING& s) { return s.Concat(s); }, 1, "abab"},
   };
   for (const Case& c : cases) {
