@@ -87,9 +87,9 @@ void* CLIST::GetNext() {
   return result;
 }
 
+// Steps back over what GetNext answered: past the last element in use that is nothing.
 void* CLIST::GetPrevious() {
   if (current_ == nullptr) return nullptr;
-  if (position_ > used(current_)) position_ = used(current_);
   if (position_ <= 0) {
     if (current_ == head_) return nullptr;
     CHUNK* c = head_;
@@ -98,7 +98,7 @@ void* CLIST::GetPrevious() {
     position_ = chunkSize_;
   }
   --position_;
-  return element(current_, position_);
+  return position_ < used(current_) ? element(current_, position_) : nullptr;
 }
 
 void* CLIST::GetLast() {

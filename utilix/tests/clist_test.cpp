@@ -26,6 +26,7 @@ TEST_F(Chunks, ReferenceListWalksAndDeletes) {
   std::vector<int> seen;
   for (int k = 0; k < 11; ++k) seen.push_back(index(l.GetNext()));
   EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, -1}));
+  EXPECT_EQ(l.GetPrevious(), nullptr);  // what the last GetNext answered: nothing past the end
   EXPECT_EQ(index(l.GetPrevious()), 9);
   EXPECT_EQ(index(l.GetPrevious()), 8);
   l.GetNth(4);
@@ -93,6 +94,19 @@ TEST_F(Chunks, AddChunkIfNeededCountsAWholeChunk) {
   EXPECT_EQ(l.SizeOfList(), 4u);
   EXPECT_NE(l.GetCurrent(), nullptr);
   EXPECT_EQ(l.GetCurrentIndex(), 2);
+
+  // A tail left part-filled: its free slots count as well, so that element n stays at index n and an
+  // item added later is found where the count says it is.
+  CLIST part(4, 0, sizeof(void*));
+  part.AddToList(item(0));
+  part.AddToList(item(1));
+  part.GetFirst();
+  for (int k = 0; k < 3; ++k) part.GetNext();  // walked to the end of the chunk
+  part.AddChunkIfNeeded();
+  EXPECT_EQ(part.SizeOfList(), 8u);
+  ASSERT_EQ(part.AddToList(item(5)), 1);
+  EXPECT_EQ(index(part.GetNth(static_cast<int>(part.SizeOfList()) - 1)), 5);
+  EXPECT_EQ(index(part.GetNth(1)), 1);
 }
 
 TEST_F(Chunks, FailedChunkIsNotLinked) {
@@ -131,6 +145,8 @@ TEST_F(Tokens, WordsTable) {
       {"  ab cd", nullptr, nullptr, nullptr, {"ab", "cd"}},
       {"\t", nullptr, nullptr, nullptr, {}},
       {R"(x "a \"q\" b" y)", "\"", "\"", "\\", {R"(a \"q\" b)"}},
+      // the search goes on right after an escaped terminator, so a terminator just behind it ends the word
+      {R"("say \"hi\"" z)", "\"", "\"", "\\", {R"(say \"hi\")"}},
       {R"("one" "two")", "\"", "\"", nullptr, {"one", "two"}},
       {"a,b,c", nullptr, ",", nullptr, {"a", "b", "c"}},
       {"[open", "[", "]", nullptr, {"open"}},  // no terminator: to the end
