@@ -10,14 +10,16 @@
 
 #define UTX_API __attribute__((visibility("default")))
 
-// Diagnostic output is compiled out: every member does nothing.
+// Diagnostic output is compiled out: every member does nothing. The virtual table holds the four
+// output operations in this order and nothing else (the destructor is not virtual), as clients built
+// against the class expect.
 class UTX_API DEBUG {
  public:
   DEBUG();
   explicit DEBUG(std::ostream& stream);
   explicit DEBUG(char* fileName);
   DEBUG(const DEBUG& other);
-  virtual ~DEBUG();
+  ~DEBUG();
   DEBUG& operator=(const DEBUG& other);
 
   virtual void Error(char* format, ...);

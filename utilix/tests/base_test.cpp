@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,24 @@ TEST_F(Base, ExceptionRecordsCarryFileAndLine) {
   c = a;
   EXPECT_EQ(c.GetFile(), file);
   EXPECT_EQ(c.GetLine(), 7);
+}
+
+// The virtual table is Error, DevMessageA, DevMessageB, DevMessageC, in that order, with no destructor
+// slot: a pointer to a virtual member holds 1 + its slot's byte offset in the table.
+TEST_F(Base, DebugVirtualTableHoldsTheFourOutputOperationsInOrder) {
+  static_assert(!std::has_virtual_destructor_v<DEBUG>);
+  using Output = void (DEBUG::*)(char*, ...);
+  auto slot = [](Output member) {
+    std::ptrdiff_t raw[2];
+    static_assert(sizeof member == sizeof raw);
+    std::memcpy(raw, &member, sizeof raw);
+    return (raw[0] - 1) / static_cast<std::ptrdiff_t>(sizeof(void*));
+  };
+  EXPECT_EQ(slot(&DEBUG::Error), 0);
+  EXPECT_EQ(slot(&DEBUG::DevMessageA), 1);
+  EXPECT_EQ(slot(&DEBUG::DevMessageB), 2);
+  EXPECT_EQ(slot(&DEBUG::DevMessageC), 3);
+  EXPECT_EQ(sizeof(DEBUG), sizeof(void*));  // the table pointer alone
 }
 
 TEST_F(Base, DebugOutputIsCompiledOut) {
