@@ -9,6 +9,8 @@
 #include "smartheap.h"
 
 #define UTX_API __attribute__((visibility("default")))
+// Members that only the library itself calls: kept out of the exported set.
+#define UTX_LOCAL __attribute__((visibility("hidden")))
 
 // Diagnostic output is compiled out: every member does nothing. The virtual table holds the four
 // output operations in this order and nothing else (the destructor is not virtual), as clients built

@@ -36,10 +36,10 @@ class UTX_API CLIST {
   void AddChunkIfNeeded();
 
  private:
-  CHUNK* newChunk();
-  int used(const CHUNK* c) const;  // slots in use in that chunk
-  void* element(CHUNK* c, int slot) const;
-  CHUNK* chunkOf(int n) const;
+  UTX_LOCAL CHUNK* newChunk();
+  UTX_LOCAL int used(const CHUNK* c) const;  // slots in use in that chunk
+  UTX_LOCAL void* element(CHUNK* c, int slot) const;
+  UTX_LOCAL CHUNK* chunkOf(int n) const;
 
   CHUNK* head_;
   CHUNK* tail_;
@@ -69,7 +69,7 @@ class UTX_API cParseString {
   P_STRING* GetRemainder(int skipWhite);
 
  private:
-  P_STRING* word(int from, int to) const;
+  UTX_LOCAL P_STRING* word(int from, int to) const;
 
   const P_STRING* text_;
   int32_t length_;

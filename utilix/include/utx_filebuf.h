@@ -58,17 +58,17 @@ class UTX_API cGenBuf {
  protected:
   ~cGenBuf();  // not virtual: concrete streams close themselves in their own destructors
   int initialize(int flags, int bufferSize);
-  void copyFrom(const cGenBuf& other);  // the state, with a buffer of its own
+  UTX_LOCAL void copyFrom(const cGenBuf& other);  // the state, with a buffer of its own
   bool isOpen() const { return flags_ != 0; }
-  void abandon();  // closed without touching the device (a copy that got no device of its own)
+  UTX_LOCAL void abandon();  // closed without touching the device (a copy that got no device of its own)
 
  private:
-  int flush();
-  int refill();
-  void hook(const char* bytes, std::size_t n);
-  int putBytes(const char* src, std::size_t n);
-  int putValue(const void* v, int n);
-  bool getValue(void* v, int n);
+  UTX_LOCAL int flush();
+  UTX_LOCAL int refill();
+  UTX_LOCAL void hook(const char* bytes, std::size_t n);
+  UTX_LOCAL int putBytes(const char* src, std::size_t n);
+  UTX_LOCAL int putValue(const void* v, int n);
+  UTX_LOCAL bool getValue(void* v, int n);
 
   int32_t flags_;
   int32_t bufOffset_;

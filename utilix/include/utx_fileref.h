@@ -66,11 +66,11 @@ class UTX_API cFileRef {
   static void FreeHome();
 
  private:
-  void split();
-  void rebuild();
-  void setFull(const char* text);
-  void expandHome(const char* text, bool takeName);
-  bool expandedAtHome(const P_STRING& value, P_STRING& text, bool takeName);
+  UTX_LOCAL void split();
+  UTX_LOCAL void rebuild();
+  UTX_LOCAL void setFull(const char* text);
+  UTX_LOCAL void expandHome(const char* text, bool takeName);
+  UTX_LOCAL bool expandedAtHome(const P_STRING& value, P_STRING& text, bool takeName);
 
   P_STRING full_;
   P_STRING name_;

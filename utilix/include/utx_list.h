@@ -80,14 +80,14 @@ class UTX_API TLIST {
   int ReattachRange(LIST* after, LIST* first, LIST* last);
 
  protected:
-  void copyFrom(const TLIST& other);  // appends copies of other's nodes, marker at the same place
-  void freeNodes();
+  UTX_LOCAL void copyFrom(const TLIST& other);  // appends copies of other's nodes, marker at the same place
+  UTX_LOCAL void freeNodes();
 
  private:
-  LIST* newNode(void* item, LIST* next);
-  void freeNode(LIST* node);
-  LIST* findItem(void* item) const;
-  LIST* before(LIST* node) const;
+  UTX_LOCAL LIST* newNode(void* item, LIST* next);
+  UTX_LOCAL void freeNode(LIST* node);
+  UTX_LOCAL LIST* findItem(void* item) const;
+  UTX_LOCAL LIST* before(LIST* node) const;
 
   LIST* head_;
   LIST* tail_;

@@ -148,12 +148,12 @@ class UTX_API P_STRING {
   friend struct PStringAccess;
 
   bool wide() const { return (flags_ & 0x7f) == 2 || (flags_ & 0x7f) == 8; }
-  void cleanup(P_CLEANUP how);
-  int assign(const void* text, bool wideText, P_STORE store);
-  int append(const void* text, bool wideText, int pos);
-  int insertString(const P_STRING& other, int pos);
-  int consumeAfter(P_STRING& other, int result);
-  P_STRING& plus() const;
+  UTX_LOCAL void cleanup(P_CLEANUP how);
+  UTX_LOCAL int assign(const void* text, bool wideText, P_STORE store);
+  UTX_LOCAL int append(const void* text, bool wideText, int pos);
+  UTX_LOCAL int insertString(const P_STRING& other, int pos);
+  UTX_LOCAL int consumeAfter(P_STRING& other, int result);
+  UTX_LOCAL P_STRING& plus() const;
 
   uint8_t flags_;
   char* text8_;
