@@ -27,6 +27,7 @@ constexpr int32_t kRelease = 12;
 constexpr DISPID kColor = 0x30002, kLayer = 0x30003;
 constexpr DISPID kLayerOn = 0x1, kLayerColor = 0x4, kBlockAnonymous = 0x5;
 constexpr DISPID kTextBackward = 0x10002, kTextUpsideDown = 0x1000b;
+constexpr DISPID kTextHorizontal = 0x10004, kTextOblique = 0x10005, kTextVertical = 0x1000c, kTextWidth = 0x1000d;
 
 using Xyz = double[3];
 
@@ -117,7 +118,11 @@ const Kind kKinds[] = {
        e.values[0x10003] = Var::R8(std::fabs(h));
        e.values[kTextUpsideDown] = Var::Bool(h < 0);
        e.values[kTextBackward] = Var::Bool(w < 0);
+       e.values[kTextWidth] = Var::R8(std::fabs(w));
        e.values[0x10006] = Var::R8(ZEB_GetTextRotation(g));
+       e.values[kTextOblique] = Var::R8(ZEB_GetTextObliqueAngle(g));
+       e.values[kTextHorizontal] = Var::I2(SHORT(ZEB_GetTextHorzJust(g)));
+       e.values[kTextVertical] = Var::I2(SHORT(ZEB_GetTextVertJust(g)));
        e.values[0x10009] = Var::Text(Fetch(g, ZEB_GetTextStringLength, ZEB_GetTextString));
      },
      [](const Entity& e, Grip* g) {
@@ -126,8 +131,17 @@ const Kind kKinds[] = {
        bool ok = SetP(ZEB_SetTextStart, g, start) && ZEB_SetTextHeight(g, Flag(e, kTextUpsideDown) ? -h : h) == 1 &&
                  ZEB_SetTextRotation(g, Real(e, 0x10006)) == 1 &&
                  ZEB_SetTextString(g, TextOf(e, 0x10009).c_str()) == 1;
-       if (Flag(e, kTextBackward)) ok = ok && ZEB_SetTextXScale(g, -1) == 1;
-       if (align.x != start.x || align.y != start.y || align.z != start.z) ok = ok && SetP(ZEB_SetTextAlignPoint, g, align);
+       // A text never given a width factor has the factor 1.
+       double width = e.values.count(kTextWidth) ? Real(e, kTextWidth) : 1;
+       if (Flag(e, kTextBackward)) width = -width;
+       if (width != 1) ok = ok && ZEB_SetTextXScale(g, width) == 1;
+       if (double slant = Real(e, kTextOblique); slant != 0) ok = ok && ZEB_SetTextObliqueAngle(g, slant) == 1;
+       int32_t horizontal = int32_t(Real(e, kTextHorizontal)), vertical = int32_t(Real(e, kTextVertical));
+       if (horizontal != 0) ok = ok && ZEB_SetTextHorzJust(g, horizontal) == 1;
+       if (vertical != 0) ok = ok && ZEB_SetTextVertJust(g, vertical) == 1;
+       // A justified text is placed by its alignment point, so it is written even where it is the start.
+       if (horizontal != 0 || vertical != 0 || align.x != start.x || align.y != start.y || align.z != start.z)
+         ok = ok && SetP(ZEB_SetTextAlignPoint, g, align);
        return ok;
      }},
     {zSolid, 7, Iface::ISolid, "SOLID",

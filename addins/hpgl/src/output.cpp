@@ -26,14 +26,17 @@ void DeliverEntity(CHpglConverter& c, HpglEntityKind kind, HpglOutput& out) {
       out.Polyline(pen, run, c.RunCount());
       break;
     case kHpglLabel: {
-      HpglText t{{c.labelOffsetX + c.pen.x * c.xScale, c.labelOffsetY + c.pen.y * c.yScale},
-                 c.labelDirection, c.charWidth, c.charHeight, c.labelOrigin, c.label, c.labelLength};
+      // Sizes and the offset of CP are inches of plot; the plot's scaling makes them drawing units,
+      // like the pen position.
+      const double ux = c.unitsPerInch * c.xScale, uy = c.unitsPerInch * c.yScale;
+      HpglText t{{c.labelOffsetX * ux + c.pen.x * c.xScale, c.labelOffsetY * uy + c.pen.y * c.yScale},
+                 c.labelDirection, c.charWidth * ux, c.charHeight * uy, c.labelOrigin, c.label, c.labelLength};
       out.Text(pen, t);
-      // The pen moves on by one and a half character widths per character.
+      // The pen moves on by one and a half character widths per character, in plotter units.
       double d = c.labelDirection * std::numbers::pi / 180;
       double advance = c.charWidth * c.labelLength * 1.5;
-      if (c.xScale != 0) c.pen.x += (std::cos(d) * advance + c.labelOffsetX) / c.xScale;
-      if (c.yScale != 0) c.pen.y += (std::sin(d) * advance + c.labelOffsetY) / c.yScale;
+      c.pen.x += (std::cos(d) * advance + c.labelOffsetX) * c.unitsPerInch;
+      c.pen.y += (std::sin(d) * advance + c.labelOffsetY) * c.unitsPerInch;
       c.labelOffsetX = c.labelOffsetY = 0;
       break;
     }

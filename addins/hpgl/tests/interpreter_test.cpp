@@ -193,8 +193,11 @@ TEST(Interpreter, CharacterPlotOffsetsTheNextLabel) {
   Recorder r;
   EXPECT_EQ(ConvertPlot(p.c, r), kHpglEnd);
   ASSERT_EQ(r.texts.size(), 1u);
-  EXPECT_NEAR(r.texts[0].insertion.x, 2 * 0.39370078740157477, 1e-9);
-  EXPECT_NEAR(r.texts[0].insertion.y, 2.5 * 0.39370078740157477, 1e-9);
+  // The offset is scaled like the pen position: two columns and one line of 2.5 heights of 1 cm, in
+  // plotter units here (the scale factors are 1).
+  EXPECT_NEAR(r.texts[0].insertion.x, 2 * 0.39370078740157477 * 1016, 1e-9);
+  EXPECT_NEAR(r.texts[0].insertion.y, 2.5 * 0.39370078740157477 * 1016, 1e-9);
+  EXPECT_NEAR(r.texts[0].charHeight, 0.39370078740157477 * 1016, 1e-9);
   EXPECT_EQ(p.c.labelOffsetX, 0);
 }
 

@@ -3,10 +3,12 @@
 #include "kernel_internal.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -16,11 +18,21 @@ struct Fault {
   bool persistent = false;
 };
 
+// Reads of one file (known by device and inode) that fail from an offset on.
+struct ReadLimit {
+  bool armed = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t offset = 0;
+  std::set<int> descriptors;  // open descriptors of that file
+};
+
 struct FaultState {
   Fault ops[5];
   long long space = -1;  // bytes that may still be written; -1 = no limit
   int fired = 0;
   int open = 0;
+  ReadLimit limit;
 };
 
 std::mutex g_lock;
@@ -52,6 +64,10 @@ int FileOpen(const char* linuxPath, int flags, mode_t mode) {
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::lock_guard<std::mutex> hold(g_lock);
   ++g_faults.open;
+  ReadLimit& limit = g_faults.limit;
+  struct stat st;
+  if (limit.armed && fstat(fd, &st) == 0 && st.st_dev == limit.device && st.st_ino == limit.inode)
+    limit.descriptors.insert(fd);
   return fd;
 }
 
@@ -71,6 +87,19 @@ ssize_t FileRead(int fd, void* buffer, size_t count) {
   if (Inject(W32_FILE_READ)) {
     errno = EIO;
     return -1;
+  }
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    ReadLimit& limit = g_faults.limit;
+    if (limit.descriptors.count(fd)) {
+      off_t at = ::lseek(fd, 0, SEEK_CUR);
+      if (at >= limit.offset) {
+        ++g_faults.fired;
+        errno = EIO;
+        return -1;
+      }
+      if (at >= 0 && static_cast<off_t>(count) > limit.offset - at) count = static_cast<size_t>(limit.offset - at);
+    }
   }
   return ::read(fd, buffer, count);
 }
@@ -113,6 +142,7 @@ int FileClose(int fd) {
   if (r == 0 || errno != EBADF) {
     std::lock_guard<std::mutex> hold(g_lock);
     --g_faults.open;
+    g_faults.limit.descriptors.erase(fd);
   }
   if (fail) {
     errno = EIO;
@@ -134,6 +164,19 @@ void w32_FailFileOp(int op, int n, int persistent) {
 void w32_SetDeviceSpace(long long bytes) {
   std::lock_guard<std::mutex> hold(g_lock);
   g_faults.space = bytes < 0 ? -1 : bytes;
+}
+
+BOOL w32_FailReadsPast(const char* linuxPath, long long offset) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  ReadLimit& limit = g_faults.limit;
+  limit = ReadLimit{};
+  struct stat st;
+  if (!linuxPath || ::stat(linuxPath, &st) != 0) return FALSE;
+  limit.armed = true;
+  limit.device = st.st_dev;
+  limit.inode = st.st_ino;
+  limit.offset = offset < 0 ? 0 : static_cast<off_t>(offset);
+  return TRUE;
 }
 
 void w32_ResetFileFaults(void) {

@@ -123,6 +123,30 @@ TEST_F(FileFaults, TheDeviceFillsUpAfterTheGivenBytes) {
   EXPECT_EQ(w32_FileFaultsFired(), 2);
 }
 
+// Reads of the one file deliver its bytes up to the offset, then fail; other files and descriptors
+// opened before the call read on.
+TEST_F(FileFaults, ReadsOfOneFileFailPastTheOffset) {
+  MakeFile("other.bin", "abcdefghij");
+  int before = _open("data.bin", _O_RDONLY | _O_BINARY);
+  ASSERT_TRUE(w32_FailReadsPast(At("data.bin").c_str(), 4));
+  int fd = _open("data.bin", _O_RDONLY | _O_BINARY), other = _open("other.bin", _O_RDONLY | _O_BINARY);
+  char buf[16] = {};
+  EXPECT_EQ(_read(fd, buf, 3), 3);
+  EXPECT_EQ(_read(fd, buf + 3, 10), 1);  // what lies before the offset
+  EXPECT_EQ(std::string(buf), "0123");
+  errno = 0;
+  EXPECT_EQ(_read(fd, buf, 1), -1);
+  EXPECT_EQ(errno, EIO);
+  EXPECT_EQ(_read(other, buf, 10), 10);
+  EXPECT_EQ(_read(before, buf, 10), 10);
+  for (int f : {fd, other, before}) _close(f);
+  EXPECT_EQ(w32_FileFaultsFired(), 1);
+  EXPECT_FALSE(w32_FailReadsPast(At("missing.bin").c_str(), 0));
+  fd = _open("data.bin", _O_RDONLY | _O_BINARY);
+  EXPECT_EQ(_read(fd, buf, 10), 10);  // disarmed
+  _close(fd);
+}
+
 // Every failure point of a profile write and of a copy leaves the old state or the new one, never a mix,
 // and no file open or left behind.
 TEST_F(FileFaults, ProfileWritesAndCopiesAreWholeOrNotAtAll) {

@@ -6,7 +6,7 @@
 struct HpglText {
   HpglPoint insertion;  // drawing units: label offset plus the scaled pen position
   double direction;     // degrees
-  double charWidth;
+  double charWidth;     // drawing units, as the plot's scaling makes them
   double charHeight;
   int origin;           // label origin 1..19
   const char* text;

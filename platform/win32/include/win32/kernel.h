@@ -333,6 +333,9 @@ W32_API void w32_FailFileOp(int op, int n, int persistent);
 // Writes succeed for the next `bytes` bytes in all; the write that crosses the limit writes what fits,
 // later ones fail with "device full". A negative value means no limit.
 W32_API void w32_SetDeviceSpace(long long bytes);
+// Reads of the file at this Linux path (through descriptors opened after the call) deliver its bytes up
+// to `offset` and then fail with EIO, as a damaged medium would. A null or missing path disarms (FALSE).
+W32_API BOOL w32_FailReadsPast(const char* linuxPath, long long offset);
 // Disarms every fault and resets the counters.
 W32_API void w32_ResetFileFaults(void);
 // Failures injected since the last reset.
