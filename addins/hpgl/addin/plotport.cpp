@@ -14,8 +14,12 @@ namespace plotport {
 namespace {
 
 enum {
-  IDD_SETTINGS = 129, IDD_ABOUT = 130,
-  IDC_TOLERANCE = 1003, IDC_VERTICES = 1004, IDC_SCALE = 1005, IDC_SETTINGS_HELP = 3,
+  IDD_SETTINGS = 129,
+  IDD_ABOUT = 130,
+  IDC_TOLERANCE = 1003,
+  IDC_VERTICES = 1004,
+  IDC_SCALE = 1005,
+  IDC_SETTINGS_HELP = 3,
 };
 
 const char kIni[] = "plotwise.ini";
@@ -34,19 +38,35 @@ const W32_DIALOGITEM kSettingsItems[] = {
     {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 0, 109, 25, 50, 14},
     {"BUTTON", "&Help", IDC_SETTINGS_HELP, BS_PUSHBUTTON | WS_TABSTOP, 0, 109, 45, 50, 14},
 };
-const W32_DIALOG kSettings = {WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0,
-                              0, 0, 166, 68, "Plotwise for Teskar  V1.0", 8, "MS Sans Serif",
-                              kSettingsItems, int(sizeof kSettingsItems / sizeof kSettingsItems[0])};
+const W32_DIALOG kSettings = {WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+                              0,
+                              0,
+                              0,
+                              166,
+                              68,
+                              "Plotwise for Teskar  V1.0",
+                              8,
+                              "MS Sans Serif",
+                              kSettingsItems,
+                              int(sizeof kSettingsItems / sizeof kSettingsItems[0])};
 
 const W32_DIALOGITEM kAboutItems[] = {
     {"STATIC", "Plotwise for Teskar", IDC_STATIC, SS_CENTER, 0, 10, 10, 160, 8},
-    {"STATIC", "Imports HP-GL and HP-GL/2 plot files into the active drawing.", IDC_STATIC, SS_CENTER, 0, 10, 24,
-     160, 16},
+    {"STATIC", "Imports HP-GL and HP-GL/2 plot files into the active drawing.", IDC_STATIC, SS_CENTER, 0, 10, 24, 160,
+     16},
     {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 65, 46, 50, 14},
 };
-const W32_DIALOG kAbout = {WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0,
-                           0, 0, 180, 68, "Plotwise for Teskar V1.0", 8, "MS Sans Serif",
-                           kAboutItems, int(sizeof kAboutItems / sizeof kAboutItems[0])};
+const W32_DIALOG kAbout = {WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+                           0,
+                           0,
+                           0,
+                           180,
+                           68,
+                           "Plotwise for Teskar V1.0",
+                           8,
+                           "MS Sans Serif",
+                           kAboutItems,
+                           int(sizeof kAboutItems / sizeof kAboutItems[0])};
 
 const W32_RESOURCE kResources[] = {{RT_DIALOG, IDD_SETTINGS, &kSettings}, {RT_DIALOG, IDD_ABOUT, &kAbout}};
 AFX_MODULE_RESOURCES(kResources);
@@ -83,7 +103,7 @@ class CImportSettingsDlg : public CDialog {
 };
 
 BEGIN_MESSAGE_MAP(CImportSettingsDlg, CDialog)
-  ON_BN_CLICKED(IDC_SETTINGS_HELP, OnHelp)
+ON_BN_CLICKED(IDC_SETTINGS_HELP, OnHelp)
 END_MESSAGE_MAP()
 
 // The text of a setting when it fits its field, else empty. A longer text is read whole first, so that

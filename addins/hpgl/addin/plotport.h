@@ -9,7 +9,7 @@ namespace plotport {
 
 // The import settings of "plotwise.ini", section "General Parameters".
 struct ImportSettings {
-  double scale = 1.0;       // drawing units per inch of plot
+  double scale = 1.0;        // drawing units per inch of plot
   double tolerance = 0.002;  // plotter units
   int minimumVertices = 20;
 };

@@ -93,7 +93,8 @@ TEST_F(ImportTest, WithoutADrawingOnlyTheMessageBoxShows) {
   ASSERT_TRUE(host.RunMenu("HPGL/2 Import"));
   std::string j = Journal();
   EXPECT_NE(j.find("message box \"plotport\": \"No Working Drawing Defined!\\n\\nCreate New Drawing\" [OK] -> OK"),
-            std::string::npos) << j;
+            std::string::npos)
+      << j;
   EXPECT_EQ(j.find("file dialog"), std::string::npos) << j;
 }
 
@@ -103,7 +104,8 @@ TEST_F(ImportTest, CancelledFileDialogDoesNothing) {
   ASSERT_TRUE(host.RunMenu("HPGL/2 Import"));
   std::string j = Journal();
   EXPECT_NE(j.find("open file dialog \"Open\" filter \"HP-GL (*.PLT)|*.PLT|HP_GL (*.PGL)|*.PGL|All files (*.*)|*.*\""),
-            std::string::npos) << j;
+            std::string::npos)
+      << j;
   EXPECT_EQ(j.find("dialog 129"), std::string::npos) << j;
   EXPECT_EQ(CallsOf("SetStatusText"), 0);
   EXPECT_FALSE(std::filesystem::exists(dir / "plotwise.ini"));
@@ -147,10 +149,11 @@ TEST_F(ImportTest, SavedSettingsAreUsedOnlyWhenTheyFitParseAndLieInRange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::ofstream(dir / "plotwise.ini") << "[General Parameters]\nScale=" << c.scale << "\nTolerance=" << c.tolerance
-                                         << "\nMinimum Vertices=" << c.vertices << "\n";
+                                        << "\nMinimum Vertices=" << c.vertices << "\n";
     w32_ClearJournal();
-    Import(path, (std::string("expect 1005 ") + c.shownScale + "; expect 1003 " + c.shownTolerance +
-                  "; expect 1004 " + c.shownVertices + "; cancel").c_str());
+    Import(path, (std::string("expect 1005 ") + c.shownScale + "; expect 1003 " + c.shownTolerance + "; expect 1004 " +
+                  c.shownVertices + "; cancel")
+                     .c_str());
     std::string j = Journal();
     EXPECT_NE(j.find("dialog 129 ended 2"), std::string::npos) << j;
   }
@@ -240,24 +243,31 @@ TEST_F(ImportTest, PensBecomeColoursOfEveryKindOfEntity) {
            (k < 40 ? "," : ";");
   }
   std::string path = Plot("pens.plt",
-                          "IN;SP1;PU0,0;PD1016,2032;"      // line
-                          "SP2;PU0,0;CI508;"               // circle
-                          "SP3;PU0,0;AA0,-1016,90;"        // arc
-                          "SP4;PU0,0;PD100,0,100,100;"     // polyline
-                          "SP5;PU1016,0;PD" + arc +        // a run along a quarter circle: an arc
-                          "SP6;PU0,0;WG1016,0,90;"         // wedge: arc and three-point polyline
-                          "SP7;PU0,0;LBA\x03;");           // label
+                          "IN;SP1;PU0,0;PD1016,2032;"   // line
+                          "SP2;PU0,0;CI508;"            // circle
+                          "SP3;PU0,0;AA0,-1016,90;"     // arc
+                          "SP4;PU0,0;PD100,0,100,100;"  // polyline
+                          "SP5;PU1016,0;PD" +
+                              arc +                     // a run along a quarter circle: an arc
+                              "SP6;PU0,0;WG1016,0,90;"  // wedge: arc and three-point polyline
+                              "SP7;PU0,0;LBA\x03;");    // label
   Import(path);
   auto drawn = host.Entities(1);
   std::vector<std::pair<std::string, int>> kinds;
   for (auto& e : drawn) kinds.push_back({e.kind, e.color});
-  EXPECT_EQ(kinds, (std::vector<std::pair<std::string, int>>{{"LINE", 1}, {"CIRCLE", 2}, {"ARC", 3}, {"POLYLINE", 4},
-                                                             {"ARC", 5}, {"ARC", 6}, {"POLYLINE", 6}, {"TEXT", 7}}));
+  EXPECT_EQ(kinds, (std::vector<std::pair<std::string, int>>{{"LINE", 1},
+                                                             {"CIRCLE", 2},
+                                                             {"ARC", 3},
+                                                             {"POLYLINE", 4},
+                                                             {"ARC", 5},
+                                                             {"ARC", 6},
+                                                             {"POLYLINE", 6},
+                                                             {"TEXT", 7}}));
   ASSERT_EQ(drawn.size(), 8u);
   EXPECT_EQ(drawn[0].points[1].x, 1);
   EXPECT_EQ(drawn[0].points[1].y, 2);
   EXPECT_NEAR(drawn[1].numbers[0], 0.5, 1e-12);
-  EXPECT_NEAR(drawn[4].numbers[0], 1, 2e-3);  // radius
+  EXPECT_NEAR(drawn[4].numbers[0], 1, 2e-3);            // radius
   EXPECT_NEAR(std::cos(drawn[4].numbers[1]), 1, 1e-6);  // from 0 (or a hair below a turn)
   EXPECT_NEAR(drawn[4].numbers[2], 3.14159265358979 / 2, 1e-3);
   ASSERT_EQ(drawn[6].points.size(), 3u);
@@ -266,7 +276,8 @@ TEST_F(ImportTest, PensBecomeColoursOfEveryKindOfEntity) {
   IPolyline poly(Entities().GetItem(Index(4)));
   IVertices vertices(poly.GetVertices());
   int vertexColours = 0;
-  for (auto& c : host.Calls()) vertexColours += c.interface == "IVertex" && c.member == "SetColor" && c.values[0] == "4";
+  for (auto& c : host.Calls())
+    vertexColours += c.interface == "IVertex" && c.member == "SetColor" && c.values[0] == "4";
   EXPECT_EQ(vertexColours, 3);
 }
 
@@ -316,9 +327,9 @@ TEST_F(ImportTest, LabelOffsetsAndAdvanceFollowTheScale) {
   auto drawn = host.Entities(1);
   ASSERT_EQ(drawn.size(), 2u);
   const double cm = 0.39370078740157477;
-  EXPECT_NEAR(drawn[0].points[1].x, 2 * 2 * cm, 1e-9);  // two columns of 1 cm, at 2 units per inch
+  EXPECT_NEAR(drawn[0].points[1].x, 2 * 2 * cm, 1e-9);          // two columns of 1 cm, at 2 units per inch
   EXPECT_NEAR(drawn[1].points[1].x, 2 * (2 + 1.5) * cm, 1e-9);  // then one advance of 1.5 widths
-  EXPECT_NEAR(drawn[0].numbers[0], 2 * cm, 1e-9);       // the height
+  EXPECT_NEAR(drawn[0].numbers[0], 2 * cm, 1e-9);               // the height
 }
 
 }  // namespace
