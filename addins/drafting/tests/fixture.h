@@ -59,9 +59,12 @@ struct DraftingFixture : hosttest::HostFixture {
     return id;
   }
   void WriteIni(const std::string& text) { std::ofstream(dir + "/keltools.ini") << text; }
+  // The file's text, its CR LF line ends as LF.
   std::string Ini() {
     std::ifstream in(dir + "/keltools.ini");
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    std::erase(text, '\r');
+    return text;
   }
   bool IniExists() { return std::filesystem::exists(dir + "/keltools.ini"); }
   static std::string Journal() {
