@@ -242,6 +242,13 @@ void zebv_RegisterViewport(DisplayContext* c, EntityCursor* cursor, int32_t n, V
 
 // ---- The viewport pass's output ----
 
+int32_t zebv_ViewportsToDraw(DisplayContext* c) {
+  const ViewportSet* set = setOf(c);
+  for (int32_t n = 2; n <= c->View->ViewportCount; ++n)
+    if (zebv_ViewportVisible(set, n)) return 1;
+  return 0;
+}
+
 void zebv_EmitViewportLine(DisplayContext* c, const double* from, const double* to) {
   ViewportSet* set = setOf(c);
   for (int32_t n = 2; n <= c->View->ViewportCount; ++n) {
