@@ -63,10 +63,15 @@ bool makeRoom(ViewportSet* set, int32_t n) {
   return true;
 }
 
-// A viewport's layer array grown to `layers` bytes, the new ones 1 (drawn).
+// A viewport's layer array grown to `layers` bytes, the new ones 1 (drawn). Without memory the
+// viewport loses its array: no layer is frozen in it, and nothing is read beyond what it holds.
 bool growLayers(uint8_t*& array, int32_t held, int32_t layers) {
   auto* grown = static_cast<uint8_t*>(zeb_Alloc(static_cast<std::size_t>(std::max(layers, 1))));
-  if (grown == nullptr) return false;
+  if (grown == nullptr) {
+    zeb_Free(array);
+    array = nullptr;
+    return false;
+  }
   std::memset(grown, 1, static_cast<std::size_t>(std::max(layers, 1)));
   if (array && held > 0) std::memcpy(grown, array, static_cast<std::size_t>(std::min(held, layers)));
   zeb_Free(array);
