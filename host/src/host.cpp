@@ -470,6 +470,16 @@ bool Host::DrawLine(const Point& from, const Point& to) {
   return true;
 }
 
+bool Host::DrawDimension(const Point& definition, const Point& text, double rotation) {
+  Document* d = state_->ActiveDoc();
+  if (!d) return false;
+  Ref<Entity> dimension = d->AddEntity(Iface::IDimension, 19, "DIMENSION");
+  dimension->points[0x10002] = std::make_shared<Point>(definition);
+  dimension->points[0x10003] = std::make_shared<Point>(text);
+  dimension->values[0x10009] = Var::R8(rotation);
+  return true;
+}
+
 std::vector<int> Host::Selection(int document) const {
   std::vector<int> out;
   if (Document* d = DocAt(*state_, document))

@@ -308,3 +308,13 @@ TEST(ModelCreation, TheApplicationCanBeMadeToFail) {
 }
 
 }  // namespace
+
+TEST_F(ModelTest, ADrawnDimensionAnswersItsPointsAndRotation) {
+  ASSERT_TRUE(host.DrawDimension({1, 2, 0}, {3, 4, 0}, 0.5));
+  IDimension dimension(Entities().GetLast());
+  EXPECT_EQ(dimension.GetType(), 19);
+  EXPECT_EQ(IVector(dimension.GetDefinitionPoint()).GetY(), 2);
+  EXPECT_EQ(IVector(dimension.GetTextPoint()).GetX(), 3);
+  EXPECT_EQ(dimension.GetRotation(), 0.5);
+  EXPECT_EQ(host.UndoJournal(1), (std::vector<std::string>{"add DIMENSION"}));
+}

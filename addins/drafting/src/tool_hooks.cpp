@@ -1,4 +1,4 @@
-// The palettes, the measurements and the Drawing Explorer are not built yet: their commands check for
+// The palettes and the Drawing Explorer are not built yet: their commands check for
 // a drawing and read the settings, then do nothing.
 #include "tools.h"
 
@@ -6,6 +6,4 @@ void OpenTextPropertiesPalette(CWnd*, int) {}
 void OpenLayerManagementPalette(CWnd*, int) {}
 void OpenModifyEntitiesPalette(CWnd*, int) {}
 void OpenCreateEntitiesPalette(CWnd*, int) {}
-void StartLineAngleMeasurement(int) {}
-void StartArcLengthMeasurement(int) {}
 void RunDrawingExplorer() {}

@@ -83,6 +83,8 @@ class HOST_API Host {
   std::vector<EntityView> Entities(int document) const;
   // A line drawn by the user in the active drawing (an undoable step); false when none is open.
   bool DrawLine(const Point& from, const Point& to);
+  // A linear dimension placed by the user (type 19): its definition and text points and its rotation.
+  bool DrawDimension(const Point& definition, const Point& text, double rotation);
   std::vector<int> Selection(int document) const;  // 1-based entity numbers
   // The entities of a block definition of the drawing (none when it has no such block).
   std::vector<EntityView> BlockEntities(int document, const std::string& block) const;
