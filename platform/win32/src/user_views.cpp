@@ -7,7 +7,7 @@
 namespace w32u {
 namespace {
 
-constexpr int kIndent = kTreeIndent;
+constexpr int kIndent = 19;
 
 TreeItem* Item(TreeData* d, HTREEITEM h) {
   auto it = d->items.find(reinterpret_cast<uintptr_t>(h));

@@ -4,6 +4,7 @@
 #include "fonts.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 #include <vector>
@@ -583,4 +584,13 @@ int32_t zeb_StyleShapeName(DrawingDatabase* db, int32_t style, int32_t number, c
   char file[kNameCapacity + 8];
   styleText(db, kFieldStyleFont, style, file, sizeof file);
   return file[0] != '\0' && zeb_ReadShapeName(db, file, number, name, size);
+}
+
+int32_t zeb_ShapeName(DrawingDatabase* db, int32_t style, int32_t number, const char* kept, char* name, int32_t size) {
+  if (name == nullptr || size <= 0) return 0;
+  if (zeb_StyleShapeName(db, style, number, name, size)) return 1;
+  name[0] = '\0';
+  if (kept == nullptr || kept[0] == '\0') return 0;
+  std::snprintf(name, static_cast<size_t>(size), "%s", kept);
+  return 1;
 }

@@ -213,6 +213,136 @@ TEST_F(Fonts, ShapeNamesAreFoundInTheStylesThatNameShapeFiles) {
   EXPECT_STREQ(name, "BOX");
 }
 
+// ---- SHAPE names through the readers, the accessors and the writers ----
+
+// What the entity section of a drawing file holds: its entity count and each SHAPE as the accessors
+// answer it.
+struct ShapeSeen {
+  std::string name;
+  int32_t length;
+  int32_t number;
+  bool operator==(const ShapeSeen&) const = default;
+};
+struct Section {
+  int32_t entities = 0;
+  std::vector<ShapeSeen> shapes;
+};
+
+Section SectionOf(const std::string& path) {
+  Section out;
+  Grip* drawing = ZEB_OpenDrawing(path.c_str());
+  if (drawing == nullptr) return out;
+  Grip* entities = ZEB_OpenEntitySection(drawing);
+  while (Grip* e = ZEB_GetNextEntity(entities)) {
+    ++out.entities;
+    if (ZEB_GetEntityType(e) == kEntityShape) {
+      char name[260] = "";
+      ZEB_GetShapeName(e, name);
+      out.shapes.push_back({name, ZEB_GetShapeNameLength(e), ZEB_GetShapeNumber(e)});
+    }
+    ZEB_ReleaseGrip(e);
+  }
+  ZEB_ReleaseGrip(entities);
+  ZEB_CloseDrawing(drawing);
+  return out;
+}
+
+// Copies a drawing file into a new DXF or DWG file through the exports; answers the type and error
+// of each entity that the writer refused.
+std::vector<std::pair<int32_t, int32_t>> CopyDrawing(const std::string& from, const std::string& to, bool dwg) {
+  std::vector<std::pair<int32_t, int32_t>> refused;
+  Grip* source = ZEB_OpenDrawing(from.c_str());
+  Grip* target = dwg ? ZEB_CreateDWGDrawing(to.c_str(), 12) : ZEB_CreateDXFDrawing(to.c_str(), 12);
+  EXPECT_NE(source, nullptr);
+  EXPECT_NE(target, nullptr);
+  if (!source || !target) return {{-1, -1}};
+  ZEB_CopyHeader(source, target);
+  ZEB_CopyTables(source, target);
+  ZEB_CopyBlocks(source, target);
+  Grip* entities = ZEB_OpenEntitySection(source);
+  while (Grip* e = ZEB_GetNextEntity(entities)) {
+    if (ZEB_WriteEntity(target, e) != 1) refused.emplace_back(ZEB_GetEntityType(e), ZEB_GetError(target));
+    ZEB_ReleaseGrip(e);
+  }
+  ZEB_ReleaseGrip(entities);
+  ZEB_CloseDrawing(source);
+  ZEB_ClearError(nullptr);
+  ZEB_CloseDrawing(target);
+  EXPECT_EQ(ZEB_GetError(nullptr), 0);
+  return refused;
+}
+
+class ShapeNames : public Fonts, public ::testing::WithParamInterface<bool> {
+ protected:
+  const std::string sample_ = std::string(ZEB_FIXTURES) + "/dwg-samples/ac1009-entities-2d.dxf";
+};
+
+// The sample's shape DIODE of the shape file "es" is kept by the DXF reader, answered by the
+// accessors and written back to DXF whether the shape file is here or not; DWG holds numbers only, so
+// without the file the shape is refused with its error rather than written as some other number.
+TEST_P(ShapeNames, TheSamplesShapeIsKeptWhetherItsShapeFileIsFoundOrNot) {
+  const bool found = GetParam();
+  if (found) Write("es.shx", shapec::ShapeFile(shapec::Parse(kShapeSource)));
+  const Section source = SectionOf(sample_);
+  ASSERT_GT(source.entities, 1);
+  EXPECT_EQ(source.shapes, (std::vector<ShapeSeen>{{"DIODE", 5, found ? 7 : -1}}));
+
+  EXPECT_TRUE(CopyDrawing(sample_, Path("copy.dxf"), false).empty());
+  const Section dxf = SectionOf(Path("copy.dxf"));
+  EXPECT_EQ(dxf.entities, source.entities);
+  EXPECT_EQ(dxf.shapes, source.shapes);
+  std::ifstream in(Path("copy.dxf"));
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::erase(text, '\r');
+  EXPECT_NE(text.find("\nSHAPE\n"), std::string::npos);
+  EXPECT_NE(text.find("\n  2\nDIODE\n"), std::string::npos);
+
+  const auto refused = CopyDrawing(sample_, Path("copy.dwg"), true);
+  const Section dwg = SectionOf(Path("copy.dwg"));
+  if (found) {
+    EXPECT_TRUE(refused.empty());
+    EXPECT_EQ(dwg.entities, source.entities);
+    EXPECT_EQ(dwg.shapes, source.shapes);
+  } else {
+    EXPECT_EQ(refused, (std::vector<std::pair<int32_t, int32_t>>{{kEntityShape, kErrShapeName}}));
+    EXPECT_EQ(dwg.entities, source.entities - 1) << "everything else is written";
+    EXPECT_TRUE(dwg.shapes.empty());
+  }
+}
+
+// Setting a name takes the number and style from the shape files; a name none holds is refused and
+// the shape keeps the name it had.
+TEST_P(ShapeNames, SettingANameLooksItUpInTheShapeFiles) {
+  const bool found = GetParam();
+  if (found) Write("es.shx", shapec::ShapeFile(shapec::Parse(kShapeSource)));
+  Grip* drawing = ZEB_OpenDrawing(sample_.c_str());
+  ASSERT_NE(drawing, nullptr);
+  Grip* entities = ZEB_OpenEntitySection(drawing);
+  Grip* shape = nullptr;
+  while ((shape = ZEB_GetNextEntity(entities)) != nullptr && ZEB_GetEntityType(shape) != kEntityShape)
+    ZEB_ReleaseGrip(shape);
+  ASSERT_NE(shape, nullptr);
+  const int32_t style = ZEB_GetShapeStyle(shape);
+  EXPECT_EQ(ZEB_SetShapeName(shape, "box"), found ? 1 : 0);
+  char name[260] = "";
+  ZEB_GetShapeName(shape, name);
+  if (found) {
+    EXPECT_STREQ(name, "BOX") << "as the shape file spells it";
+    EXPECT_EQ(ZEB_GetShapeNumber(shape), 1);
+    EXPECT_EQ(ZEB_GetShapeStyle(shape), style);
+  } else {
+    EXPECT_EQ(ZEB_GetError(shape), kErrBadValue);
+    EXPECT_STREQ(name, "DIODE");
+    EXPECT_EQ(ZEB_GetShapeNumber(shape), -1);
+  }
+  ZEB_ReleaseGrip(shape);
+  ZEB_ReleaseGrip(entities);
+  ZEB_CloseDrawing(drawing);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShapeFile, ShapeNames, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Found" : "Missing"); });
+
 // ---- Big fonts ----
 
 const char* kBigSource =

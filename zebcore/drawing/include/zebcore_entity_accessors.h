@@ -199,7 +199,8 @@ ZEB_API int32_t ZEB_GetAttribStyleName(Grip* entity, char* name);
 ZEB_API int32_t ZEB_GetAttribStyleNameLength(Grip* entity);
 ZEB_API int32_t ZEB_SetAttribStyleName(Grip* entity, const char* name);
 ZEB_API int32_t ZEB_AttribIsVertical(Grip* entity);
-/* Shape names come from the shape files of the STYLE table; length -1 when the name is not found. */
+/* Shape names come from the shape files of the STYLE table, else they are the names the shapes were read
+   with; length -1 when there is none. */
 ZEB_API int32_t ZEB_GetShapeName(Grip* entity, char* name);
 ZEB_API int32_t ZEB_GetShapeNameLength(Grip* entity);
 ZEB_API int32_t ZEB_SetShapeName(Grip* entity, const char* name);

@@ -12,6 +12,7 @@
 #include "grip.h"
 #include "iterator.h"
 #include "memory.h"
+#include "shape_names.h"
 #include "table_fields.h"
 
 double zeb_NormalizeAngle(double a) {
@@ -378,21 +379,15 @@ ZEB_API int32_t ZEB_AttribIsVertical(Grip* entity) { return ZEB_AttdefIsVertical
 
 // ---- Shapes: names live in the shape files ----
 
-namespace {
-ShapeNameSource g_shapeNames = {nullptr, nullptr};
-}
-
-void zeb_SetShapeNameSource(ShapeNameSource source) { g_shapeNames = source; }
-
 ZEB_API int32_t ZEB_GetShapeName(Grip* entity, char* name) {
   if (name) name[0] = '\0';
   const Target number = ZEB_TARGET(Shape, Number);
   if (!number.record || nullArgument(entity, name)) return 0;
-  const Target style = ZEB_TARGET(Shape, Style);
-  char found[kInterfaceTextLimit + 1] = "";
-  if (zeb_DatabaseOfGrip(entity) == nullptr || g_shapeNames.nameOf == nullptr ||
-      !g_shapeNames.nameOf(entity, getShort(style, -1), getShort(number, -1), found, sizeof found))
-    return 0;
+  DrawingDatabase* db = zeb_DatabaseOfGrip(entity);
+  if (db == nullptr) return 0;
+  const ShapeBody& shape = number.record->body.Shape;
+  char found[kInterfaceTextLimit + 1];
+  if (!zeb_ShapeName(db, shape.Style, shape.Number, shape.Name, found, sizeof found)) return 0;
   deliver(name, found);
   return 1;
 }
@@ -404,12 +399,17 @@ ZEB_API int32_t ZEB_GetShapeNameLength(Grip* entity) {
 
 ZEB_API int32_t ZEB_SetShapeName(Grip* entity, const char* name) {
   const Target number = ZEB_TARGET(Shape, Number);
-  if (!number.record || nullArgument(entity, name) || zeb_DatabaseOfGrip(entity) == nullptr) return 0;
+  if (!number.record || nullArgument(entity, name)) return 0;
+  DrawingDatabase* db = zeb_DatabaseOfGrip(entity);
+  if (db == nullptr) return 0;
   int32_t style = -1, shape = -1;
-  if (g_shapeNames.find == nullptr || !g_shapeNames.find(entity, name, &style, &shape)) {
+  if (!zeb_FindShapeByName(db, name, &shape, &style)) {
     zeb_SetError(entity, kErrBadValue);
     return 0;
   }
+  ShapeBody& body = number.record->body.Shape;
+  zeb_Free(body.Name);
+  body.Name = zeb_Strdup(name);
   setShort(number, shape);
   return setShort(ZEB_TARGET(Shape, Style), style);
 }

@@ -77,6 +77,7 @@ int32_t dwgEntityResult(Grip* target, int32_t result) {
     case kDwgWritten:
     case kDwgPassedOver: return 1;
     case kDwgNoSuchBlock: zeb_SetError(target, kErrNoSuchEntry); return 0;
+    case kDwgNoShapeNumber: zeb_SetError(target, kErrShapeName); return 0;
     case kDwgBadLength: zeb_SetError(target, kErrBadValue); return 0;
     default: return 0;
   }

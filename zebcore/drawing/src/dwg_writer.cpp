@@ -11,6 +11,7 @@
 #include "dwg_reader.h"
 #include "entity_record.h"
 #include "header_vars.h"
+#include "shape_names.h"
 #include "spool.h"
 #include "stream.h"
 #include "table_fields.h"
@@ -250,6 +251,18 @@ bool registerViewport(EntityCursor* c, BinaryStream* s) {
   return true;
 }
 
+// DWG holds a shape by its number alone. A shape read by a name that no shape file held then has none;
+// the number is looked up again (the file may be found now), and without one the shape is refused
+// rather than written as a number that names another shape or none.
+bool shapeNumberKnown(DrawingDatabase* db, ShapeBody& shape) {
+  if (shape.Number >= 0) return true;
+  int32_t number = -1, style = -1;
+  if (shape.Name == nullptr || !zeb_FindShapeByName(db, shape.Name, &number, &style)) return false;
+  shape.Number = static_cast<int16_t>(number);
+  shape.Style = static_cast<int16_t>(style);
+  return true;
+}
+
 int32_t writeEntity(EntityCursor* c, BinaryStream* s) {
   const int type = c->type;
   EntityRecord* r = c->record;
@@ -275,6 +288,7 @@ int32_t writeEntity(EntityCursor* c, BinaryStream* s) {
     const int32_t block = r->body.Insert.BlockNumber;
     if (block < 0 || block >= zeb_TableCount(db, kBlockTable)) return kDwgNoSuchBlock;
   }
+  if (type == kEntityShape && !shapeNumberKnown(db, r->body.Shape)) return kDwgNoShapeNumber;
   int32_t seqend = 0;
   if (type == kEntitySeqend) {
     if (c->mode == kCursorEntities) seqend = zeb_DwgEntitySectionStart(release) + c->positionMark;

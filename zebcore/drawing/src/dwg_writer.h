@@ -14,9 +14,10 @@ struct EntityCursor;
 enum DwgWriteResult : int32_t {
   kDwgWriteFailed = 0,  // bad arguments or a stream error
   kDwgWritten = 1,
-  kDwgPassedOver = 5,   // the release cannot hold the record: nothing written, the call counts as done
-  kDwgBadLength = 6,    // the record cannot be written whole (too long for its length field)
-  kDwgNoSuchBlock = 7,  // an INSERT of a block the BLOCK table does not hold: nothing written, reported
+  kDwgPassedOver = 5,     // the release cannot hold the record: nothing written, the call counts as done
+  kDwgBadLength = 6,      // the record cannot be written whole (too long for its length field)
+  kDwgNoSuchBlock = 7,    // an INSERT of a block the BLOCK table does not hold: nothing written, reported
+  kDwgNoShapeNumber = 8,  // a SHAPE known only by a name no shape file holds: nothing written, reported
 };
 
 // Where the entity section starts in a file of the release (also the size of everything before it).

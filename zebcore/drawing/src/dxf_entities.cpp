@@ -12,6 +12,7 @@
 #include "errors.h"
 #include "header_vars.h"
 #include "stream.h"
+#include "shape_names.h"
 #include "table_fields.h"
 #include "xdata.h"
 
@@ -19,8 +20,7 @@ namespace {
 
 constexpr double kRadToDeg = 57.295779513260925;
 constexpr int32_t kNormalDecimals = 16;
-
-ShapeNameSource g_shapeName = nullptr;
+constexpr int32_t kShapeNameSize = 256;
 
 enum class Op : uint8_t {
   Field,      // the row's groups
@@ -217,6 +217,7 @@ struct Writer {
   EntityRecord* record;
   const EntityLayout* layout;
   int32_t flatland;
+  char shapeName[kShapeNameSize] = {};  // a SHAPE's name, found before the record is written
 };
 
 // The name of a table entry as stored: empty when there is none.
@@ -359,12 +360,7 @@ void writeStep(Writer& w, const Step& step) {
       zeb_DxfShort(w.out, 70, flags);
       return;
     }
-    case Op::ShapeName: {
-      char name[64] = "";
-      g_shapeName(w.db, r.body.Shape.Style, r.body.Shape.Number, name);
-      zeb_DxfString(w.out, 2, name);
-      return;
-    }
+    case Op::ShapeName: zeb_DxfString(w.out, 2, w.shapeName); return;
   }
 }
 
@@ -493,8 +489,6 @@ bool ready(EntityCursor* cursor, BinaryStream* stream) {
 
 }  // namespace
 
-void zeb_SetShapeNameSource(ShapeNameSource source) { g_shapeName = source; }
-
 DxfEntityResult zeb_WriteDxfEntity(EntityCursor* cursor, BinaryStream* stream, bool binary) {
   if (cursor && cursor->type == kEntityNone) return {1, 0};
   if (!ready(cursor, stream)) return {0, 0};
@@ -504,13 +498,14 @@ DxfEntityResult zeb_WriteDxfEntity(EntityCursor* cursor, BinaryStream* stream, b
   const int32_t release = w.out.release;
   if (release < 11 && (w.record->Space != 0 || w.type == kEntityViewport)) return {1, 0};
   if (passPolyface(cursor, release)) return {1, 0};
-  if (w.type == kEntityShape) {
-    char name[64];
-    if (!g_shapeName || !g_shapeName(w.db, w.record->body.Shape.Style, w.record->body.Shape.Number, name))
-      return {0, kErrShapeName};
-  }
-  if (w.type == kEntityInsert) {  // checked before anything goes out, so no half record is spooled
+  // Checked before anything goes out, so no half record is spooled.
+  if (w.type == kEntityInsert) {
     if (!entryName(w.db, kBlockTable, w.record->body.Insert.BlockNumber)) return {0, kErrNoSuchEntry};
+  }
+  if (w.type == kEntityShape) {  // DXF names a shape: one with no name known cannot be written
+    const ShapeBody& shape = w.record->body.Shape;
+    if (!zeb_ShapeName(w.db, shape.Style, shape.Number, shape.Name, w.shapeName, sizeof w.shapeName))
+      return {0, kErrShapeName};
   }
   zeb_DxfString(w.out, 0, w.type == kEntity3dLine && release >= 11 ? "LINE" : w.layout->name);
   writeCommonGroups(w);

@@ -20,6 +20,7 @@
 #include "filename.h"
 #include "header_vars.h"
 #include "memory.h"
+#include "shape_names.h"
 #include "stream.h"
 #include "table_fields.h"
 #include "xdata.h"
@@ -861,7 +862,15 @@ void storeEntityField(DxfEntityRead* r, const EntityField& f, int32_t axis, cons
         case FieldCodec::StyleName: value = tableIndex(r->db, kStyleTable, g.text); break;
         case FieldCodec::BlockName: value = tableIndex(r->db, kBlockTable, g.text); break;
         case FieldCodec::DimstyleName: value = tableIndex(r->db, kDimstyleTable, g.text); break;
-        case FieldCodec::ShapeName: value = -1; break;  // shape files are not searched yet: no number
+        case FieldCodec::ShapeName: {
+          // The shape's number and style from the shape files; the name is kept either way.
+          int32_t number = -1, style = -1;
+          zeb_FindShapeByName(r->db, g.text, &number, &style);
+          rec->body.Shape.Number = static_cast<int16_t>(number);
+          rec->body.Shape.Style = static_cast<int16_t>(style);
+          setText(&rec->body.Shape.Name, g.text, g.length, 255);
+          return;
+        }
         default: break;
       }
       *static_cast<int16_t*>(at) = static_cast<int16_t>(value);
@@ -1158,7 +1167,6 @@ int32_t zeb_DxfReadEntity(DxfEntityRead* r) {
       case kEntityBlock: return kStepBlock;
       case kEntityEndblk: return kStepLast;
       case kEntityInsert: return kStepInsert;
-      case kEntityShape: return rec->body.Shape.Number < 0 ? kStepSkipped : kStepEntity;
       default: return kStepEntity;
     }
   }

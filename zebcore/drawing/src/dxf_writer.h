@@ -59,8 +59,3 @@ struct DxfEntityResult {
 DxfEntityResult zeb_WriteDxfEntity(EntityCursor* cursor, BinaryStream* stream, bool binary);
 DxfEntityResult zeb_WriteDxfBlock(EntityCursor* cursor, BinaryStream* stream, bool binary, int32_t blockIndex);
 DxfEntityResult zeb_WriteDxfEndblk(EntityCursor* cursor, BinaryStream* stream, bool binary);
-
-// The shape name of a SHAPE record is read from its shape file by the display's font code; until that
-// is installed, SHAPE records cannot be written. Answers 1 with the name in `name` (64 bytes).
-using ShapeNameSource = int32_t (*)(DrawingDatabase* db, int32_t style, int32_t number, char* name);
-void zeb_SetShapeNameSource(ShapeNameSource source);

@@ -35,7 +35,9 @@ constexpr bool rowsAreSound(const EntityField (&rows)[N]) {
     if ((f.bit & (f.bit - 1)) != 0) return false;                    // one bit per field
     if ((f.dwgSlot < 0) != (f.dwgCodec == DwgFieldCodec::None)) return false;
     if ((f.dxfGroup < 0) != (f.dxfCodec == DxfFieldCodec::None)) return false;
-    if ((f.kind == FieldKind::Text) != (f.aux > 0 && f.dwgCodec >= DwgFieldCodec::String)) return false;
+    // Texts have a longest length and are strings in DWG, unless they are held only in memory.
+    const bool textCodec = f.aux > 0 && f.dwgCodec >= DwgFieldCodec::String;
+    if (f.kind == FieldKind::Text ? !(f.aux > 0 && (textCodec || f.dwgSlot < 0)) : textCodec) return false;
     if (f.fromRelease < 7 || f.fromRelease > 11) return false;
     if (f.traits != FieldTraits::None && f.kind != FieldKind::Point) return false;
     if (f.dwgSlot >= 0) {

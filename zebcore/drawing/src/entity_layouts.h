@@ -99,6 +99,8 @@ enum class DwgFieldCodec : uint8_t {
   F(B, Radius, Real,   1.0, 0,      None,   40,  Magnitude, 1, Real,   7, 0, None) \
   F(B, Normal, Normal, 0,   0x0001, Normal, 210, Value, 2, Vector, 7, 0, None)
 
+// Name: the DXF name of the shape, kept so that a shape whose shape file is not at hand is still
+// written back under its name.
 #define ZEB_FIELDS_SHAPE(F, B) \
   F(B, InsertPoint,  Point,  0,   0,      None,    10,  Value,     0, XY,     7, 0, LevelZ) \
   F(B, Size,         Real,   0,   0,      None,    40,  Value,     1, Real,   7, 0, None) \
@@ -107,7 +109,8 @@ enum class DwgFieldCodec : uint8_t {
   F(B, Style,        Short,  -1,  0x0002, NotZero, 2,   ShapeName, 4, Byte,   7, 0, None) \
   F(B, XScale,       Real,   1.0, 0x0004, NotOne,  41,  Value,     5, Real,   7, 0, None) \
   F(B, ObliqueAngle, Angle,  0,   0x0008, NotZero, 51,  Degrees,   6, Real,   7, 0, None) \
-  F(B, Normal,       Normal, 0,   0x0010, Normal,  210, Value,     7, Vector, 7, 0, None)
+  F(B, Normal,       Normal, 0,   0x0010, Normal,  210, Value,     7, Vector, 7, 0, None) \
+  F(B, Name,         Text,   0,   0,      None,    -1,  None,      -1, None,  7, 255, None)
 
 #define ZEB_FIELDS_TEXT(F, B) \
   F(B, Start,           Point,  0,    0,      None,    10,  Value,     0,  XY,     7, 0, LevelZ) \

@@ -16,3 +16,6 @@ int32_t zeb_FindShapeInFile(DrawingDatabase* db, const char* file, const char* n
 int32_t zeb_FindShapeByName(DrawingDatabase* db, const char* name, int32_t* number, int32_t* style);
 // The name of shape `number` in the shape file of STYLE entry `style`; 0 when it cannot be read.
 int32_t zeb_StyleShapeName(DrawingDatabase* db, int32_t style, int32_t number, char* name, int32_t size);
+// The name of a shape: the name its shape file gives its number, else `kept` (the name it was read
+// or set with, so that a shape file missing on this machine loses no name). 0 with "" when neither.
+int32_t zeb_ShapeName(DrawingDatabase* db, int32_t style, int32_t number, const char* kept, char* name, int32_t size);

@@ -16,6 +16,7 @@
 #include "dwg_reader.h"
 #include "dxf_reader.h"
 #include "entity_record.h"
+#include "errors.h"
 #include "header_vars.h"
 #include "memory.h"
 #include "stream.h"
@@ -127,6 +128,7 @@ std::string describe(int type, EntityRecord* r) {
   const EntityLayout* layout = zeb_EntityLayout(type);
   for (int i = 0; layout->fields && i < layout->fieldCount; ++i) {
     const EntityField& f = layout->fields[i];
+    if (f.dwgSlot < 0) continue;  // held in memory only
     const void* p = zeb_EntityFieldAddress(r, &f);
     s << " " << f.name << "=";
     switch (f.kind) {
@@ -197,8 +199,10 @@ class Opened {
 };
 
 // Copies a drawing file into a new DWG drawing of the release through the exports: header, tables,
-// blocks, then every entity; answers the error the close raised.
-int32_t copyThroughExports(const std::string& from, const std::string& to, int32_t release) {
+// blocks, then every entity; answers the error the close raised, or -2 when an entity was refused
+// (shapes refused for want of a number are counted in `refusedShapes` instead, when given).
+int32_t copyThroughExports(const std::string& from, const std::string& to, int32_t release,
+                           int32_t* refusedShapes = nullptr) {
   Grip* source = ZEB_OpenDrawing(from.c_str());
   Grip* target = ZEB_CreateDWGDrawing(to.c_str(), release);
   if (!source || !target) return -1;
@@ -208,7 +212,10 @@ int32_t copyThroughExports(const std::string& from, const std::string& to, int32
   Grip* entities = ZEB_OpenEntitySection(source);
   int32_t refused = 0;
   while (Grip* e = ZEB_GetNextEntity(entities)) {
-    refused += ZEB_WriteEntity(target, e) == 1 ? 0 : 1;
+    if (ZEB_WriteEntity(target, e) != 1) {
+      const bool shape = refusedShapes && ZEB_GetEntityType(e) == kEntityShape && ZEB_GetError(target) == kErrShapeName;
+      ++*(shape ? refusedShapes : &refused);
+    }
     ZEB_ReleaseGrip(e);
   }
   ZEB_ReleaseGrip(entities);
@@ -441,6 +448,19 @@ TEST(DwgWriterRecords, ViewportsAreNumberedInTheVpentTable) {
 
 // The source's header, tables (all but VPENT, which the viewports written make again) and every
 // block and entity, handed to the writer record by record.
+// The samples' DXF files name a shape whose shape file is not here: read, it has no number, which a
+// DWG file needs, so the writer refuses it and the copy holds everything else.
+bool unnumberedShape(int type, const EntityRecord* r) { return type == kEntityShape && r->body.Shape.Number < 0; }
+int32_t expectedResult(const EntityCursor* c) {
+  return unnumberedShape(c->type, c->record) ? kDwgNoShapeNumber : kDwgWritten;
+}
+std::vector<std::string> withoutUnnumberedShapes(std::vector<std::string> walked) {
+  std::erase_if(walked, [](const std::string& e) {
+    return e.find(" SHAPE ") != std::string::npos && e.find(" Number=-1 ") != std::string::npos;
+  });
+  return walked;
+}
+
 void copyDrawing(Opened& source, Writing& w) {
   std::memcpy(w.db.header->data, source.db.header->data, kHeaderDataSize);
   for (int32_t id = 1; id < kVpentTable; ++id)
@@ -450,10 +470,10 @@ void copyDrawing(Opened& source, Writing& w) {
     source.walk(i, [&](int32_t, EntityCursor* c) {
       if (c->type == kEntityBlock) w.startBlock(nullptr, i, c->record);
       else if (c->type == kEntityEndblk) w.endBlock(c->record);
-      else EXPECT_EQ(w.write(c->type, w.make(c->type, c->record), true), kDwgWritten) << c->type;
+      else EXPECT_EQ(w.write(c->type, w.make(c->type, c->record), true), expectedResult(c)) << c->type;
     });
   source.walk(-1, [&](int32_t, EntityCursor* c) {
-    EXPECT_EQ(w.write(c->type, w.make(c->type, c->record)), kDwgWritten) << c->type;
+    EXPECT_EQ(w.write(c->type, w.make(c->type, c->record)), expectedResult(c)) << c->type;
   });
 }
 
@@ -507,10 +527,10 @@ void expectSameDrawing(Opened& a, Opened& b) {
     if (k.minRelease > a.db.release || k.id == kVpentTable) continue;
     EXPECT_EQ(tableEntries(&a.db, k.id), tableEntries(&b.db, k.id)) << k.name;
   }
-  EXPECT_EQ(a.walk(), b.walk());
+  EXPECT_EQ(withoutUnnumberedShapes(a.walk()), b.walk());
   const int32_t blocks = zeb_TableCount(&a.db, kBlockTable);
   ASSERT_EQ(blocks, zeb_TableCount(&b.db, kBlockTable));
-  for (int32_t i = 0; i < blocks; ++i) EXPECT_EQ(a.walk(i), b.walk(i)) << "block " << i;
+  for (int32_t i = 0; i < blocks; ++i) EXPECT_EQ(withoutUnnumberedShapes(a.walk(i)), b.walk(i)) << "block " << i;
 }
 
 class Samples : public ::testing::TestWithParam<const char*> {};
@@ -534,9 +554,11 @@ TEST_P(Samples, CopyReadsBackEqual) {
 
     // The same through the exports, as a drawing created as DWG and closed.
     const std::string copy = dir.path("copy.dwg");
+    int32_t refusedShapes = 0;
     ASSERT_EQ(copyThroughExports(std::string(ZEB_FIXTURES) + "/dwg-samples/" + GetParam() + extension, copy,
-                                 source.db.release),
+                                 source.db.release, &refusedShapes),
               0);
+    EXPECT_EQ(static_cast<size_t>(refusedShapes), source.walk().size() - withoutUnnumberedShapes(source.walk()).size());
     Opened copied(copy);
     ASSERT_TRUE(copied.ok);
     expectSameDrawing(source, copied);
@@ -546,21 +568,6 @@ TEST_P(Samples, CopyReadsBackEqual) {
 INSTANTIATE_TEST_SUITE_P(Drawings, Samples,
                          ::testing::Values("ac1003-entities", "ac1004-entities", "ac1006-line", "ac1009-entities-2d"),
                          zebtest::SampleName());
-
-// The types of an entity section as the exports deliver them.
-std::vector<int32_t> entityTypes(const std::string& path) {
-  std::vector<int32_t> types;
-  Grip* back = ZEB_OpenDrawing(path.c_str());
-  if (!back) return {-1};
-  Grip* it = ZEB_OpenEntitySection(back);
-  while (Grip* e = ZEB_GetNextEntity(it)) {
-    types.push_back(ZEB_GetEntityType(e));
-    ZEB_ReleaseGrip(e);
-  }
-  ZEB_ReleaseGrip(it);
-  ZEB_CloseDrawing(back);
-  return types;
-}
 
 }  // namespace
 
@@ -583,10 +590,36 @@ TEST(DwgWriterExports, InsertOfMissingBlockIsReported) {
   ZEB_ClearError(nullptr);
   ZEB_CloseDrawing(out);
   EXPECT_EQ(ZEB_GetError(nullptr), 0);
-  EXPECT_EQ(entityTypes(path), (std::vector<int32_t>{kEntityLine}));
+  Grip* back = ZEB_OpenDrawing(path.c_str());
+  ASSERT_NE(back, nullptr);
+  Grip* it = ZEB_OpenEntitySection(back);
+  int lines = 0, others = 0;
+  while (Grip* e = ZEB_GetNextEntity(it)) {
+    (ZEB_GetEntityType(e) == kEntityLine ? lines : others)++;
+    ZEB_ReleaseGrip(e);
+  }
+  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(others, 0);
+  ZEB_ReleaseGrip(it);
+  ZEB_CloseDrawing(back);
 }
 
 namespace {
+
+// The types of an entity section as the exports deliver them.
+std::vector<int32_t> entityTypes(const std::string& path) {
+  std::vector<int32_t> types;
+  Grip* back = ZEB_OpenDrawing(path.c_str());
+  if (!back) return {-1};
+  Grip* it = ZEB_OpenEntitySection(back);
+  while (Grip* e = ZEB_GetNextEntity(it)) {
+    types.push_back(ZEB_GetEntityType(e));
+    ZEB_ReleaseGrip(e);
+  }
+  ZEB_ReleaseGrip(it);
+  ZEB_CloseDrawing(back);
+  return types;
+}
 
 // Writes one new entity of `type` through the exports after `set` has shaped it.
 template <typename Set> int32_t writeNew(Grip* out, int32_t type, Set set) {
