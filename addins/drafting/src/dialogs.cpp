@@ -317,18 +317,35 @@ BOOL CSetupDlg::OnInitDialog() {
   return CDialog::OnInitDialog();
 }
 
+namespace {
+
+// A length or angle field of a dialog and the setting it shows.
+struct UnitsField {
+  CString& text;
+  const double& parsed;
+  double& setting;
+  bool angle;
+};
+
+// Shows the settings in the drawing's units, runs the dialog, and on OK takes the parsed values.
+bool RunUnitsDialog(CDialog& dlg, std::initializer_list<UnitsField> fields) {
+  for (const UnitsField& f : fields) f.text = f.angle ? Angle(f.setting) : Distance(f.setting);
+  if (dlg.DoModal() != IDOK) return false;
+  for (const UnitsField& f : fields) f.setting = f.parsed;
+  return true;
+}
+
+}  // namespace
+
 bool RunCircularPatternDialog() {
   ToolSettingsRecord& s = ToolSettings;
   CCircularPatternDlg dlg;
-  dlg.m_largeRadius = Distance(s.PatternLargeRadius);
-  dlg.m_smallRadius = Distance(s.PatternSmallRadius);
-  dlg.m_baseAngle = Angle(s.PatternBaseAngle);
   dlg.m_count = s.PatternCount;
   dlg.m_interactive = s.PatternInteractive;
-  if (dlg.DoModal() != IDOK) return false;
-  s.PatternLargeRadius = dlg.m_largeRadiusValue;
-  s.PatternSmallRadius = dlg.m_smallRadiusValue;
-  s.PatternBaseAngle = dlg.m_baseAngleValue;
+  if (!RunUnitsDialog(dlg, {{dlg.m_largeRadius, dlg.m_largeRadiusValue, s.PatternLargeRadius, false},
+                            {dlg.m_smallRadius, dlg.m_smallRadiusValue, s.PatternSmallRadius, false},
+                            {dlg.m_baseAngle, dlg.m_baseAngleValue, s.PatternBaseAngle, true}}))
+    return false;
   s.PatternCount = dlg.m_count;
   s.PatternInteractive = dlg.m_interactive != 0;
   SaveCircularPattern();
@@ -338,10 +355,8 @@ bool RunCircularPatternDialog() {
 bool RunCopyLineDialog() {
   ToolSettingsRecord& s = ToolSettings;
   CCopyLineDlg dlg;
-  dlg.m_distance = Distance(s.CopyDistance);
   dlg.m_copies = s.CopyCount;
-  if (dlg.DoModal() != IDOK) return false;
-  s.CopyDistance = dlg.m_distanceValue;
+  if (!RunUnitsDialog(dlg, {{dlg.m_distance, dlg.m_distanceValue, s.CopyDistance, false}})) return false;
   s.CopyCount = dlg.m_copies;
   SaveCopyLine();
   return true;
@@ -350,13 +365,10 @@ bool RunCopyLineDialog() {
 bool RunPlaceBlockDialog() {
   ToolSettingsRecord& s = ToolSettings;
   CPlaceBlockDlg dlg;
-  dlg.m_height = Distance(s.BlockHeight);
-  dlg.m_width = Distance(s.BlockWidth);
-  dlg.m_angle = Angle(s.BlockAngle);
-  if (dlg.DoModal() != IDOK) return false;
-  s.BlockHeight = dlg.m_heightValue;
-  s.BlockWidth = dlg.m_widthValue;
-  s.BlockAngle = dlg.m_angleValue;
+  if (!RunUnitsDialog(dlg, {{dlg.m_height, dlg.m_heightValue, s.BlockHeight, false},
+                            {dlg.m_width, dlg.m_widthValue, s.BlockWidth, false},
+                            {dlg.m_angle, dlg.m_angleValue, s.BlockAngle, true}}))
+    return false;
   SavePlaceBlock();
   return true;
 }
@@ -364,13 +376,10 @@ bool RunPlaceBlockDialog() {
 bool RunDrawEllipseDialog() {
   ToolSettingsRecord& s = ToolSettings;
   CDrawEllipseDlg dlg;
-  dlg.m_majorAxis = Distance(s.EllipseMajorAxis);
-  dlg.m_minorAxis = Distance(s.EllipseMinorAxis);
-  dlg.m_angle = Angle(s.EllipseAngle);
-  if (dlg.DoModal() != IDOK) return false;
-  s.EllipseMajorAxis = dlg.m_majorAxisValue;
-  s.EllipseMinorAxis = dlg.m_minorAxisValue;
-  s.EllipseAngle = dlg.m_angleValue;
+  if (!RunUnitsDialog(dlg, {{dlg.m_majorAxis, dlg.m_majorAxisValue, s.EllipseMajorAxis, false},
+                            {dlg.m_minorAxis, dlg.m_minorAxisValue, s.EllipseMinorAxis, false},
+                            {dlg.m_angle, dlg.m_angleValue, s.EllipseAngle, true}}))
+    return false;
   SaveDrawEllipse();
   return true;
 }
