@@ -65,6 +65,7 @@ struct ToolSettingsRecord {
   BOOL PatternInteractive = 0;
   BOOL MeasureFirstLine = 1;
   double MeasureLastAngle = 0.0;  // degrees
+  friend bool operator==(const ToolSettingsRecord&, const ToolSettingsRecord&) = default;
 };
 extern ToolSettingsRecord ToolSettings;
 

@@ -114,8 +114,10 @@ TEST_F(FrameTest, CommandsWithoutAnActionReadTheDrawingsUnitsAndNothingElse) {
   }
 }
 
+// Through the copy linked into the test: the leak check at exit misreads the thread-local storage that
+// a dialog's messages leave in a library loaded later.
 TEST_F(FrameTest, AboutShowsItsBoxModally) {
-  int id = LoadLibrary();
+  int id = AttachLinked();
   ASSERT_TRUE(w32_AnswerDialog(100, ("image " + dir + "/about.png; ok").c_str()));
   EXPECT_TRUE(host.RunMenu("About Fennick Tools"));
   std::string journal = Journal();
