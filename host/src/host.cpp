@@ -186,6 +186,16 @@ void HostState::AngularPicture(Document& doc, Entity& dimension) {
   dimension.values[0x1] = Var::Text(name);
 }
 
+double HostState::NewTextHeight(Document& doc) {
+  double h = 0;
+  if (Entry* style = doc.tables[kTextStyles].current.get()) {
+    Var r;
+    auto it = style->values.find(0x1);
+    if (it != style->values.end() && SUCCEEDED(VariantChangeType(&r.v, &it->second.v, 0, VT_R8))) h = r.v.dblVal;
+  }
+  return h > 0 ? h : 2.5;
+}
+
 bool HostState::FeedInput(Document& doc, const Point& p) {
   doc.inputPoints.push_back(p);
   return doc.inputPoints.size() >= PointsNeeded(doc.input);
@@ -233,13 +243,7 @@ void HostState::FinishInput(Document& doc) {
       Ref<Entity> e = doc.AddEntity(Iface::IText, 4, "TEXT");
       set(*e, 0x10007, pts.front());
       set(*e, 0x10008, pts.front());
-      double h = 0;
-      if (Entry* style = doc.tables[kTextStyles].current.get()) {
-        Var r;
-        auto it = style->values.find(0x1);
-        if (it != style->values.end() && SUCCEEDED(VariantChangeType(&r.v, &it->second.v, 0, VT_R8))) h = r.v.dblVal;
-      }
-      e->values[0x10003] = Var::R8(h > 0 ? h : 2.5);
+      e->values[0x10003] = Var::R8(NewTextHeight(doc));
       e->values[0x10009] = Var::Text("TEXT");
       break;
     }

@@ -499,7 +499,12 @@ const Impl kImpls[] = {
     {ROW(IEntities, AddLine), FN { UNUSED_ALL; return Add(self, out, Iface::ILine, kLine, "LINE"); }},
     {ROW(IEntities, AddCircle), FN { UNUSED_ALL; return Add(self, out, Iface::ICircle, kCircle, "CIRCLE"); }},
     {ROW(IEntities, AddArc), FN { UNUSED_ALL; return Add(self, out, Iface::IArc, kArc, "ARC"); }},
-    {ROW(IEntities, AddText), FN { UNUSED_ALL; return Add(self, out, Iface::IText, kText, "TEXT"); }},
+    {ROW(IEntities, AddText), FN {  // a new text has the height the host gives new texts
+       UNUSED_ALL;
+       HRESULT hr = Add(self, out, Iface::IText, kText, "TEXT");
+       if (SUCCEEDED(hr)) As<Entity>(out.v.pdispVal)->values[0x10003] = Var::R8(HostState::NewTextHeight(*DocOf(self)));
+       return hr;
+     }},
     {ROW(IEntities, AddPoint), FN { UNUSED_ALL; return Add(self, out, Iface::IPointEntity, kPointEntity, "POINT"); }},
     {ROW(IEntities, AddSolid), FN { UNUSED_ALL; return Add(self, out, Iface::ISolid, kSolid, "SOLID"); }},
     {ROW(IEntities, AddPolyline), FN {

@@ -272,6 +272,7 @@ class HostState : public std::enable_shared_from_this<HostState> {
   void Pump();
   bool FeedInput(Document& doc, const Point& p);  // answers whether the input is complete
   void FinishInput(Document& doc);              // makes the entity of the input when it has its points
+  static double NewTextHeight(Document& doc);   // the current text style's height, else 2.5
   void AngularPicture(Document& doc, Entity& dimension);
 
   // Deliveries to an add-in (through its entry points or its channel).

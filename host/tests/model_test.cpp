@@ -318,3 +318,10 @@ TEST_F(ModelTest, ADrawnDimensionAnswersItsPointsAndRotation) {
   EXPECT_EQ(dimension.GetRotation(), 0.5);
   EXPECT_EQ(host.UndoJournal(1), (std::vector<std::string>{"add DIMENSION"}));
 }
+
+TEST_F(ModelTest, ANewTextHasTheCurrentStylesHeight) {
+  EXPECT_EQ(IText(Entities().AddText()).GetHeight(), 2.5);
+  ITextStyles styles(Doc().GetTextStyles());
+  ITextStyle(styles.GetItem(hostapi::NameValue("STANDARD"))).SetHeight(2);
+  EXPECT_EQ(IText(Entities().AddText()).GetHeight(), 2);
+}

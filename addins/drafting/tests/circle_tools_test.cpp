@@ -206,3 +206,98 @@ TEST_F(CircleToolsTest, CircularPatternFromTheDialogValuesOrFromTwoDrags) {
     }
   }
 }
+
+TEST_F(CircleToolsTest, BreakCircleMakesTwoArcsAndLeavesNoLineOnAnyEnd) {
+  auto circle = [](CircleToolsTest& t) {
+    t.Circle(0, 0, 2);
+    IEntity(t.Entities().GetItem(hosttest::Index(1))).SetColor(4);
+  };
+  RunCases(*this, StartBreakCircle, circle,
+           {
+               {"to 0 and a quarter turn",
+                [](CircleToolsTest& t) {
+                  t.Select(1);
+                  t.Drag(5, 0);
+                  t.Drag(0, 5);
+                },
+                {"ARC (0,0) 2 0 1.5708 c4", "ARC (0,0) 2 1.5708 0 c4"}},
+               {"first drag cancelled",
+                [](CircleToolsTest& t) { t.Select(1), t.host.AnswerCancel(); },
+                {"CIRCLE (0,0) 2 c4"}},
+               {"second drag cancelled",
+                [](CircleToolsTest& t) {
+                  t.Select(1);
+                  t.Drag(5, 0);
+                  t.host.AnswerCancel();
+                },
+                {"CIRCLE (0,0) 2 c4"}},
+               {"both lines one way",
+                [](CircleToolsTest& t) {
+                  t.Select(1);
+                  t.Drag(5, 0);
+                  t.Drag(3, 0);
+                },
+                {"CIRCLE (0,0) 2 c4"},
+                "The two lines point the same way: the circle was not broken"},
+           });
+}
+
+TEST_F(CircleToolsTest, JoinArcsJoinsTouchingOrOverlappingArcsOfOneCentreAndRadius) {
+  struct Join {
+    const char* name;
+    double s1, e1, s2, e2;
+    Lines drawing;
+    double z = 0, r2 = 1;
+    const char* message = nullptr;
+  } cases[] = {
+      {"end to start", 0, 1, 1, 2, {"ARC (0,0) 1 0 2"}},
+      {"closing the circle", 0, 2, 2, 0, {"CIRCLE (0,0) 1"}},
+      {"apart", 0, 1, 2, 3, {"ARC (0,0) 1 0 1", "ARC (0,0) 1 2 3"}},
+      {"overlapping", 0, 1.5, 1, 2, {"ARC (0,0) 1 0 2"}},
+      {"starting a bit after the end", 0, 1, std::nextafter(1.0, 2.0), 2, {"ARC (0,0) 1 0 1", "ARC (0,0) 1 1 2"}},
+      {"centres apart in z", 0, 1, 1, 2, {"ARC (0,0) 1 0 1", "ARC (0,0) 1 1 2"}, 1, 1, "Arc Centers Not Coincident"},
+      {"radii differ", 0, 1, 1, 2, {"ARC (0,0) 1 0 1", "ARC (0,0) 2 1 2"}, 0, 2, "Arc Radii are Different"},
+  };
+  for (const Join& j : cases) {
+    auto arcs = [&](CircleToolsTest& t) {
+      t.Arc(0, 0, 1, j.s1, j.e1);
+      t.Arc(0, 0, j.r2, j.s2, j.e2, j.z);
+      w32_ClearJournal();
+      if (j.message) w32_AnswerMessageBox(IDOK);
+    };
+    RunCases(*this, StartJoinArcs, arcs, {{j.name, [](CircleToolsTest& t) { t.Select(1), t.Select(2); }, j.drawing}});
+    std::string ui = DraftingFixture::Journal();
+    EXPECT_EQ(ui.find("Arc ") != std::string::npos, j.message != nullptr) << ui;
+    if (j.message) {
+      EXPECT_NE(ui.find(j.message), std::string::npos) << ui;
+    }
+  }
+  EXPECT_EQ(host.SelectionTitle(), "Select Arc");
+  EXPECT_EQ(host.SelectionPrompt(), "Select arc to modify");
+}
+
+TEST_F(CircleToolsTest, MultipleCirclesRepeatTheDraggedRadiusAndCloseTheirGroupOnCancel) {
+  auto none = [](CircleToolsTest&) {};
+  RunCases(*this, StartMultipleCircles, none,
+           {
+               {"three circles",
+                [](CircleToolsTest& t) {
+                  t.Pick(0, 0);
+                  t.Drag(2, 0);
+                  t.Pick(5, 5);
+                  t.Pick(10, 0);
+                  EXPECT_EQ(t.OpenGroups(), 1);
+                  t.host.AnswerCancel();
+                  EXPECT_EQ(t.Journal(), (Lines{"add CIRCLE [KELTools.Create Multiple Circles]",
+                                                "add CIRCLE [KELTools.Create Multiple Circles]",
+                                                "add CIRCLE [KELTools.Create Multiple Circles]"}));
+                },
+                {"CIRCLE (0,0) 2", "CIRCLE (5,5) 2", "CIRCLE (10,0) 2"}},
+               {"radius drag cancelled", [](CircleToolsTest& t) { t.Pick(0, 0), t.host.AnswerCancel(); }, {}},
+               {"centre cancelled", [](CircleToolsTest& t) { t.host.AnswerCancel(); }, {}},
+               {"no radius",
+                [](CircleToolsTest& t) { t.Pick(1, 1), t.Drag(1, 1); },
+                {},
+                "The radius must be greater than 0: nothing was changed"},
+           });
+}

@@ -31,6 +31,11 @@ struct ToolsFixture : DraftingFixture {
   using Start = void (*)(const IApplication&, int);
   void Run(Start start) { start(g_hostApp, id); }
 
+  void ClearDrawing() {
+    ISelection selection(Doc().GetSelection());
+    for (int n = 1; n <= Count(); ++n) selection.Add(IEntity(Entities().GetItem(hosttest::Index(SHORT(n)))));
+    selection.Erase();
+  }
   int Count() { return int(host.Entities(1).size()); }
   int Circle(double x, double y, double r) {
     ICircle c(Entities().AddCircle());
