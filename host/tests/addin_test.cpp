@@ -1,6 +1,7 @@
 // Add-ins in the host: loading, menus, the command chain of the test add-in driven by answers, requests
 // made inside events, cancellation at unload, failing host calls, forged handler values, and the runner.
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -375,7 +376,8 @@ TEST_F(InteractionTest, ASingleSelectionAddsToTheSetAndAMultipleOneReplacesIt) {
 // ---- The runner ----
 
 TEST(Runner, RunsTheTestAddInFromAScriptFile) {
-  std::string script = std::string(::testing::TempDir()) + "chain.script";
+  // Named per process: several builds may run their tests at once.
+  std::string script = std::string(::testing::TempDir()) + "chain-" + std::to_string(getpid()) + ".script";
   std::ofstream(script) << "new one.dwg\n"
                            "load " CHAIN_ADDIN "\n"
                            "menus\n"
