@@ -701,5 +701,6 @@ void Host::FailMember(const std::string& interface, const std::string& member, b
 void Host::FailApplicationCreation(bool fail) { state_->failCreate = fail; }
 const std::vector<CallRecord>& Host::Calls() const { return state_->calls; }
 void Host::ClearCalls() { state_->calls.clear(); }
+void Host::RecordCalls(bool on) { state_->recordCalls = on; }
 
 }  // namespace host

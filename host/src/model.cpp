@@ -1,5 +1,7 @@
 // The members of the host objects that do more than keep a value: drawings, entities, tables,
 // selection, undo, units, input and the add-in manager.
+#include <strings.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -678,8 +680,10 @@ void Entry::Drop() {
 }
 
 Entry* Table::Find(const std::string& name) const {
-  for (const auto& e : entries)
-    if (Upper(e->name()) == Upper(name)) return e.get();
+  for (const auto& e : entries) {
+    std::string n = e->name();
+    if (n.size() == name.size() && strncasecmp(n.c_str(), name.c_str(), n.size()) == 0) return e.get();
+  }
   return nullptr;
 }
 

@@ -3,6 +3,9 @@
 // or, for a plain property, reads or writes its stored value.
 #include "objects.h"
 
+#include <cstdint>
+#include <unordered_map>
+
 #include <cmath>
 #include <cstdio>
 
@@ -207,12 +210,26 @@ HRESULT Obj::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* id
   return DISP_E_UNKNOWNNAME;
 }
 
+namespace {
+
+// The member table's row for a call, remembered per interface, DISPID and flags: a scan of the whole
+// table for every call would cost more than most members do.
+const Member* MemberOf(Iface i, DISPID id, WORD flags) {
+  static std::unordered_map<uint64_t, const Member*> rows;
+  const uint64_t key = uint64_t(i) << 48 | uint64_t(flags) << 32 | uint32_t(id);
+  auto it = rows.find(key);
+  if (it == rows.end()) it = rows.emplace(key, hostapi::FindMember(i, id, flags)).first;
+  return it->second;
+}
+
+}  // namespace
+
 HRESULT Obj::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
                     UINT* argErr) {
   if (!params) return E_INVALIDARG;
   const Member* m = nullptr;
   for (Iface i : ifaces_)
-    if ((m = hostapi::FindMember(i, id, flags))) break;
+    if ((m = MemberOf(i, id, flags))) break;
   if (!m) return DISP_E_MEMBERNOTFOUND;
 
   bool put = m->kind == Kind::PUT || m->kind == Kind::PUTREF;
@@ -222,23 +239,27 @@ HRESULT Obj::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VAR
   if (!put && params->cNamedArgs != 0) return DISP_E_NONAMEDARGS;
   if (params->cArgs != m->argc || (m->argc && !params->rgvarg)) return DISP_E_BADPARAMCOUNT;
 
-  CallRecord record{hostapi::InterfaceName(m->iface), m->name, {}, {}};
+  std::shared_ptr<HostState> state = hs;  // the call may drop this object's last other owner
+  const bool recording = state->recordCalls;
+  CallRecord record;
+  if (recording) record = CallRecord{hostapi::InterfaceName(m->iface), m->name, {}, {}};
   Args args(m->argc);
   HRESULT bad = S_OK;
   for (UINT k = 0; k < m->argc; ++k) {
     UINT at = m->argc - 1 - k;  // arguments arrive last to first
     const VARIANT& in = params->rgvarg[at];
-    record.types.push_back(in.vt == (VT_BYREF | VT_VARIANT) && in.pvarVal ? in.pvarVal->vt : in.vt);
-    record.values.push_back(ArgText(in));
+    if (recording) {
+      record.types.push_back(in.vt == (VT_BYREF | VT_VARIANT) && in.pvarVal ? in.pvarVal->vt : in.vt);
+      record.values.push_back(ArgText(in));
+    }
     if (bad == S_OK && FAILED(Convert(in, m->args[k], &args[k]))) {
       bad = DISP_E_TYPEMISMATCH;
       if (argErr) *argErr = at;
     }
   }
-  std::shared_ptr<HostState> state = hs;  // the call may drop this object's last other owner
-  state->calls.push_back(std::move(record));
+  if (recording) state->calls.push_back(std::move(record));
   if (FAILED(bad)) return bad;
-  if (state->failing.count({hostapi::InterfaceName(m->iface), m->name}))
+  if (!state->failing.empty() && state->failing.count({hostapi::InterfaceName(m->iface), m->name}))
     return Raise(excep, std::string("The host failed ") + hostapi::InterfaceName(m->iface) + "::" + m->name);
 
   Var out;

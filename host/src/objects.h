@@ -253,6 +253,7 @@ class HostState : public std::enable_shared_from_this<HostState> {
   std::set<std::pair<std::string, std::string>> failing;
   bool failCreate = false;
   std::vector<CallRecord> calls;
+  bool recordCalls = true;
   std::string status;
   LONG hwnd = 0;
   DWORD classCookie = 0;

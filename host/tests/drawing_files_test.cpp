@@ -130,6 +130,49 @@ TEST_F(DrawingFileTest, OpensEveryKeptKindWithLayersAsANewActiveDocument) {
   EXPECT_EQ(IBlocks(Doc().GetBlocks()).GetCount(), 2);
 }
 
+// A justified text keeps its justification, alignment point, width factor and slant through a save,
+// also where the alignment point is the insertion point; a text never given a width factor has none.
+TEST_F(DrawingFileTest, JustifiedTextKeepsItsPlacementThroughASave) {
+  {
+    IText text(Entities().AddText());
+    IVector(text.GetInsertionPoint()).SetXYZ(1, 2, 0);
+    IVector(text.GetAlignmentPoint()).SetXYZ(1, 2, 0);
+    text.SetTextString("mid");
+    text.SetHeight(2);
+    text.SetWidthFactor(0.5);
+    text.SetObliqueAngle(0.25);
+    text.SetHorizontalAlignment(1);
+    text.SetVerticalAlignment(2);
+    IText plain(Entities().AddText());
+    IVector(plain.GetInsertionPoint()).SetXYZ(5, 5, 0);
+    plain.SetTextString("plain");
+  }
+  std::string error, saved = dir + "/text.dxf";
+  ASSERT_TRUE(host.SaveDrawing(1, saved, &error)) << error;
+  std::ifstream in(saved);
+  std::string dxf((std::istreambuf_iterator<char>(in)), {});
+  std::erase(dxf, '\r');
+  int again = host.OpenDrawing(saved, &error);
+  ASSERT_NE(again, 0) << error;
+  IText text(Entities().GetItem(Index(1)));
+  EXPECT_EQ(text.GetHorizontalAlignment(), 1);
+  EXPECT_EQ(text.GetVerticalAlignment(), 2);
+  EXPECT_NEAR(text.GetObliqueAngle(), 0.25, 1e-7);  // kept in degrees by the file
+  IVector align(text.GetAlignmentPoint());
+  EXPECT_EQ(align.GetX(), 1);
+  EXPECT_EQ(align.GetY(), 2);
+  auto drawn = host.Entities(again);
+  ASSERT_EQ(drawn.size(), 2u);
+  // Width factor 0.5 is written as the text's x scale (group 41), the plain text has none.
+  size_t mid = dxf.find("\nmid\n"), plain = dxf.find("\nplain\n");
+  ASSERT_NE(mid, std::string::npos);
+  ASSERT_NE(plain, std::string::npos);
+  std::string first = dxf.substr(0, plain), second = dxf.substr(plain);
+  EXPECT_NE(first.find("\n 41\n0.5"), std::string::npos) << first;
+  EXPECT_NE(first.find("\n 11\n1.0"), std::string::npos) << first;
+  EXPECT_EQ(second.substr(0, second.find("\n  0\n")).find("\n 41\n"), std::string::npos) << second;
+}
+
 TEST_F(DrawingFileTest, SavedDrawingReadsBackTheSame) {
   std::string error;
   int first = host.OpenDrawing(Write("small.dxf", kDrawing), &error);

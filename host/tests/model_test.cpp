@@ -202,6 +202,14 @@ TEST_F(ModelTest, TheJournalKeepsEveryCallWithItsArgumentTypes) {
   EXPECT_EQ(calls[3].types, (std::vector<VARTYPE>{VT_I4, VT_I4, VT_BSTR, VT_BSTR}));
   EXPECT_EQ(calls[3].values[2], "Nobody");
   EXPECT_TRUE(host.Menu().empty());  // 999 is no add-in of this host
+
+  // With recording off the calls still work and leave the journal as it was.
+  host.RecordCalls(false);
+  EXPECT_EQ(IVector(app.NewVector(R8(2), R8(3), z)).GetX(), 2);
+  EXPECT_EQ(host.Calls().size(), 4u);
+  host.RecordCalls(true);
+  EXPECT_EQ(v.GetX(), 1);
+  EXPECT_EQ(host.Calls().size(), 5u);
 }
 
 // Breaking an arc removes the piece between the two points: at either end it shortens the arc, inside it

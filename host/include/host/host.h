@@ -139,6 +139,8 @@ class HOST_API Host {
   void FailApplicationCreation(bool fail);
   const std::vector<CallRecord>& Calls() const;
   void ClearCalls();
+  // Calls are recorded from the start; off, they are not (long imports, benchmarks).
+  void RecordCalls(bool on);
   // Live host objects in the process, in total and by interface.
   static int LiveObjects();
   static std::map<std::string, int> Census();

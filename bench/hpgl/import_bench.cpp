@@ -1,0 +1,103 @@
+// Imports a generated 10 MB plot through the simulated host into drawing entities, as the menu command
+// does (the file and settings dialogs answered), beside the outside converter hp2xx turning the same
+// plot into a DXF file in the same run. Reports MB/s, the entities made, hp2xx's time and how many
+// times faster the import is.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <windows.h>
+
+#include "generated_plot.h"
+#include "host/host.h"
+#include "peak_memory.h"
+
+extern char** environ;
+
+namespace {
+
+const char kOutside[] = "/usr/bin/hp2xx";
+
+// The outside converter's wall time for plot -> DXF, or a negative value when it cannot run.
+double OutsideSeconds(const std::string& plot, const std::string& out) {
+  const char* argv[] = {kOutside, "-q", "-m", "dxf", "-f", out.c_str(), plot.c_str(), nullptr};
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid;
+  int failed = posix_spawn(&pid, kOutside, &files, nullptr, const_cast<char**>(argv), environ);
+  posix_spawn_file_actions_destroy(&files);
+  if (failed) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+void BM_ImportThroughHost(benchmark::State& state) {
+  const long bytes = state.range(0) << 20;
+  std::string plot = zebbench::MakePlot(bytes);
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("plotport-bench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  if (plot.empty()) {
+    state.SkipWithError("cannot write the plot");
+    return;
+  }
+  w32_SetWindowsDirectory(dir.c_str());
+  double outside = access(kOutside, X_OK) == 0 ? OutsideSeconds(plot, (dir / "outside.dxf").string()) : -1;
+
+  long entities = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      host::Host host;
+      host.RecordCalls(false);
+      host.NewDocument("C:\\drawings\\plot.dwg", "plot.dwg");
+      std::string error;
+      if (!host.LoadAddIn(PLOTPORT, &error)) {
+        state.SkipWithError(error.c_str());
+        break;
+      }
+      w32_AnswerFileDialog(plot.c_str());
+      w32_AnswerDialog(129, "ok");
+      state.ResumeTiming();
+      auto start = std::chrono::steady_clock::now();
+      host.RunMenu("HPGL/2 Import");
+      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      state.PauseTiming();
+      if (host.StatusText() != "Conversion Done") state.SkipWithError("the import did not finish");
+      entities = long(host.Entities(1).size());
+    }  // the drawing and its entities go with the host, outside the timing
+    state.ResumeTiming();
+  }
+  w32_ClearAnswers();
+  w32_SetWindowsDirectory(nullptr);
+  std::filesystem::remove_all(dir);
+  std::remove(plot.c_str());
+  state.SetBytesProcessed(state.iterations() * bytes);
+  state.counters["entities"] = double(entities);
+  state.counters["peak_rss_KiB"] = double(zebbench::PeakKiB());
+  if (outside > 0 && state.iterations() > 0) {
+    double mean = seconds / double(state.iterations());
+    state.counters["hp2xx_to_dxf_s"] = outside;
+    state.counters["times_faster_than_hp2xx"] = outside / mean;
+  }
+}
+
+BENCHMARK(BM_ImportThroughHost)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
