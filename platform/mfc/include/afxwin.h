@@ -150,18 +150,58 @@ class CObject {
   virtual ~CObject() = default;
 };
 
+// Automation of command targets (afxdisp.h, afxdispmap.h).
+struct AFX_DISPMAP;
+struct AFX_INTERFACEMAP;
+class CTypeLibCache;
+class AfxDispatchPart;
+
 class CCmdTarget : public CObject {
  public:
   CCmdTarget() = default;
+  CCmdTarget(const CCmdTarget&) = delete;
+  CCmdTarget& operator=(const CCmdTarget&) = delete;
+  ~CCmdTarget() override;
   // Looks up a WM_COMMAND handler for (id, notification code) in the message maps, from the most derived
   // class to the base; answers whether one ran.
   virtual BOOL OnCmdMsg(UINT id, int code);
+
+  // ---- Automation: reference counts, interfaces and the dispatch map ----
+  // Gives the object its IDispatch, which serves the dispatch map.
+  void EnableAutomation();
+  LPDISPATCH GetIDispatch(BOOL addRef);
+  static CCmdTarget* PASCAL FromIDispatch(LPDISPATCH dispatch);
+  ULONG InternalAddRef();
+  ULONG InternalRelease();  // the last release calls OnFinalRelease
+  ULONG ExternalAddRef() { return InternalAddRef(); }
+  ULONG ExternalRelease() { return InternalRelease(); }
+  HRESULT ExternalQueryInterface(const void* iid, LPVOID* ppv);
+  // Deletes the object.
+  virtual void OnFinalRelease();
+  virtual const AFX_DISPMAP* GetDispatchMap() const;
+  virtual const AFX_INTERFACEMAP* GetInterfaceMap() const;
+  // An interface the maps do not name (connection points, the control's own parts); null for none.
+  virtual LPUNKNOWN GetInterfaceHook(const void* iid);
+  // The type library that describes the object, and the IID of its dispatch interface in it.
+  virtual UINT GetTypeInfoCount() { return 0; }
+  virtual HRESULT GetTypeLib(LCID lcid, ITypeLib** lib);
+  virtual CTypeLibCache* GetTypeLibCache() { return nullptr; }
+  virtual BOOL GetDispatchIID(IID* iid);
+
+  LONG m_dwRef = 1;
 
  protected:
   static const AFX_MSGMAP* GetThisMessageMap();
   virtual const AFX_MSGMAP* GetMessageMap() const;
   // The first entry of the maps for a message (and for WM_COMMAND and WM_NOTIFY a code and id), or null.
   const AFX_MSGMAP_ENTRY* FindEntry(UINT message, UINT code, UINT id) const;
+
+ public:
+  static const AFX_DISPMAP* GetThisDispatchMap();
+  static const AFX_INTERFACEMAP* GetThisInterfaceMap();
+
+ private:
+  AfxDispatchPart* dispatch_ = nullptr;
 };
 
 // ---- Windows ----

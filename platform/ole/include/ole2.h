@@ -3,3 +3,4 @@
 
 #include "ole/com.h"
 #include "ole/automation.h"
+#include "ole/control.h"
