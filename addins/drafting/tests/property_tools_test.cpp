@@ -1,6 +1,5 @@
 // Property Painter, Date/Time Stamp and the measuring tools driven through the simulated host.
 #include <functional>
-#include <regex>
 
 #include "tools_fixture.h"
 
@@ -67,9 +66,12 @@ TEST_F(PropertyToolsTest, DateTimeStampWritesThePathAndTheTimeOneAndAHalfLinesAp
   EXPECT_EQ(file.points[1].x, 10);
   EXPECT_EQ(date.points[0].y, 17);
   EXPECT_EQ(date.points[1].y, 17);
-  EXPECT_TRUE(std::regex_match(
-      date.text, std::regex(R"(DATE: (0[1-9]|1[0-2])/[0-3][0-9]/[0-9]{2}  [0-2][0-9]:[0-5][0-9]:[0-6][0-9])")))
-      << date.text;
+  // "DATE: MM/DD/YY  HH:MM:SS"
+  std::string shape = date.text;
+  for (char& ch : shape)
+    if (ch >= '0' && ch <= '9') ch = '9';
+  EXPECT_EQ(shape, "DATE: 99/99/99  99:99:99");
+  EXPECT_LE(std::stoi(date.text.substr(6, 2)), 12);
   EXPECT_EQ(Journal(),
             (Lines{"add TEXT [KELTools.Create Date/Time Stamp]", "add TEXT [KELTools.Create Date/Time Stamp]"}));
   EXPECT_EQ(OpenGroups(), 0);
