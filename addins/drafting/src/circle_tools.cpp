@@ -43,11 +43,7 @@ class CCenterLinesHandler : public SelectOneStep {
       : SelectOneStep(app, addinId, prompts::kSelectCircleForCenterLine, prompts::kSelectCircle),
         m_group(m_doc, "KELTools.Create Center lines") {}
   void OnSelectDone() override {
-    if (!IsSelectedCircle()) {
-      TakeBackSelection();
-      new CCenterLinesHandler(m_app, m_addinId);
-      return;
-    }
+    if (Rejected(IsSelectedCircle(), [&] { new CCenterLinesHandler(m_app, m_addinId); })) return;
     ICircle circle(TakeSelected());
     XY c = PointXY(circle.GetCenter());
     double r = circle.GetRadius();
@@ -87,11 +83,7 @@ class CChangeRadiusSelectHandler : public SelectOneStep {
   CChangeRadiusSelectHandler(const IApplication& app, int addinId)
       : SelectOneStep(app, addinId, prompts::kSelectCircleForCenterLine, prompts::kSelectCircle) {}
   void OnSelectDone() override {
-    if (!IsSelectedCircle()) {
-      TakeBackSelection();
-      new CChangeRadiusSelectHandler(m_app, m_addinId);
-      return;
-    }
+    if (Rejected(IsSelectedCircle(), [&] { new CChangeRadiusSelectHandler(m_app, m_addinId); })) return;
     ICircle circle(TakeSelected());
     IEntities entities(m_doc.GetEntities());
     entities.BeginCircleInput();
@@ -143,11 +135,8 @@ class CConcentricSelectHandler : public SelectOneStep {
   CConcentricSelectHandler(const IApplication& app, int addinId)
       : SelectOneStep(app, addinId, kSelectCircleOrArc, kSelectCircleOrArcTitle) {}
   void OnSelectDone() override {
-    if (!IsSelectedCircle() && !IsSelectedArc()) {
-      TakeBackSelection();
-      new CConcentricSelectHandler(m_app, m_addinId);
+    if (Rejected(IsSelectedCircle() || IsSelectedArc(), [&] { new CConcentricSelectHandler(m_app, m_addinId); }))
       return;
-    }
     IEntity source(TakeSelected());
     IEntities entities(m_doc.GetEntities());
     entities.BeginCircleInput();
@@ -320,11 +309,7 @@ class CBreakCircleSelectHandler : public SelectOneStep {
   CBreakCircleSelectHandler(const IApplication& app, int addinId)
       : SelectOneStep(app, addinId, prompts::kSelectCircleForCenterLine, prompts::kSelectCircle) {}
   void OnSelectDone() override {
-    if (!IsSelectedCircle()) {
-      TakeBackSelection();
-      new CBreakCircleSelectHandler(m_app, m_addinId);
-      return;
-    }
+    if (Rejected(IsSelectedCircle(), [&] { new CBreakCircleSelectHandler(m_app, m_addinId); })) return;
     ICircle circle(TakeSelected());
     IEntities entities(m_doc.GetEntities());
     entities.BeginLineInput();
@@ -384,11 +369,7 @@ class CJoinArcsSecondHandler : public SelectOneStep {
   CJoinArcsSecondHandler(const IApplication& app, int addinId, const IArc& first)
       : SelectOneStep(app, addinId, prompts::kSelectArcToModify, prompts::kSelectArc), m_first(first) {}
   void OnSelectDone() override {
-    if (!IsSelectedArc()) {
-      TakeBackSelection();
-      new CJoinArcsSecondHandler(m_app, m_addinId, m_first);
-      return;
-    }
+    if (Rejected(IsSelectedArc(), [&] { new CJoinArcsSecondHandler(m_app, m_addinId, m_first); })) return;
     IArc second(TakeSelected());
     JoinArcs(m_doc, m_first, second);
   }
@@ -402,11 +383,7 @@ class CJoinArcsFirstHandler : public SelectOneStep {
   CJoinArcsFirstHandler(const IApplication& app, int addinId)
       : SelectOneStep(app, addinId, prompts::kSelectArcToModify, prompts::kSelectArc) {}
   void OnSelectDone() override {
-    if (!IsSelectedArc()) {
-      TakeBackSelection();
-      new CJoinArcsFirstHandler(m_app, m_addinId);
-      return;
-    }
+    if (Rejected(IsSelectedArc(), [&] { new CJoinArcsFirstHandler(m_app, m_addinId); })) return;
     IArc first(TakeSelected());
     new CJoinArcsSecondHandler(m_app, m_addinId, first);
   }

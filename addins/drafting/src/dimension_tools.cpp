@@ -121,11 +121,7 @@ class CForeshortenedArcHandler : public SelectOneStep {
   CForeshortenedArcHandler(const IApplication& app, int addinId)
       : SelectOneStep(app, addinId, prompts::kSelectArcToModify, prompts::kSelectArc) {}
   void OnSelectDone() override {
-    if (!IsSelectedArc()) {
-      TakeBackSelection();
-      new CForeshortenedArcHandler(m_app, m_addinId);
-      return;
-    }
+    if (Rejected(IsSelectedArc(), [&] { new CForeshortenedArcHandler(m_app, m_addinId); })) return;
     IArc arc(TakeSelected());
     RequestPick(m_doc, new CForeshortenedPickHandler(m_app, m_addinId, arc));
   }
@@ -136,11 +132,7 @@ class CAlignTargetHandler : public SelectOneStep {
   CAlignTargetHandler(const IApplication& app, int addinId, const IDimension& base)
       : SelectOneStep(app, addinId, kSelectDimensionsToChange, prompts::kSelectDimension), m_base(base) {}
   void OnSelectDone() override {
-    if (!IsSelectedDimension()) {
-      TakeBackSelection();
-      new CAlignTargetHandler(m_app, m_addinId, m_base);
-      return;
-    }
+    if (Rejected(IsSelectedDimension(), [&] { new CAlignTargetHandler(m_app, m_addinId, m_base); })) return;
     UndoGroup group(m_doc, "KELTools.Align Dimensions");
     double rotation = m_base.GetRotation();
     XY d0 = PointXY(m_base.GetDefinitionPoint()), t0 = PointXY(m_base.GetTextPoint());
@@ -172,11 +164,7 @@ class CAlignBaseHandler : public SelectOneStep {
   CAlignBaseHandler(const IApplication& app, int addinId)
       : SelectOneStep(app, addinId, kSelectBaseDimension, prompts::kSelectDimension) {}
   void OnSelectDone() override {
-    if (!IsSelectedDimension()) {
-      TakeBackSelection();
-      new CAlignBaseHandler(m_app, m_addinId);
-      return;
-    }
+    if (Rejected(IsSelectedDimension(), [&] { new CAlignBaseHandler(m_app, m_addinId); })) return;
     IDimension base(TakeSelected());
     new CAlignTargetHandler(m_app, m_addinId, base);
   }

@@ -172,11 +172,7 @@ class CCopyLinesSelectHandler : public SelectOneStep {
   CCopyLinesSelectHandler(const IApplication& app, int addinId)
       : SelectOneStep(app, addinId, prompts::kSelectLineToModify, prompts::kSelectLine) {}
   void OnSelectDone() override {
-    if (!IsSelectedLine()) {
-      TakeBackSelection();
-      new CCopyLinesSelectHandler(m_app, m_addinId);
-      return;
-    }
+    if (Rejected(IsSelectedLine(), [&] { new CCopyLinesSelectHandler(m_app, m_addinId); })) return;
     SharedGroup group = OpenGroup(m_doc, "KELTools.Copy Lines");
     ILine line(TakeSelected());
     RequestPick(m_doc, new CCopyLinesSideHandler(m_app, m_addinId, line, group));

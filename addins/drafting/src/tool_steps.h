@@ -52,11 +52,19 @@ class DocumentStep : public Base {
 class SelectOneStep : public CSingleSelectHandler {
  public:
   SelectOneStep(const IApplication& app, int addinId, LPCTSTR prompt, LPCTSTR title);
-  void TakeBackSelection();
+  // For an answer of the wrong kind: takes back what it added and asks again through a new step.
+  template <class AskAgain>
+  bool Rejected(bool accepted, AskAgain askAgain) {
+    if (accepted) return false;
+    TakeBackSelection();
+    askAgain();
+    return true;
+  }
   // Item 1 of the selection, which is then emptied.
   LPDISPATCH TakeSelected();
 
  private:
+  void TakeBackSelection();
   LONG m_countAsked;
 };
 
