@@ -45,9 +45,11 @@ double OutsideSeconds(const std::string& plot, const std::string& out) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
+// Argument 0: MB of plot; argument 1: 0 the blocks of the reader's benchmark (long zigzag polylines),
+// 1 blocks shaped like a drawing's plot.
 void BM_ImportThroughHost(benchmark::State& state) {
   const long bytes = state.range(0) << 20;
-  std::string plot = zebbench::MakePlot(bytes);
+  std::string plot = state.range(1) ? zebbench::MakePlot(bytes, zebbench::DrawingBlock) : zebbench::MakePlot(bytes);
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("plotport-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   if (plot.empty()) {
@@ -96,7 +98,13 @@ void BM_ImportThroughHost(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_ImportThroughHost)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportThroughHost)
+    ->ArgNames({"MB", "drawing"})
+    ->Args({1, 0})
+    ->Args({10, 0})
+    ->Args({10, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

@@ -45,7 +45,9 @@ HRESULT Convert(const VARIANT& in, Type t, Var* out) {
       if (v->vt == VT_EMPTY) return S_OK;
       if (v->vt != VT_DISPATCH) return DISP_E_TYPEMISMATCH;
       return VariantCopy(&out->v, v);
-    default: return VariantChangeType(&out->v, v, 0, hostapi::VarType(t));
+    default:
+      if (v->vt == hostapi::VarType(t)) return VariantCopy(&out->v, v);  // already of its type
+      return VariantChangeType(&out->v, v, 0, hostapi::VarType(t));
   }
 }
 
