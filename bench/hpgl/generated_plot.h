@@ -40,8 +40,10 @@ inline std::string DrawingBlock(int i) {
     std::string t;
     for (int k = 0; k <= count; ++k) {
       double a = from + (to - from) * k / count;
-      t += (k == 0 ? "PU" : k == 1 ? ";PD" : ",") + n(std::lround(cx + r * std::cos(a))) + "," +
-           n(std::lround(cy + r * std::sin(a)));
+      t += (k == 0   ? "PU"
+            : k == 1 ? ";PD"
+                     : ",") +
+           n(std::lround(cx + r * std::cos(a))) + "," + n(std::lround(cy + r * std::sin(a)));
     }
     return t + ";";
   };
