@@ -11,6 +11,7 @@
 
 #include "display_fixture.h"
 #include "test_files.h"
+#include "writer_support.h"
 
 namespace dtest {
 
@@ -32,25 +33,7 @@ inline std::string MakeWithEzdxf(zebtest::TempDir& dir, const std::string& leaf,
 
 // Copies a drawing into a DWG file of `release` through the engine's writer; 0 when all went well.
 inline int32_t CopyToDwg(const std::string& from, const std::string& to, int32_t release = 12) {
-  Grip* source = ZEB_OpenDrawing(from.c_str());
-  Grip* target = source ? ZEB_CreateDWGDrawing(to.c_str(), release) : nullptr;
-  if (!source || !target) {
-    if (source) ZEB_CloseDrawing(source);
-    return -1;
-  }
-  ZEB_CopyHeader(source, target);
-  ZEB_CopyTables(source, target);
-  ZEB_CopyBlocks(source, target);
-  Grip* entities = ZEB_OpenEntitySection(source);
-  while (Grip* e = ZEB_GetNextEntity(entities)) {
-    ZEB_WriteEntity(target, e);
-    ZEB_ReleaseGrip(e);
-  }
-  ZEB_ReleaseGrip(entities);
-  ZEB_CloseDrawing(source);
-  ZEB_ClearError(nullptr);
-  ZEB_CloseDrawing(target);
-  return ZEB_GetError(nullptr);
+  return zebtest::copyThroughExports(from, to, 19, release);
 }
 
 // A drawing opened from a file with a display on it; the output is recorded.

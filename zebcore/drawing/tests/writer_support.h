@@ -27,6 +27,33 @@ inline int32_t closeOutput(Grip* grip) {
   return ZEB_GetError(nullptr);
 }
 
+// Copies header, tables, blocks and entities of the drawing at `from` into a new drawing at `to`, written
+// in `format` (as ZEB_CreateDrawing takes it) at `release`, 0 for the source's own. Entities the target
+// refuses (a DWG shape whose name it cannot number) are passed over, as a user's copy would. Answers the
+// error closing the target raised, 0 when all went well, -1 when either drawing could not be opened.
+inline int32_t copyThroughExports(const std::string& from, const std::string& to, int32_t format,
+                                  int32_t release = 0) {
+  Grip* source = ZEB_OpenDrawing(from.c_str());
+  if (!source) return -1;
+  if (release == 0) release = zeb_DrawingOfGrip(source)->db.release;
+  Grip* target = ZEB_CreateDrawing(to.c_str(), release, format, nullptr, nullptr);
+  if (!target) {
+    ZEB_CloseDrawing(source);
+    return -1;
+  }
+  ZEB_CopyHeader(source, target);
+  ZEB_CopyTables(source, target);
+  ZEB_CopyBlocks(source, target);
+  Grip* entities = ZEB_OpenEntitySection(source);
+  while (Grip* e = ZEB_GetNextEntity(entities)) {
+    ZEB_WriteEntity(target, e);
+    ZEB_ReleaseGrip(e);
+  }
+  ZEB_ReleaseGrip(entities);
+  ZEB_CloseDrawing(source);
+  return closeOutput(target);
+}
+
 inline std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
