@@ -31,8 +31,7 @@ inline int32_t closeOutput(Grip* grip) {
 // in `format` (as ZEB_CreateDrawing takes it) at `release`, 0 for the source's own. Entities the target
 // refuses (a DWG shape whose name it cannot number) are passed over, as a user's copy would. Answers the
 // error closing the target raised, 0 when all went well, -1 when either drawing could not be opened.
-inline int32_t copyThroughExports(const std::string& from, const std::string& to, int32_t format,
-                                  int32_t release = 0) {
+inline int32_t copyThroughExports(const std::string& from, const std::string& to, int32_t format, int32_t release = 0) {
   Grip* source = ZEB_OpenDrawing(from.c_str());
   if (!source) return -1;
   if (release == 0) release = zeb_DrawingOfGrip(source)->db.release;
