@@ -48,6 +48,9 @@ void draw(Grip* grip) {
   ZEBV_SetWindow(display, 0, 0, 200, 200);
   ZEBV_SetExtents(display);
   ZEBV_DisplayDrawing(display);
+  // Again as a sheet: the paperspace pass sets up the viewports the model is drawn into.
+  ZEBV_SetPaperspaceCapable(display, 1);
+  ZEBV_DisplayDrawing(display);
   ZEBV_CloseDisplay(display);
 }
 

@@ -8,6 +8,12 @@
 
 #include "host/host.h"
 
+// The font matcher under the window pictures keeps its caches for the life of the process; the leak
+// checker of the sanitizer build is told so, as the test programs that draw windows tell it.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 const char kUsage[] =

@@ -16,17 +16,6 @@ constexpr char kWebKey[] = "WebAddress";
 constexpr char kDefaultFirm[] = "Example Software";
 constexpr char kDefaultWeb[] = "www.example.com";
 
-struct VersionRecord {
-  const char* productName;
-  const char* fileVersion;
-  const char* productVersion;
-  const char* internalName;
-  const char* originalFilename;
-  WORD language;  // US English
-  WORD codePage;  // Unicode
-};
-constexpr VersionRecord kVersion{"demo", "1.00", "1.00", "Pitchlet", "pitchlet", 0x0409, 1200};
-
 const forms::FormDescription& Form1();
 std::span<const forms::Binding> Bindings();
 std::span<const forms::ProcedureEntry> Procedures();

@@ -184,10 +184,12 @@ bool CHpglConverter::FitEllipse() {
 }
 
 void CHpglConverter::MergeClosePoints() {
-  // Each cluster of close neighbours collapses to its running mean.
+  // A point takes in the next one when they are closer than the tolerance, weighted by the merges
+  // made in a row; the walk moves on after each pair, and the run's last point is never merged, so
+  // the polyline ends where the pen stopped.
   const double t2 = tolerance * tolerance;
   int k = 0;
-  for (int i = 0; i < runCount_ - 1;) {
+  for (int i = 0; i < runCount_ - 2; ++i) {
     double dx = run_[i + 1].x - run_[i].x, dy = run_[i + 1].y - run_[i].y;
     if (dx * dx + dy * dy < t2) {
       run_[i] = {((k + 1) * run_[i].x + run_[i + 1].x) / (k + 2), ((k + 1) * run_[i].y + run_[i + 1].y) / (k + 2)};
@@ -196,7 +198,6 @@ void CHpglConverter::MergeClosePoints() {
       ++k;
     } else {
       k = 0;
-      ++i;
     }
   }
 }

@@ -166,20 +166,33 @@ TEST(Reduction, CloseNeighboursAreMerged) {
   c.xScale = c.yScale = 1;
   c.SetRun(run.data(), static_cast<int>(run.size()));
   EXPECT_EQ(c.FlushRun(), kHpglPolyline);
-  ASSERT_EQ(c.RunCount(), 15);
-  EXPECT_NEAR(c.RunPoints()[3].x, 300.005, 1e-9);
+  // Every pair but the last merges; the weight grows with the merges made in a row.
+  ASSERT_EQ(c.RunCount(), 16);
+  EXPECT_NEAR(c.RunPoints()[3].x, (4 * 300 + 300.01) / 5, 1e-9);
   EXPECT_NEAR(c.RunPoints()[3].y, 100, 1e-9);
+  EXPECT_NEAR(c.RunPoints()[15].x, 1400.01, 1e-9);
 }
 
-TEST(Reduction, MergeTakesTheMeanOfACluster) {
-  CHpglConverter c;
-  c.tolerance = 1;
-  const HpglPoint run[] = {{0, 0}, {0.5, 0}, {1.0, 0}, {1.2, 0}, {10, 0}};
-  c.SetRun(run, 5);
-  c.MergeClosePoints();
-  ASSERT_EQ(c.RunCount(), 2);
-  EXPECT_NEAR(c.RunPoints()[0].x, 0.675, 1e-12);
-  EXPECT_EQ(c.RunPoints()[1].x, 10);
+TEST(Reduction, MergeWalksOnAfterEachPairAndKeepsTheLastPoint) {
+  struct Case {
+    const char* name;
+    std::vector<HpglPoint> run;
+    std::vector<double> xs;  // the merged run's x values (every y is 0)
+  };
+  const Case cases[] = {
+      {"cluster", {{0, 0}, {0.5, 0}, {1.0, 0}, {1.2, 0}, {10, 0}}, {0.25, (2 * 1.0 + 1.2) / 3, 10}},
+      {"close end", {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {30.5, 0}}, {0, 10, 20, 30, 30.5}},
+      {"two points", {{0, 0}, {0.5, 0}}, {0, 0.5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CHpglConverter conv;
+    conv.tolerance = 1;
+    conv.SetRun(c.run.data(), static_cast<int>(c.run.size()));
+    conv.MergeClosePoints();
+    ASSERT_EQ(conv.RunCount(), static_cast<int>(c.xs.size()));
+    for (size_t i = 0; i < c.xs.size(); ++i) EXPECT_NEAR(conv.RunPoints()[i].x, c.xs[i], 1e-12) << i;
+  }
 }
 
 TEST(Reduction, CircleThroughThreePoints) {

@@ -41,10 +41,32 @@ std::string ModuleName() {
 AFX_MODULE_STATE* AFXAPI AfxGetStaticModuleState() { return &State(); }
 AFX_MODULE_STATE* AFXAPI AfxGetModuleState() { return &State(); }
 
+namespace {
+
+// Ends the started application with its ExitInstance when the module's static objects go (the module
+// unloaded, or the process ending). Made after the application object, it goes before it.
+struct ExitAtUnload {
+  AFX_MODULE_STATE* state;
+  ~ExitAtUnload() {
+    CWinApp* app = state->m_pCurrentWinApp;
+    if (!app || !state->m_bInitialized) return;
+    state->m_bInitialized = FALSE;
+    try {
+      app->ExitInstance();
+    } catch (CException* e) {
+      e->Delete();
+    } catch (...) {
+    }
+  }
+};
+
+}  // namespace
+
 AFX_MAINTAIN_STATE::AFX_MAINTAIN_STATE(AFX_MODULE_STATE* state) {
   if (!state || state->m_bInitialized) return;
   state->m_bInitialized = TRUE;
   if (CWinApp* app = state->m_pCurrentWinApp) {
+    static ExitAtUnload exit{state};
     try {
       app->InitInstance();
     } catch (CException* e) {

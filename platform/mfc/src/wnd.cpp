@@ -1,5 +1,6 @@
 // Command targets, message maps, window objects and their handle maps.
 #include <afxwin.h>
+#include <afxcmn.h>
 #include <afxdisp.h>
 
 #include <memory>
@@ -19,7 +20,19 @@ std::map<HWND, std::unique_ptr<CWnd>>& Temporary() {
   return map;
 }
 
-class TemporaryWnd : public CWnd {};
+// A temporary object is of the control's own class, so that the usual cast of GetDlgItem's answer to
+// that class names an object of it.
+std::unique_ptr<CWnd> MakeTemporary(HWND window) {
+  char name[32] = "";
+  GetClassNameA(window, name, int(sizeof name));
+  auto is = [&](const char* c) { return lstrcmpiA(name, c) == 0; };
+  if (is("EDIT")) return std::make_unique<CEdit>();
+  if (is("BUTTON")) return std::make_unique<CButton>();
+  if (is("STATIC")) return std::make_unique<CStatic>();
+  if (is(WC_TREEVIEWA)) return std::make_unique<CTreeCtrl>();
+  if (is(WC_LISTVIEWA)) return std::make_unique<CListCtrl>();
+  return std::make_unique<CWnd>();
+}
 
 // What an uncaught exception of a handler shows; the handler ends there and the window lives on.
 void ReportHandlerException(CException* e) {
@@ -93,7 +106,7 @@ CWnd* CWnd::FromHandle(HWND window) {
   std::erase_if(temps, [](auto& entry) { return !IsWindow(entry.first); });
   auto& slot = temps[window];
   if (!slot) {
-    slot = std::make_unique<TemporaryWnd>();
+    slot = MakeTemporary(window);
     slot->m_hWnd = window;
     slot->temporary_ = true;
   }
@@ -138,9 +151,13 @@ HWND CWnd::UnsubclassWindow() {
 BOOL CWnd::DestroyWindow() {
   if (!m_hWnd) return FALSE;
   HWND window = m_hWnd;
+  // A window routed through this object detaches it on WM_NCDESTROY, where PostNcDestroy may delete it:
+  // then nothing of the object may be touched after the window is gone.
+  bool routed = FromHandlePermanent(window) == this &&
+                reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC)) == &AfxWndProc;
   BOOL done = ::DestroyWindow(window);
   // A window only attached (not routed through this object) never told it that it went.
-  if (done && m_hWnd == window && !IsWindow(window)) Detach();
+  if (!routed && done && m_hWnd == window && !IsWindow(window)) Detach();
   return done;
 }
 

@@ -208,6 +208,7 @@ ImageListData* FindImageList(HIMAGELIST list);
 HIMAGELIST NewImageList(int cx, int cy, UINT flags);
 
 // Layout shared by the views and their painting (client coordinates).
+constexpr int kTreeIndent = 19;  // per level, where the lines and buttons go
 int TreeRowHeight(const Window* w);
 std::vector<std::pair<TreeItem*, int>> TreeVisibleRows(const TreeData* d);  // item and depth
 RECT TreeLabelRect(const Window* w, const TreeData* d, int row, int depth, const TreeItem* item);

@@ -7,7 +7,7 @@
 namespace w32u {
 namespace {
 
-constexpr int kIndent = 19;
+constexpr int kIndent = kTreeIndent;
 
 TreeItem* Item(TreeData* d, HTREEITEM h) {
   auto it = d->items.find(reinterpret_cast<uintptr_t>(h));

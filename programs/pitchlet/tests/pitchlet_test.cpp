@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -223,15 +225,38 @@ TEST_F(Pitchlet, TheIconAndLogoHaveTheStatedSizesAndDepths) {
   EXPECT_LT(*used.rbegin(), 250);
 }
 
-TEST_F(Pitchlet, TheVersionRecord) {
-  const pitchlet::VersionRecord& v = pitchlet::kVersion;
-  EXPECT_STREQ(v.productName, "demo");
-  EXPECT_STREQ(v.fileVersion, "1.00");
-  EXPECT_STREQ(v.productVersion, "1.00");
-  EXPECT_STREQ(v.internalName, "Pitchlet");
-  EXPECT_STREQ(v.originalFilename, std::filesystem::path(PITCHLET_EXE).filename().c_str());
-  EXPECT_EQ(v.language, 0x0409);
-  EXPECT_EQ(v.codePage, 1200);
+// The version record as a tool finds it in the built program: its section, copied out by objcopy.
+TEST_F(Pitchlet, TheProgramFileCarriesItsVersionRecord) {
+  if (std::system("command -v objcopy >/dev/null 2>&1") != 0) GTEST_SKIP() << "objcopy missing";
+  std::string dir = Scratch();
+  const std::string out = dir + "/version.bin";
+  ASSERT_EQ(std::system(("objcopy -O binary --only-section=.pitchlet_version '" + std::string(PITCHLET_EXE) +
+                         "' '" + out + "'").c_str()),
+            0);
+  std::ifstream in(out, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove_all(dir);
+  // UTF-16LE texts, each ended by a zero unit, in key and value pairs up to an empty key.
+  std::vector<std::string> texts(1);
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const unsigned unit = static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8;
+    if (unit == 0) {
+      if (texts.back().empty()) break;
+      texts.emplace_back();
+    } else {
+      texts.back() += unit < 0x80 ? static_cast<char>(unit) : '?';
+    }
+  }
+  std::map<std::string, std::string> record;
+  for (size_t i = 0; i + 1 < texts.size(); i += 2) record[texts[i]] = texts[i + 1];
+  EXPECT_EQ(record, (std::map<std::string, std::string>{
+                        {"ProductName", "demo"},
+                        {"FileVersion", "1.00"},
+                        {"ProductVersion", "1.00"},
+                        {"InternalName", "Pitchlet"},
+                        {"OriginalFilename", std::filesystem::path(PITCHLET_EXE).filename()},
+                        {"Translation", "040904B0"},  // US English, Unicode
+                    }));
 }
 
 #if __has_include(<cairo.h>)

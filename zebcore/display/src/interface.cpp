@@ -531,7 +531,7 @@ ZEB_API int32_t ZEBV_DisplayEntities(Grip* grip, int32_t n) {
   zebv_ForgetTableFacts();
   if (d->IncrementalCursor == nullptr && !beginIncremental(grip, d, db, c)) return 0;
   int32_t more = n >= 1 ? zebv_DisplaySome(c, d->IncrementalCursor, n) : 0;
-  if (!more && n >= 1 && c->PassMode == kPaperPass && d->DisplaySpace != 2) {
+  if (!more && n >= 1 && c->PassMode == kPaperPass && d->DisplaySpace != 2 && zebv_ViewportsToDraw(c)) {
     // Paperspace is done: the model space follows into the viewports, in the next calls.
     int32_t start = 0, end = 0;
     if (zeb_GetEntityRange(db, &start, &end, -1) && zeb_StartCursor(d->IncrementalCursor, db, start, end)) {
@@ -572,7 +572,7 @@ ZEB_API int32_t ZEBV_DisplayDrawing(Grip* grip) {
       // The model space again, once into every viewport the paperspace pass set up.
       c->PassMode = kViewportPass;
       zeb_SetPaperspace(c->Settings, 0);
-      if (paper == 0) zebv_DisplayPass(c, db, start, end, -1);
+      if (paper == 0 && zebv_ViewportsToDraw(c)) zebv_DisplayPass(c, db, start, end, -1);
       c->PassMode = kModelPass;
       zeb_SetPaperspace(c->Settings, 1);
     }

@@ -63,10 +63,15 @@ bool makeRoom(ViewportSet* set, int32_t n) {
   return true;
 }
 
-// A viewport's layer array grown to `layers` bytes, the new ones 1 (drawn).
+// A viewport's layer array grown to `layers` bytes, the new ones 1 (drawn). Without memory the
+// viewport loses its array: no layer is frozen in it, and nothing is read beyond what it holds.
 bool growLayers(uint8_t*& array, int32_t held, int32_t layers) {
   auto* grown = static_cast<uint8_t*>(zeb_Alloc(static_cast<std::size_t>(std::max(layers, 1))));
-  if (grown == nullptr) return false;
+  if (grown == nullptr) {
+    zeb_Free(array);
+    array = nullptr;
+    return false;
+  }
   std::memset(grown, 1, static_cast<std::size_t>(std::max(layers, 1)));
   if (array && held > 0) std::memcpy(grown, array, static_cast<std::size_t>(std::min(held, layers)));
   zeb_Free(array);
@@ -241,6 +246,13 @@ void zebv_RegisterViewport(DisplayContext* c, EntityCursor* cursor, int32_t n, V
 }
 
 // ---- The viewport pass's output ----
+
+int32_t zebv_ViewportsToDraw(DisplayContext* c) {
+  const ViewportSet* set = setOf(c);
+  for (int32_t n = 2; n <= c->View->ViewportCount; ++n)
+    if (zebv_ViewportVisible(set, n)) return 1;
+  return 0;
+}
 
 void zebv_EmitViewportLine(DisplayContext* c, const double* from, const double* to) {
   ViewportSet* set = setOf(c);

@@ -42,6 +42,8 @@ void zebv_SetupPaperView(DrawingDatabase* db, DisplayContext* c, const ViewSpec*
 void zebv_RegisterViewport(DisplayContext* c, EntityCursor* cursor, int32_t number, ViewSpec* spec,
                            const EntityRecord* viewport, int16_t* layers);
 
+// 1 when the paperspace pass left a viewport to draw into: without one the viewport pass is not run.
+int32_t zebv_ViewportsToDraw(DisplayContext* c);
 // The viewport pass's output: into every visible viewport, each through its own view and clip box.
 void zebv_EmitViewportLine(DisplayContext* c, const double* from, const double* to);
 void zebv_EmitViewportQuad(DisplayContext* c, const double* const* corners, bool drawing);

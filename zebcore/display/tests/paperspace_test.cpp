@@ -17,7 +17,7 @@ namespace {
 
 // A sheet of 100 x 100 (viewport 1) with two viewports on the model's (0, 0)-(10, 10): viewport 2
 // at (5, 5)-(45, 45), viewport 3 at (55, 55)-(95, 95) with layer F frozen. The model line on M runs
-// out of the viewports on both sides.
+// out of the viewports on both sides; a block's line on layer "0" is inserted on F.
 constexpr const char* kSheet = R"PY(
 doc = ezdxf.new("R12")
 doc.header["$TILEMODE"] = 0
@@ -26,6 +26,9 @@ doc.layers.add("F", color=2)
 msp = doc.modelspace()
 msp.add_line((-10, 0), (20, 0), dxfattribs={"layer": "M"})
 msp.add_line((0, 5), (10, 5), dxfattribs={"layer": "F"})
+block = doc.blocks.new("B")
+block.add_line((0, 7), (10, 7))
+msp.add_blockref("B", (0, 0), dxfattribs={"layer": "F"})
 psp = doc.layout()
 sheet = psp.add_viewport(center=(50, 50), size=(100, 100), view_center_point=(50, 50), view_height=100)
 sheet.dxf.id = 1
@@ -38,8 +41,10 @@ psp.add_line((0, 1), (100, 1))
 )PY";
 
 const std::vector<std::string> kBorder2 = {"line 5,5 5,45", "line 5,45 45,45", "line 45,45 45,5", "line 45,5 5,5"};
-const std::vector<std::string> kModelIn2 = {"line 5,15 45,15", "line 5,35 45,35"};
-const std::string kModelIn3 = "line 55,65 95,65", kFrozenIn3 = "line 55,85 95,85";
+const std::vector<std::string> kModelIn2 = {"line 5,15 45,15", "line 5,35 45,35", "line 5,43 45,43"};
+const std::string kModelIn3 = "line 55,65 95,65";
+// Frozen in viewport 3: the line on F, and the block's line that follows its INSERT's layer F.
+const std::vector<std::string> kFrozenIn3 = {"line 55,85 95,85", "line 55,93 95,93"};
 
 class Paperspace : public ::testing::Test {
  protected:
@@ -78,7 +83,7 @@ TEST_F(Paperspace, TheSheetThenTheModelInEachViewportClippedToItsFrame) {
   for (const std::string& line : kBorder2) EXPECT_TRUE(Drew(line)) << line;
   for (const std::string& line : kModelIn2) EXPECT_TRUE(Drew(line)) << line;
   EXPECT_TRUE(Drew(kModelIn3));
-  EXPECT_FALSE(Drew(kFrozenIn3));
+  for (const std::string& line : kFrozenIn3) EXPECT_FALSE(Drew(line)) << line;
   // Nothing of the model is drawn outside the frames, nor in the sheet's own view.
   for (const std::string& s : Output()) {
     if (s.rfind("line", 0) != 0) continue;
@@ -86,8 +91,18 @@ TEST_F(Paperspace, TheSheetThenTheModelInEachViewportClippedToItsFrame) {
     ASSERT_EQ(std::sscanf(s.c_str(), "line %lf,%lf %lf,%lf", &x1, &y1, &x2, &y2), 4) << s;
     EXPECT_TRUE(std::min({x1, y1, x2, y2}) >= 0 && std::max({x1, y1, x2, y2}) <= 100) << s;
   }
-  // The sheet's line, two frames, two lines in viewport 2 and one in viewport 3.
-  EXPECT_EQ(Count("line"), 1 + 8 + 2 + 1);
+  // The sheet's line, two frames, three lines in viewport 2 and one in viewport 3.
+  EXPECT_EQ(Count("line"), 1 + 8 + 3 + 1);
+}
+
+TEST_F(Paperspace, AStopBeforeTheFirstEntitySkipsTheViewportPass) {
+  Opened o(dwg_);
+  ASSERT_TRUE(o.ok());
+  Window(o);
+  ZEBV_SetEventHandler(o.display(), [](Grip*) -> int16_t { return 0; });
+  Output().clear();
+  EXPECT_EQ(ZEBV_DisplayDrawing(o.display()), 1);
+  EXPECT_TRUE(Output().empty());
 }
 
 TEST_F(Paperspace, TheBatchedPassDrawsTheSame) {
@@ -119,7 +134,7 @@ TEST_F(Paperspace, DisplaySpacesChooseTheModelOrTheSheetAlone) {
   EXPECT_EQ(ZEBV_CanDisplayPaperspace(o.drawing()), 1);  // the settings take no part
   o.Draw();
   EXPECT_FALSE(Drew("line 0,1 100,1"));
-  EXPECT_EQ(Count("line"), 2);  // the two model lines, in the model's own view
+  EXPECT_EQ(Count("line"), 3);  // the model's lines, in the model's own view
 }
 
 TEST_F(Paperspace, AViewportWithoutViewDataRaises26AndTheOthersStillDraw) {
@@ -156,7 +171,7 @@ TEST_F(Paperspace, ADxfSheetHasNoViewportTableAndShowsPaperspaceWhenMarkedCapabl
   for (const std::string& line : kBorder2) EXPECT_TRUE(Drew(line)) << line;
   for (const std::string& line : kModelIn2) EXPECT_TRUE(Drew(line)) << line;
   EXPECT_TRUE(Drew(kModelIn3));
-  EXPECT_FALSE(Drew(kFrozenIn3));
+  for (const std::string& line : kFrozenIn3) EXPECT_FALSE(Drew(line)) << line;
 }
 
 TEST(PaperspaceRules, ReleaseTenNeverAndTileModeOneNeedsAViewportFlagFromTwoOn) {

@@ -148,6 +148,38 @@ TEST_F(Xrefs, EachReferenceAnswersWhetherItCouldBeOpened) {
   EXPECT_TRUE(Drew(kWallsLine));
 }
 
+TEST_F(Xrefs, InsideAReferenceNoLayerIsFrozenPerViewport) {
+  // Layer F of the host has the index that WALLS has in the referenced drawing; viewport 3 freezes F.
+  const std::string sheet = MakeHost("sheet.dxf", R"PY(
+doc = ezdxf.new("R12")
+doc.header["$TILEMODE"] = 0
+doc.header["$VISRETAIN"] = 0
+doc.layers.add("F", color=2)
+doc.layers.add("XR", color=6)
+doc.add_xref_def("wall.dwg", "WALLX")
+msp = doc.modelspace()
+msp.add_blockref("WALLX", (0, 0), dxfattribs={"layer": "XR"})
+msp.add_line((0, 6), (10, 6), dxfattribs={"layer": "F"})
+psp = doc.layout()
+psp.add_viewport(center=(50, 50), size=(100, 100), view_center_point=(50, 50), view_height=100).dxf.id = 1
+psp.add_viewport(center=(25, 25), size=(40, 40), view_center_point=(5, 2.5), view_height=10).dxf.id = 2
+b = psp.add_viewport(center=(75, 75), size=(40, 40), view_center_point=(5, 2.5), view_height=10)
+b.dxf.id = 3
+b.frozen_layers = ["F"]
+)PY");
+  ASSERT_EQ(CopyToDwg(sheet, dir_.path("sheet.dwg")), 0);
+  Opened o(dir_.path("sheet.dwg"));
+  ASSERT_TRUE(o.ok());
+  Opened wall(dir_.path("wall.dwg"));
+  ASSERT_EQ(ZEB_GetTableNumber(wall.drawing(), kGripLayerTable, "WALLS"), o.Layer("F"));
+  ASSERT_EQ(ZEBV_SetWindow(o.display(), 0, 0, 100, 100), 1);
+  o.Draw();
+  EXPECT_TRUE(Drew("line 5,39 45,39"));
+  EXPECT_FALSE(Drew("line 55,89 95,89"));  // F itself is frozen in viewport 3
+  EXPECT_TRUE(Drew("line 5,15 25,15"));
+  EXPECT_TRUE(Drew("line 55,65 75,65"));   // WALLS of the reference is not
+}
+
 TEST_F(Xrefs, ADrawingThatReferencesItselfStopsAtAFixedDepth) {
   const std::string dxf = MakeHost("self.dxf", Host({{"SELF", "self.dwg"}}));
   ASSERT_EQ(CopyToDwg(dxf, dir_.path("self.dwg")), 0);

@@ -569,6 +569,21 @@ INSTANTIATE_TEST_SUITE_P(Drawings, Samples,
                          ::testing::Values("ac1003-entities", "ac1004-entities", "ac1006-line", "ac1009-entities-2d"),
                          zebtest::SampleName());
 
+// The types of an entity section as the exports deliver them.
+std::vector<int32_t> entityTypes(const std::string& path) {
+  std::vector<int32_t> types;
+  Grip* back = ZEB_OpenDrawing(path.c_str());
+  if (!back) return {-1};
+  Grip* it = ZEB_OpenEntitySection(back);
+  while (Grip* e = ZEB_GetNextEntity(it)) {
+    types.push_back(ZEB_GetEntityType(e));
+    ZEB_ReleaseGrip(e);
+  }
+  ZEB_ReleaseGrip(it);
+  ZEB_CloseDrawing(back);
+  return types;
+}
+
 }  // namespace
 
 // An INSERT of a block the drawing does not hold is refused with error 16 through the exports, as the
@@ -590,36 +605,10 @@ TEST(DwgWriterExports, InsertOfMissingBlockIsReported) {
   ZEB_ClearError(nullptr);
   ZEB_CloseDrawing(out);
   EXPECT_EQ(ZEB_GetError(nullptr), 0);
-  Grip* back = ZEB_OpenDrawing(path.c_str());
-  ASSERT_NE(back, nullptr);
-  Grip* it = ZEB_OpenEntitySection(back);
-  int lines = 0, others = 0;
-  while (Grip* e = ZEB_GetNextEntity(it)) {
-    (ZEB_GetEntityType(e) == kEntityLine ? lines : others)++;
-    ZEB_ReleaseGrip(e);
-  }
-  EXPECT_EQ(lines, 1);
-  EXPECT_EQ(others, 0);
-  ZEB_ReleaseGrip(it);
-  ZEB_CloseDrawing(back);
+  EXPECT_EQ(entityTypes(path), (std::vector<int32_t>{kEntityLine}));
 }
 
 namespace {
-
-// The types of an entity section as the exports deliver them.
-std::vector<int32_t> entityTypes(const std::string& path) {
-  std::vector<int32_t> types;
-  Grip* back = ZEB_OpenDrawing(path.c_str());
-  if (!back) return {-1};
-  Grip* it = ZEB_OpenEntitySection(back);
-  while (Grip* e = ZEB_GetNextEntity(it)) {
-    types.push_back(ZEB_GetEntityType(e));
-    ZEB_ReleaseGrip(e);
-  }
-  ZEB_ReleaseGrip(it);
-  ZEB_CloseDrawing(back);
-  return types;
-}
 
 // Writes one new entity of `type` through the exports after `set` has shaped it.
 template <typename Set> int32_t writeNew(Grip* out, int32_t type, Set set) {
