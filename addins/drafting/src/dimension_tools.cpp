@@ -21,10 +21,6 @@ int g_blockCounter = 0;  // names "*F0", "*F1", ... for the whole time the add-i
 // A whole coordinate 0 or 1 goes as a VT_BOOL VARIANT.
 VARIANT Whole(SHORT n) { return hostapi::ItemIndex(n); }
 
-LPDISPATCH Vector3(IApplication& app, const VARIANT& x, const VARIANT& y, const VARIANT& z) {
-  return app.NewVector(x, y, z);
-}
-
 class CForeshortenedPickHandler : public DocumentStep<CPickHandler> {
  public:
   CForeshortenedPickHandler(const IApplication& app, int addinId, const IArc& arc)
@@ -34,9 +30,9 @@ class CForeshortenedPickHandler : public DocumentStep<CPickHandler> {
   void EnsureArrowheadBlock(IDocument& doc) {
     IBlocks blocks(doc.GetBlocks());
     if (blocks.GetExists(hostapi::NameValue(kArrowhead))) return;
-    IVector tip(Vector3(m_app, Whole(0), Whole(0), hostapi::NoValue()));
-    IVector upper(Vector3(m_app, Whole(1), hostapi::Real(0.1666667), hostapi::NoValue()));
-    IVector lower(Vector3(m_app, Whole(1), hostapi::Real(-0.1666667), hostapi::NoValue()));
+    IVector tip(m_app.NewVector(Whole(0), Whole(0), hostapi::NoValue()));
+    IVector upper(m_app.NewVector(Whole(1), hostapi::Real(0.1666667), hostapi::NoValue()));
+    IVector lower(m_app.NewVector(Whole(1), hostapi::Real(-0.1666667), hostapi::NoValue()));
     IEntities entities(doc.GetEntities());
     ISolid solid(entities.AddSolid());
     solid.SetCorner(1, tip);
@@ -79,14 +75,11 @@ class CForeshortenedPickHandler : public DocumentStep<CPickHandler> {
     ISelection selection(m_document.GetSelection());
     selection.Clear();
     IEntities entities(m_document.GetEntities());
-    auto keep = [&](LPDISPATCH made) {
-      COleDispatchDriver entity(made);
-      if (entity.m_lpDispatch) selection.Add(entity.m_lpDispatch);
+    // A helper makes nothing of coordinates that are no numbers.
+    auto keep = [&](const COleDispatchDriver& made) {
+      if (made.m_lpDispatch) selection.Add(made.m_lpDispatch);
     };
-    auto line = [&](XY a, XY b, LPCTSTR linetype) {
-      ILine l(CreateLineEntity(entities, a.x, a.y, b.x, b.y, linetype));
-      keep(l.DetachDispatch());
-    };
+    auto line = [&](XY a, XY b, LPCTSTR linetype) { keep(CreateLineEntity(entities, a.x, a.y, b.x, b.y, linetype)); };
     line(F, G, "CENTER");
     line(F, H, "");
     line(H, B3, "");
@@ -94,19 +87,19 @@ class CForeshortenedPickHandler : public DocumentStep<CPickHandler> {
     line(B7, R0, "");
     char radius[64];
     std::snprintf(radius, sizeof radius, "R%.2f", r);
-    keep(CreateTextEntity(entities, radius, B6.x, B6.y, 1, 2).DetachDispatch());
+    keep(CreateTextEntity(entities, radius, B6.x, B6.y, 1, 2));
     IInsert arrow(entities.AddInsert(kArrowhead));
     arrow.SetExtrusion(COleDispatchDriver(m_arc.GetExtrusion()));
-    arrow.SetInsertionPoint(IVector(Vector3(m_app, hostapi::Real(J.x), hostapi::Real(J.y), hostapi::Real(0.0))));
-    arrow.SetScale(IVector(Vector3(m_app, hostapi::Real(A), hostapi::Real(A), hostapi::Real(1.0))));
+    arrow.SetInsertionPoint(IVector(m_app.NewVector(hostapi::Real(J.x), hostapi::Real(J.y), hostapi::Real(0.0))));
+    arrow.SetScale(IVector(m_app.NewVector(hostapi::Real(A), hostapi::Real(A), hostapi::Real(1.0))));
     arrow.SetRotation(t + 3.14159265358979);
     selection.Add(arrow);
 
-    IBlock(blocks.Add(name, IVector(Vector3(m_app, Whole(0), Whole(0), hostapi::NoValue())), Whole(0)));
+    IBlock(blocks.Add(name, IVector(m_app.NewVector(Whole(0), Whole(0), hostapi::NoValue())), Whole(0)));
     IInsert insert(entities.AddInsert(name));
     insert.SetExtrusion(COleDispatchDriver(m_arc.GetExtrusion()));
-    insert.SetInsertionPoint(IVector(Vector3(m_app, hostapi::Real(0.0), hostapi::Real(0.0), hostapi::Real(0.0))));
-    insert.SetScale(IVector(Vector3(m_app, hostapi::Real(1.0), hostapi::Real(1.0), hostapi::Real(1.0))));
+    insert.SetInsertionPoint(IVector(m_app.NewVector(hostapi::Real(0.0), hostapi::Real(0.0), hostapi::Real(0.0))));
+    insert.SetScale(IVector(m_app.NewVector(hostapi::Real(1.0), hostapi::Real(1.0), hostapi::Real(1.0))));
     insert.SetRotation(0.0);
   }
 
