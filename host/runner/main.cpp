@@ -45,7 +45,14 @@ const char kUsage[] =
     "  ui-journal                show the dialogs, boxes and help calls shown so far, and forget them\n"
     "  expect-ui-journal TEXT    fail unless that journal shows TEXT\n"
     "  expect-answers-used       fail when queued answers were not asked for\n"
-    "  windows-version N.M       the Windows version the add-ins see\n";
+    "  windows-version N.M       the Windows version the add-ins see\n"
+    "  register SERVER.so        register an in-process server (its DllRegisterServer)\n"
+    "  container PROGID          place the control on the test container and listen to its events,\n"
+    "                            shown as \"event NAME ARGS\" lines as they come\n"
+    "  container-call MEMBER ARG...   call the control's member by name (numbers go as longs, input and\n"
+    "                            selector as the active drawing's objects, anything else as text)\n"
+    "  container-verb properties show the control's property pages\n"
+    "  container-close           let go of the control\n";
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include "container.h"
 #include "host/host.h"
 
 namespace host {
@@ -127,6 +128,7 @@ bool RunScript(Host& host, const std::string& script, std::string* out) {
   int number = 0;
   bool allOk = true;
   std::map<std::string, int> loaded;  // path -> InstanceID
+  Container container;                // the script's form: at most one control at a time
   while (std::getline(in, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();  // a script with CR LF line ends
@@ -230,6 +232,20 @@ bool RunScript(Host& host, const std::string& script, std::string* out) {
       int major = int(d), minor = int(std::lround((d - major) * 100)) % 100;
       if (minor >= 10 && minor % 10 == 0) minor /= 10;
       w32_SetVersion(DWORD(major | minor << 8));
+    } else if (cmd == "register" && w.size() == 2) {
+      ok = Container::Register(w[1], &error);
+    } else if (cmd == "container" && w.size() == 2) {
+      ok = container.Create(w[1], &error);
+      if (ok) log += "container holds " + w[1] + "\n";
+    } else if (cmd == "container-call" && w.size() >= 2) {
+      std::string shown;
+      ok = container.Call(w[1], std::vector<std::string>(w.begin() + 2, w.end()), &shown, &error);
+      log += container.TakeLog();
+      if (ok) log += shown + "\n";
+    } else if (cmd == "container-verb" && w.size() == 2 && w[1] == "properties") {
+      ok = container.Verb(OLEIVERB_PROPERTIES, &error);
+    } else if (cmd == "container-close" && w.size() == 1) {
+      container.Close();
     } else if (cmd == "open" && w.size() == 2) {
       ok = host.OpenDrawing(w[1], &error) != 0;
     } else if (cmd == "save" && w.size() == 2) {
@@ -238,6 +254,7 @@ bool RunScript(Host& host, const std::string& script, std::string* out) {
       ok = false;
       error = "not understood";
     }
+    log += container.TakeLog();  // the events that the line brought
     if (!ok) {
       allOk = false;
       log += "line " + std::to_string(number) + ": " + cmd + " failed" + (error.empty() ? "" : ": " + error) + "\n";

@@ -90,26 +90,6 @@ HRESULT AFXAPI AfxDllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* ppv);
 HRESULT AFXAPI AfxDllCanUnloadNow();
 
 // ---- Property exchange: a control's persistent properties to and from a property bag ----
-inline constexpr IID IID_IPropertyBag = {0x55272A00, 0x42CB, 0x11CE, {0x81, 0x35, 0x00, 0xAA, 0x00, 0x4B, 0xB8, 0x51}};
-struct IPropertyBag : IUnknown {
-  virtual HRESULT STDMETHODCALLTYPE Read(LPCOLESTR name, VARIANT* value, IUnknown* errorLog) = 0;
-  virtual HRESULT STDMETHODCALLTYPE Write(LPCOLESTR name, VARIANT* value) = 0;
-
- protected:
-  ~IPropertyBag() = default;
-};
-inline constexpr IID IID_IPersistPropertyBag = {
-    0x37D84F60, 0x42CB, 0x11CE, {0x81, 0x35, 0x00, 0xAA, 0x00, 0x4B, 0xB8, 0x51}};
-struct IPersistPropertyBag : IUnknown {
-  virtual HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) = 0;
-  virtual HRESULT STDMETHODCALLTYPE InitNew() = 0;
-  virtual HRESULT STDMETHODCALLTYPE Load(IPropertyBag* bag, IUnknown* errorLog) = 0;
-  virtual HRESULT STDMETHODCALLTYPE Save(IPropertyBag* bag, BOOL clearDirty, BOOL saveAll) = 0;
-
- protected:
-  ~IPersistPropertyBag() = default;
-};
-
 // Loading reads each property from the bag (the default when it is missing or unreadable); saving writes
 // it. With no bag, loading gives every property its default (a reset).
 class CPropExchange {

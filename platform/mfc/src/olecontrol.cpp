@@ -29,7 +29,7 @@ class Delegating : public I {
 class AfxControlParts {
  public:
   explicit AfxControlParts(COleControl* owner)
-      : container(owner, this), point(owner, this), object(owner), pages(owner), persist(owner) {}
+      : container(owner, this), point(owner, this), object(owner), pages(owner), persist(owner), classInfo(owner) {}
   ~AfxControlParts() {
     for (Sink& s : sinks) s.sink->Release();
   }
@@ -186,6 +186,30 @@ class AfxControlParts {
       }
     }
   } persist;
+
+  class ClassInfo final : public Delegating<IProvideClassInfo2> {
+   public:
+    using Delegating::Delegating;
+    HRESULT STDMETHODCALLTYPE GetClassInfo(ITypeInfo** info) override {
+      if (!info) return E_POINTER;
+      *info = nullptr;
+      CLSID clsid;
+      ITypeLib* lib = nullptr;
+      HRESULT hr = owner_->GetClassID(&clsid);
+      if (SUCCEEDED(hr)) hr = owner_->GetTypeLib(0, &lib);
+      if (FAILED(hr)) return hr;
+      hr = lib->GetTypeInfoOfGuid(clsid, info);
+      lib->Release();
+      return hr;
+    }
+    HRESULT STDMETHODCALLTYPE GetGUID(DWORD kind, GUID* guid) override {
+      if (!guid) return E_POINTER;
+      *guid = GUID_NULL;
+      if (kind != GUIDKIND_DEFAULT_SOURCE_DISP_IID || !owner_->piidEvents_) return E_INVALIDARG;
+      *guid = *owner_->piidEvents_;
+      return S_OK;
+    }
+  } classInfo;
 };
 
 // ---- COleControl ----
@@ -222,6 +246,7 @@ LPUNKNOWN COleControl::GetInterfaceHook(const void* iidp) {
   if (iid == IID_IOleObject) return &parts_->object;
   if (iid == IID_ISpecifyPropertyPages) return &parts_->pages;
   if (iid == IID_IPersistPropertyBag) return &parts_->persist;
+  if (iid == IID_IProvideClassInfo2) return &parts_->classInfo;
   return nullptr;
 }
 

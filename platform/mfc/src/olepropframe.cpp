@@ -14,7 +14,7 @@ const W32_DIALOGITEM kFrameItems[] = {
     {"STATIC", "", kTab, SS_LEFT | WS_BORDER, 0, 6, 4, 60, 12},
     {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 92, 86, 50, 14},
     {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 0, 148, 86, 50, 14},
-    {"BUTTON", "&Apply", kApply, BS_PUSHBUTTON | WS_TABSTOP, 0, 204, 86, 50, 14},
+    {"BUTTON", "Apply", kApply, BS_PUSHBUTTON | WS_TABSTOP, 0, 204, 86, 50, 14},
 };
 const W32_DIALOG kFrame = {WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
                            0,

@@ -51,6 +51,39 @@ struct IOleObject : IUnknown {
   ~IOleObject() = default;
 };
 
+// What a control says of its class: its type information and its event interface.
+#define GUIDKIND_DEFAULT_SOURCE_DISP_IID 1
+inline constexpr IID IID_IProvideClassInfo2 = {
+    0xA6BC3AC0, 0xDBAA, 0x11CE, {0x9D, 0xE3, 0x00, 0xAA, 0x00, 0x4B, 0xB8, 0x51}};
+struct IProvideClassInfo2 : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE GetClassInfo(ITypeInfo** info) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetGUID(DWORD kind, GUID* guid) = 0;
+
+ protected:
+  ~IProvideClassInfo2() = default;
+};
+
+// Persistence of a control's properties as named values.
+inline constexpr IID IID_IPropertyBag = {0x55272A00, 0x42CB, 0x11CE, {0x81, 0x35, 0x00, 0xAA, 0x00, 0x4B, 0xB8, 0x51}};
+struct IPropertyBag : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Read(LPCOLESTR name, VARIANT* value, IUnknown* errorLog) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Write(LPCOLESTR name, VARIANT* value) = 0;
+
+ protected:
+  ~IPropertyBag() = default;
+};
+inline constexpr IID IID_IPersistPropertyBag = {
+    0x37D84F60, 0x42CB, 0x11CE, {0x81, 0x35, 0x00, 0xAA, 0x00, 0x4B, 0xB8, 0x51}};
+struct IPersistPropertyBag : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) = 0;
+  virtual HRESULT STDMETHODCALLTYPE InitNew() = 0;
+  virtual HRESULT STDMETHODCALLTYPE Load(IPropertyBag* bag, IUnknown* errorLog) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Save(IPropertyBag* bag, BOOL clearDirty, BOOL saveAll) = 0;
+
+ protected:
+  ~IPersistPropertyBag() = default;
+};
+
 // The pages a control lists for its properties.
 struct CAUUID {
   ULONG cElems;
