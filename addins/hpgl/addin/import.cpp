@@ -105,8 +105,6 @@ void ZoomExtents(IDocument& doc) {
   IViewport(window.GetViewport()).ZoomExtents();
 }
 
-void Status(IDocument& doc, const CString& text) { doc.SetStatusText(text); }
-
 }  // namespace
 
 void RunImport(IApplication& app) {
@@ -125,7 +123,7 @@ void RunImport(IApplication& app) {
   shown.MakeUpper();
   CString text;
   text.Format("Converting: %s", LPCTSTR(shown));
-  Status(doc, text);
+  doc.SetStatusText(text);
 
   ImportSettings settings = ReadSettings();
   if (!EditSettings(settings, HWND(intptr_t(app.GetHWnd())))) return;
@@ -161,14 +159,14 @@ void RunImport(IApplication& app) {
     if (converter->BlockCount() != shownBlocks) {
       shownBlocks = converter->BlockCount();
       text.Format("Converting: %d%%", int(shownBlocks * 100.0 / total));
-      Status(doc, text);
+      doc.SetStatusText(text);
     }
     DeliverEntity(*converter, kind, out);
   }
   converter->CloseInput();
   converter->InitDefaults();
   ZoomExtents(doc);
-  Status(doc, "Conversion Done");
+  doc.SetStatusText("Conversion Done");
 }
 
 }  // namespace plotport

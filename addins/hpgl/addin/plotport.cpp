@@ -4,8 +4,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "entry/entry.h"
@@ -127,23 +125,20 @@ bool ParseWhole(std::string text, T& value) {
   return r.ec == std::errc() && r.ptr == end;
 }
 
-double ReadReal(const char* key, const char* fallback, double low, double high) {
-  double value = 0;
-  if (ParseWhole(ReadField(key, fallback), value) && std::isfinite(value) && value >= low && value <= high)
-    return value;
-  return std::strtod(fallback, nullptr);
-}
-
-int ReadWhole(const char* key, int fallback, int low, int high) {
-  int value = 0;
-  if (ParseWhole(ReadField(key, std::to_string(fallback).c_str()), value) && value >= low && value <= high)
+// A setting as read back, or its default when the text is not a number in the dialog's range.
+template <class T>
+T ReadSetting(const char* key, const char* fallbackText, T fallback, T low, T high) {
+  T value{};
+  if (ParseWhole(ReadField(key, fallbackText), value) && std::isfinite(double(value)) && value >= low && value <= high)
     return value;
   return fallback;
 }
 
+// As "%f" writes it in the "C" locale: six decimals.
 void WriteReal(const char* key, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%f", value);
+  char text[400];
+  auto r = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, 6);
+  *r.ptr = 0;
   WritePrivateProfileStringA(kSection, key, text, kIni);
 }
 
@@ -151,9 +146,9 @@ void WriteReal(const char* key, double value) {
 
 ImportSettings ReadSettings() {
   ImportSettings s;
-  s.scale = ReadReal("Scale", "1.0", 0.00001, 10000);
-  s.tolerance = ReadReal("Tolerance", "0.002", 0.0001, 10000);
-  s.minimumVertices = ReadWhole("Minimum Vertices", 20, 5, 1000);
+  s.scale = ReadSetting("Scale", "1.0", 1.0, 0.00001, 10000.0);
+  s.tolerance = ReadSetting("Tolerance", "0.002", 0.002, 0.0001, 10000.0);
+  s.minimumVertices = ReadSetting("Minimum Vertices", "20", 20, 5, 1000);
   return s;
 }
 
