@@ -8,7 +8,8 @@
 
 using namespace drafting_test;
 
-// Pictures are drawn with the machine's fonts, whose library keeps its caches to the end.
+// Pictures are drawn with the machine's fonts, whose library keeps its caches to the end (for every test
+// of this binary).
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace {
