@@ -242,8 +242,11 @@ void PushButton(cairo_t* cr, const Window* w, int left, int top, int cw, int ch)
   DWORD kind = w->style & (BS_ICON | BS_BITMAP);
   const Object* image = kind ? FindObject(w->image, kind == BS_ICON ? Kind::Icon : Kind::Bitmap) : nullptr;
   if (image) {
+    // An image larger than the button is cut to its face, as a row of small square buttons shows it.
+    Clip(cr, x + 1, y + 1, bw - 2, bh - 2);
     Pixels(cr, image, left + (cw - image->width) / 2 + shift, top + (ch - image->height) / 2 + shift, image->width,
            image->height);
+    cairo_restore(cr);
   } else {
     TextStyle st;
     st.align = 1, st.middle = true, st.disabled = Disabled(w);
