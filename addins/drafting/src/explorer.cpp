@@ -135,46 +135,99 @@ struct AnyTable : ILayers {
 
 CString EntryName(LPDISPATCH entry) { return ILayer(entry).GetName(); }
 
-// An object-valued setting travels as the object itself.
-#define COPY(NN) to.SetProperty##NN(from.GetProperty##NN());
-#define COPY_OBJECT(NN)                               \
-  {                                                   \
-    COleDispatchDriver value(from.GetProperty##NN()); \
-    to.SetProperty##NN(value.m_lpDispatch);           \
-  }
-#define COPY_POINT(Name)              \
-  {                                   \
-    IVector value(from.Get##Name());  \
-    to.Set##Name(value.m_lpDispatch); \
-  }
+// An object read from one entry and lent to another's setter, released after the statement.
+class Held {
+ public:
+  explicit Held(LPDISPATCH object) : m_object(object) {}
+  operator LPDISPATCH() const { return m_object.m_lpDispatch; }
+
+ private:
+  COleDispatchDriver m_object;
+};
+
+// Each setting read from the source entry and given to the new one, in their numbered order; object
+// values travel as the objects themselves.
+#define COPY(NN) to.SetProperty##NN(from.GetProperty##NN())
+#define COPY_OBJECT(NN) to.SetProperty##NN(Held(from.GetProperty##NN()))
+#define COPY_TEXT(NN) to.SetProperty##NN(LPCTSTR(from.GetProperty##NN()))
 
 void CopyDimStyle(IDimStyle& from, IDimStyle& to) {
-  COPY(01)
-  COPY(02) COPY(03) COPY(04) COPY(05) COPY_OBJECT(06) COPY(07) COPY(08) COPY(09) COPY(10) COPY(11) COPY(12)
-      COPY_OBJECT(13) COPY(14) COPY(15) COPY(16) COPY(17) COPY_OBJECT(21) COPY_OBJECT(22) COPY_OBJECT(23) COPY(24)
-          COPY(25) COPY(26) COPY(27) COPY(28) COPY(29) COPY_OBJECT(30) COPY(31) COPY(32)
-              to.SetProperty33(LPCTSTR(from.GetProperty33()));
-  to.SetProperty34(LPCTSTR(from.GetProperty34()));
-  COPY(35) COPY(36) COPY(37) COPY(38) COPY(39) COPY(40) to.SetProperty41(LPCTSTR(from.GetProperty41()));
-  COPY(42)
+  COPY(01);
+  COPY(02);
+  COPY(03);
+  COPY(04);
+  COPY(05);
+  COPY_OBJECT(06);
+  COPY(07);
+  COPY(08);
+  COPY(09);
+  COPY(10);
+  COPY(11);
+  COPY(12);
+  COPY_OBJECT(13);
+  COPY(14);
+  COPY(15);
+  COPY(16);
+  COPY(17);
+  COPY_OBJECT(21);
+  COPY_OBJECT(22);
+  COPY_OBJECT(23);
+  COPY(24);
+  COPY(25);
+  COPY(26);
+  COPY(27);
+  COPY(28);
+  COPY(29);
+  COPY_OBJECT(30);
+  COPY(31);
+  COPY(32);
+  COPY_TEXT(33);
+  COPY_TEXT(34);
+  COPY(35);
+  COPY(36);
+  COPY(37);
+  COPY(38);
+  COPY(39);
+  COPY(40);
+  COPY_TEXT(41);
+  COPY(42);
 }
 
 void CopyTextStyle(ITextStyle& from, ITextStyle& to) {
   to.SetHeight(from.GetHeight());
-  COPY(02) COPY(03) COPY(04) COPY(05) COPY(06) to.SetFont(LPCTSTR(from.GetFont()));
+  COPY(02);
+  COPY(03);
+  COPY(04);
+  COPY(05);
+  COPY(06);
+  to.SetFont(LPCTSTR(from.GetFont()));
   to.SetBigFont(LPCTSTR(from.GetBigFont()));
 }
 
-void CopyUcs(IUcs& from, IUcs& to) { COPY_POINT(Origin) COPY_POINT(XAxis) COPY_POINT(YAxis) }
+void CopyUcs(IUcs& from, IUcs& to) {
+  to.SetOrigin(Held(from.GetOrigin()));
+  to.SetXAxis(Held(from.GetXAxis()));
+  to.SetYAxis(Held(from.GetYAxis()));
+}
 
 void CopyNamedView(INamedView& from, INamedView& to) {
-  COPY_POINT(Center)
-  COPY_POINT(Direction) COPY_OBJECT(03) COPY(04) COPY(05) COPY(06) COPY(07) COPY(08) COPY(09) COPY(10) COPY(11) COPY(12)
+  to.SetCenter(Held(from.GetCenter()));
+  to.SetDirection(Held(from.GetDirection()));
+  COPY_OBJECT(03);
+  COPY(04);
+  COPY(05);
+  COPY(06);
+  COPY(07);
+  COPY(08);
+  COPY(09);
+  COPY(10);
+  COPY(11);
+  COPY(12);
 }
 
 #undef COPY
 #undef COPY_OBJECT
-#undef COPY_POINT
+#undef COPY_TEXT
 
 // Adds an entry of this name to the table and copies the source's settings into it.
 template <class Tables, class Entry>
