@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "constants.h"
 #include "cursor.h"
 #include "errors.h"
 #include "memory.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358, kHalfPi = 1.57079632679, kInversePi = 0.31830988618478295;
 constexpr double kStraight = 0.00001;           // |bulge| up to this is a straight segment
 constexpr double kAlmostStraight = 0.98480776;  // cos 10 degrees
 constexpr double kSharp = -0.86602541;          // cos 150 degrees

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "constants.h"
 #include "cursor.h"
 #include "database.h"
 #include "display.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.28318530716;
-constexpr double kInversePi = 0.31830988618478295;
 constexpr double kManyTurns = 1e6 * kTwoPi;
 constexpr int32_t kVarFillMode = 59, kVarPdMode = 86, kVarPdSize = 87;
 constexpr int16_t kFailed = 0, kDrawn = 1, kSkipped = 2;

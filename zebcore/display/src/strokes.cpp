@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "constants.h"
 #include "cursor.h"
 #include "display.h"
 #include "fonts.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358, kHalfPi = 1.57079632679, kQuarterPi = 0.785398163395;
-constexpr double kDegree = 0.017453292519888888;
 constexpr int kStackDepth = 5;
 constexpr int kSubshapeDepth = 16;  // a font whose glyphs call each other in a ring stops here
 

@@ -6,6 +6,7 @@
 #include "accessors.h"
 #include "accessors_entity.h"
 #include "colors.h"
+#include "constants.h"
 #include "database.h"
 #include "entity_record.h"
 #include "errors.h"
@@ -16,11 +17,9 @@
 #include "table_fields.h"
 
 double zeb_NormalizeAngle(double a) {
-  constexpr double kTwoPi = 6.28318530716;
-  constexpr double kInverse = 0.15915494309239148;
-  if (a < 0) return a + (1 - std::trunc(a * kInverse)) * kTwoPi;
+  if (a < 0) return a + (1 - std::trunc(a * kInverseTwoPi)) * kTwoPi;
   if (a < kTwoPi) return a;
-  return a - std::trunc(a * kInverse) * kTwoPi;
+  return a - std::trunc(a * kInverseTwoPi) * kTwoPi;
 }
 
 void zeb_SnapNormal(double* xyz) {

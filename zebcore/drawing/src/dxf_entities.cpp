@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "constants.h"
 #include "cursor.h"
 #include "database.h"
 #include "dxf_writer.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr double kRadToDeg = 57.295779513260925;
-constexpr int32_t kNormalDecimals = 16;
 constexpr int32_t kShapeNameSize = 256;
 
 enum class Op : uint8_t {
@@ -284,7 +283,7 @@ void writeField(Writer& w, const Step& step) {
       const Vec3& n = *static_cast<const Vec3*>(at);
       if (n.x == 0 && n.y == 0 && n.z == 1) return;  // the default extrusion is never written
       const double xyz[3] = {n.x, n.y, n.z};
-      zeb_DxfPoint(w.out, group, xyz, 3, kNormalDecimals);
+      zeb_DxfPoint(w.out, group, xyz, 3, kDxfFullDecimals);
       return;
     }
     case FieldKind::Real: zeb_DxfReal(w.out, group, *static_cast<const double*>(at), w.out.precision); return;

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "constants.h"
 #include "cursor.h"
 #include "database.h"
 #include "dxf_groups.h"
@@ -29,9 +30,6 @@ namespace {
 
 constexpr int32_t kOpenBuffer = 65536;
 constexpr uint16_t kStreamReadOnly = 0x42;
-constexpr double kHeaderDegrees = 0.017453292519888888;
-constexpr double kEntityDegrees = 0.01745329251988889;
-constexpr double kTangentDegrees = 0.017453292519888888;
 using FieldCodec = DxfFieldCodec;
 
 // Table and block keywords match over their own length ("ENDTABXYZ" is ENDTAB).
@@ -198,7 +196,7 @@ bool readHeaderValue(DxfGroups* g, DrawingDatabase* db, const DxfHeaderVar& var,
       case DxfHvKind::Real:
         if (inRange(code, 40, 59)) {
           double value = zeb_DxfReal(g);
-          if (zeb_IsAngleVar(id)) value *= kHeaderDegrees;
+          if (zeb_IsAngleVar(id)) value *= kDegree;
           // $CHAMFERA, $CHAMFERB, $DIMALTF and $DIMLFAC come in files of releases before the first whose
           // drawings hold them: the record keeps them all the same, so that a copy writes them back.
           const int32_t offset = zeb_HeaderVarOffset(id);
@@ -311,7 +309,7 @@ void storeTableField(DrawingDatabase* db, const TableFieldDef& row, int32_t inde
     }
     case ValueKind::Real: {
       double v = zeb_DxfReal(&g);
-      if (zeb_IsAngleVar(id)) v *= kHeaderDegrees;
+      if (zeb_IsAngleVar(id)) v *= kDegree;
       zeb_AccessTableReal(kWrite, db, id, index, &v);
       break;
     }
@@ -853,7 +851,7 @@ void storeEntityField(DxfEntityRead* r, const EntityField& f, int32_t axis, cons
       break;
     case FieldKind::Angle:
       *static_cast<double*>(at) =
-          zeb_DxfReal(&g) * (f.dxfCodec == FieldCodec::TangentDegrees ? kTangentDegrees : kEntityDegrees);
+          zeb_DxfReal(&g) * (f.dxfCodec == FieldCodec::TangentDegrees ? kDegree : kEntityDegree);
       break;
     case FieldKind::UShort: *static_cast<uint16_t*>(at) = static_cast<uint16_t>(zeb_DxfInteger(&g)); break;
     case FieldKind::Short: {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "constants.h"
 #include "cursor.h"
 #include "database.h"
 #include "dxf_groups.h"
@@ -24,8 +25,6 @@
 
 namespace {
 
-constexpr double kRadToDeg = 57.295779513260925;
-constexpr int32_t kNormalDecimals = 16;
 constexpr int32_t kJulianDecimals = 12;
 constexpr int32_t kNameSize = 260;
 
@@ -417,7 +416,7 @@ void zeb_DxfChunk(DxfSink& out, const uint8_t* bytes, int32_t length) {
 }
 
 int32_t zeb_WriteDxfSentinel(DxfSink& out) {
-  put(out, kBinaryDxfSentinel, sizeof kBinaryDxfSentinel);
+  put(out, kDxfBinarySentinel, sizeof kDxfBinarySentinel);
   return ok(out);
 }
 
@@ -456,7 +455,7 @@ const char* versionText(int32_t release) {
 bool isUcsVar(int32_t id) { return id >= 6 && id <= 11; }
 
 void writeHeaderVar(DxfSink& out, DrawingDatabase* db, const DxfHeaderVar& v) {
-  const int32_t decimals = isUcsVar(v.id) ? kNormalDecimals : out.precision;
+  const int32_t decimals = isUcsVar(v.id) ? kDxfFullDecimals : out.precision;
   switch (v.kind) {
     case DxfHvKind::Version:
       zeb_DxfString(out, 9, v.name);
@@ -556,7 +555,7 @@ constexpr int32_t kLtypeFirstDash = 1108;
 constexpr int32_t kEntryHidden = 0x80;
 
 void writeTableField(DxfSink& out, DrawingDatabase* db, const TableFieldDef& row, int32_t index) {
-  const int32_t decimals = row.id >= 1600 && row.id <= 1602 ? kNormalDecimals : out.precision;
+  const int32_t decimals = row.id >= 1600 && row.id <= 1602 ? kDxfFullDecimals : out.precision;
   switch (row.kind) {
     case ValueKind::Point3:
     case ValueKind::Point2: {

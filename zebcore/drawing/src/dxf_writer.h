@@ -39,7 +39,8 @@ void zeb_DxfChunk(DxfSink& out, const uint8_t* bytes, int32_t length);
 // The ASCII text of a real as the writer formats it (`text` holds at least 64 bytes); its length.
 int32_t zeb_FormatDxfReal(double value, int32_t decimals, char* text);
 
-inline constexpr char kBinaryDxfSentinel[22] = "AutoCAD Binary DXF\r\n\x1a";
+// Decimals of the reals written in full whatever precision the drawing asks for (UCS vectors, points).
+inline constexpr int32_t kDxfFullDecimals = 16;
 
 int32_t zeb_WriteDxfSentinel(DxfSink& out);
 int32_t zeb_WriteDxfHeader(DxfSink& out, DrawingDatabase* db);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "entity_record.h"
+
 namespace {
 
 #define ZEB_FIELD_ROW(B, name, kind, def, bit, presence, dxf, dxfCodec, slot, dwgCodec, from, aux, traits) \
@@ -73,7 +75,6 @@ constexpr EntityLayout kNotHeld(const char* name) { return {name, false, EntityF
 #define ZEB_LAYOUT(name, family, flags) \
   EntityLayout{name, true, EntityFamily::family, k##family##Fields, sizeof(k##family##Fields) / sizeof(EntityField), flags}
 
-constexpr uint16_t kFollows = 0x0080;  // EntityFlags b7: vertices or attributes follow
 
 // Indexed by EntityType.
 constexpr EntityLayout kLayouts[kEntityTypeCount] = {
@@ -96,7 +97,7 @@ constexpr EntityLayout kLayouts[kEntityTypeCount] = {
     ZEB_LAYOUT("ATTRIB", Attdef, 0),
     EntityLayout{"SEQEND", true, EntityFamily::HeaderOnly, nullptr, 0, 0},
     kNotHeld("TEMP"),  // in DWG the jump record
-    ZEB_LAYOUT("POLYLINE", Polyline, kFollows),
+    ZEB_LAYOUT("POLYLINE", Polyline, kFlagFollows),
     ZEB_LAYOUT("VERTEX", Vertex, 0),
     ZEB_LAYOUT("3DLINE", Line, 0),
     ZEB_LAYOUT("3DFACE", Face3d, 0),

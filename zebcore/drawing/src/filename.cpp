@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "dxf_groups.h"
 #include "errors.h"
 #include "memory.h"
 #include "stream.h"
@@ -18,7 +19,7 @@ FileName* g_registry = nullptr;  // newest first
 constexpr FileTypeEntry kFileTypes[] = {
     {kFileTypeDwg, "dwg", nullptr, 0, {{4, 0, "AC10"}, {}}},
     {kFileTypeBak, "bak", nullptr, 0, {{4, 0, "AC10"}, {}}},
-    {kFileTypeDxf, "dxf", zeb_IsAsciiDxf, 0, {{18, 0, "AutoCAD Binary DXF"}, {}}},
+    {kFileTypeDxf, "dxf", zeb_IsAsciiDxf, 0, {{kDxfSentinelTextLength, 0, kDxfBinarySentinel}, {}}},
     {kFileTypeShx, "shx", nullptr, 0, {{20, 0, "AutoCAD-86 shapes 1."}, {21, 0, "AutoCAD-86 bigfont 1."}}},
     {kFileTypeUnknown, "", nullptr, 0, {}},  // ends the table
 };

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "drawing_fixture.h"
+#include "dxf_groups.h"
 #include "entity_record.h"
 #include "errors.h"
 #include "header_vars.h"
@@ -471,7 +472,7 @@ TEST(DxfEntities, BinaryOutputStartsWithTheSentinelAndEndsWithEof) {
   EXPECT_EQ(zebtest::closeOutput(out.drawing), 0);
   const std::string bytes = zebtest::readFile(out.path);
   ASSERT_GT(bytes.size(), 30u);
-  EXPECT_EQ(bytes.substr(0, 22), std::string(kBinaryDxfSentinel, 22));
+  EXPECT_EQ(bytes.substr(0, 22), std::string(kDxfBinarySentinel, 22));
   EXPECT_EQ(bytes.substr(bytes.size() - 5), std::string("\0EOF\0", 5));
 }
 
