@@ -224,7 +224,7 @@ for path in sys.argv[1:]:
             failures.append("%s: show failed: %s" % (name, shown.stdout + shown.stderr))
         elif name not in empty and run(["python3", drawn_pixels_py, png, "100"]).returncode != 0:
             failures.append("%s: show drew almost nothing" % name)
-        elif name in known and name != "labels" and os.access(HP2XX, os.X_OK):
+        elif name in known and os.access(HP2XX, os.X_OK):
             compare_with_hp2xx(name, plots[name], png, known[name][1], drawn_pixels, work, failures)
         if name in known:
             # The drawing's extents are the plot's frame (8000 x 6000 plotter units) in millimetres.
