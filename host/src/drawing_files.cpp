@@ -127,6 +127,11 @@ const Kind kKinds[] = {
      },
      [](const Entity& e, Grip* g) {
        Point start = Got(e, 0x10007), align = Got(e, 0x10008);
+       int32_t horizontal = int32_t(Real(e, kTextHorizontal)), vertical = int32_t(Real(e, kTextVertical));
+       // A justified text never given a start starts at its alignment point: the host lays out no text,
+       // and a reader that places text by its start still finds it there.
+       auto given = e.points.find(0x10007);
+       if ((horizontal != 0 || vertical != 0) && (given == e.points.end() || !given->second)) start = align;
        double h = Real(e, 0x10003);
        bool ok = SetP(ZEB_SetTextStart, g, start) && ZEB_SetTextHeight(g, Flag(e, kTextUpsideDown) ? -h : h) == 1 &&
                  ZEB_SetTextRotation(g, Real(e, 0x10006)) == 1 &&
@@ -136,7 +141,6 @@ const Kind kKinds[] = {
        if (Flag(e, kTextBackward)) width = -width;
        if (width != 1) ok = ok && ZEB_SetTextXScale(g, width) == 1;
        if (double slant = Real(e, kTextOblique); slant != 0) ok = ok && ZEB_SetTextObliqueAngle(g, slant) == 1;
-       int32_t horizontal = int32_t(Real(e, kTextHorizontal)), vertical = int32_t(Real(e, kTextVertical));
        if (horizontal != 0) ok = ok && ZEB_SetTextHorzJust(g, horizontal) == 1;
        if (vertical != 0) ok = ok && ZEB_SetTextVertJust(g, vertical) == 1;
        // A justified text is placed by its alignment point, so it is written even where it is the start.

@@ -173,6 +173,25 @@ TEST_F(DrawingFileTest, JustifiedTextKeepsItsPlacementThroughASave) {
   EXPECT_EQ(second.substr(0, second.find("\n  0\n")).find("\n 41\n"), std::string::npos) << second;
 }
 
+TEST_F(DrawingFileTest, AJustifiedTextGivenOnlyItsAlignmentPointIsSavedStartingThere) {
+  {
+    IText text(Entities().AddText());
+    IVector(text.GetAlignmentPoint()).SetXYZ(3, 4, 0);
+    text.SetTextString("centred");
+    text.SetHorizontalAlignment(1);
+    text.SetVerticalAlignment(2);
+  }
+  std::string error, saved = dir + "/justified.dxf";
+  ASSERT_TRUE(host.SaveDrawing(1, saved, &error)) << error;
+  int again = host.OpenDrawing(saved, &error);
+  ASSERT_NE(again, 0) << error;
+  auto drawn = host.Entities(again);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].points[0].x, 3);  // the start
+  EXPECT_EQ(drawn[0].points[0].y, 4);
+  EXPECT_EQ(drawn[0].points[1].x, 3);  // the alignment point
+}
+
 TEST_F(DrawingFileTest, SavedDrawingReadsBackTheSame) {
   std::string error;
   int first = host.OpenDrawing(Write("small.dxf", kDrawing), &error);
