@@ -301,3 +301,21 @@ TEST_F(CircleToolsTest, MultipleCirclesRepeatTheDraggedRadiusAndCloseTheirGroupO
                 "The radius must be greater than 0: nothing was changed"},
            });
 }
+
+TEST_F(CircleToolsTest, ADraggedPatternsLargeCircleIsACentreLineOnlyWithALinetypeSpelledCENTER) {
+  for (const char* linetype : {"CENTER", "center"}) {
+    SCOPED_TRACE(linetype);
+    host.CloseDocument(1);
+    host.NewDocument("C:\\drawings\\two.dwg", "two.dwg");
+    host.AddLinetype(1, linetype);
+    AttachUnits();
+    ToolSettings.PatternInteractive = 1, ToolSettings.PatternCount = 1;
+    w32_AnswerDialog(IDD_CIRCULAR_PATTERN, "ok");
+    Run(StartCircularPattern);
+    Pick(0, 0);
+    Drag(10, 0);
+    Drag(11, 0);
+    std::string want = std::string(linetype) == "CENTER" ? " CENTER" : "";
+    EXPECT_EQ(Drawing(), (Lines{"CIRCLE (0,0) 10" + want, "CIRCLE (10,0) 1", "LINE (8.75,0) (11.25,0)" + want}));
+  }
+}
