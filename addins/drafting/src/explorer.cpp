@@ -65,8 +65,9 @@ struct Column {
   bool fixed;  // false: added to the header's own width
 };
 
-// One entry's further columns, after its name.
+// One entry's further columns, after its name; the entry stays the caller's.
 std::vector<std::string> Details(int kind, LPDISPATCH entry) {
+  entry->AddRef();
   switch (kind) {
     case kLayers: {
       ILayer l(entry);
@@ -133,7 +134,11 @@ struct AnyTable : ILayers {
   using ILayers::ILayers;
 };
 
-CString EntryName(LPDISPATCH entry) { return ILayer(entry).GetName(); }
+// The name of an entry of any table; the entry stays the caller's.
+CString EntryName(LPDISPATCH entry) {
+  entry->AddRef();
+  return ILayer(entry).GetName();
+}
 
 // An object read from one entry and lent to another's setter, released after the statement.
 class Held {
@@ -320,7 +325,6 @@ void CExplorerDlg::FillList(int document, int kind) {
     COleDispatchDriver entry(table.GetItem(hostapi::ItemIndex(SHORT(k))));
     std::string name = Shown(EntryName(entry.m_lpDispatch));
     int row = m_list.InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM, int(k - 1), name.c_str(), 0, 0, kind, LPARAM(k));
-    entry.m_lpDispatch->AddRef();  // Details attaches its own reference
     std::vector<std::string> details = Details(kind, entry.m_lpDispatch);
     for (size_t s = 0; s < details.size(); ++s) m_list.SetItemText(row, int(s + 1), Shown(details[s].c_str()).c_str());
   }
@@ -388,7 +392,7 @@ void CExplorerDlg::CopyEntry() {
   AnyTable source(Table(from, m_tableKind));
   if (m_dragItem + 1 > source.GetCount()) return;
   COleDispatchDriver entry(source.GetItem(hostapi::ItemIndex(SHORT(m_dragItem + 1))));
-  CString name = EntryName((entry.m_lpDispatch->AddRef(), entry.m_lpDispatch));
+  CString name = EntryName(entry.m_lpDispatch);
   LPDISPATCH table = Table(to, m_tableKind);
   LPDISPATCH item = entry.DetachDispatch();
   switch (m_tableKind) {

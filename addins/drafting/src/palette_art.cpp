@@ -128,7 +128,7 @@ struct Art {
 };
 
 // The stack of sheets the layer icons share, then their word.
-#define SHEETS "k6;f6 2 25 6;k9;f4 6 23 10;k4;f2 10 21 14;k0;r2 10 21 14;"
+#define SHEETS "k6;f6 1 25 3;k9;f4 3 23 6;k4;f2 6 21 10;k0;r2 6 21 10;"
 #define LETTER(word) "k4;w3 3 3 " word ";k9;f13 23 16 26"
 
 const Art kIcons[] = {
@@ -182,14 +182,14 @@ const Art kIcons[] = {
     {202, "k4;w1 10 2 FIND"},
     {203, "k4;w1 4 2 SRCH;w1 18 2 REPL"},
     // Layer Management
-    {186, SHEETS "k0;w1 20 2 SAVE"},
-    {187, SHEETS "k0;w1 20 2 READ"},
-    {165, SHEETS "k0;w4 20 2 ADD"},
-    {168, SHEETS "k9;f24 2 29 7;k0;w1 20 2 CRNT"},
-    {169, SHEETS "k9;f24 2 29 7;k0;w4 20 2 FRZ"},
-    {172, SHEETS "k9;f24 2 29 7;k0;w1 20 2 THAW"},
-    {170, SHEETS "k9;f24 2 29 7;k0;w8 20 2 ON"},
-    {171, SHEETS "k9;f24 2 29 7;k0;w4 20 2 OFF"},
+    {186, SHEETS "k0;w2 12 2 SAVE"},
+    {187, SHEETS "k0;w2 12 2 READ"},
+    {165, SHEETS "k0;w4 12 2 ADD"},
+    {168, SHEETS "k9;f24 1 29 5;k0;w2 12 2 CRNT"},
+    {169, SHEETS "k9;f24 1 29 5;k0;w4 12 2 FRZ"},
+    {172, SHEETS "k9;f24 1 29 5;k0;w2 12 2 THAW"},
+    {170, SHEETS "k9;f24 1 29 5;k0;w8 12 2 ON"},
+    {171, SHEETS "k9;f24 1 29 5;k0;w4 12 2 OFF"},
 };
 
 // The Drawing Explorer's pictures, in image order: a drawing, layers, line types, a dimension style, a text
