@@ -46,31 +46,29 @@ inline std::vector<oletest::RecMember> EventMembers() {
           {14, m, VT_EMPTY, {VT_I4}, u"Help"}};
 }
 
-inline VARIANT I4(LONG n) {
+inline VARIANT Of(VARTYPE vt) {
   VARIANT v;
   VariantInit(&v);
-  v.vt = VT_I4;
+  v.vt = vt;
+  return v;
+}
+inline VARIANT I4(LONG n) {
+  VARIANT v = Of(VT_I4);
   v.lVal = n;
   return v;
 }
 inline VARIANT I2(SHORT n) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I2;
+  VARIANT v = Of(VT_I2);
   v.iVal = n;
   return v;
 }
 inline VARIANT Object(IDispatch* d) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_DISPATCH;
+  VARIANT v = Of(VT_DISPATCH);
   v.pdispVal = d;  // lent
   return v;
 }
 inline VARIANT Text(const char* s) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BSTR;
+  VARIANT v = Of(VT_BSTR);
   v.bstrVal = zole_BstrFromText(s, -1);
   return v;
 }

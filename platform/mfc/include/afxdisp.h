@@ -4,6 +4,7 @@
 #include "afx.h"
 
 #include <cstdarg>
+#include <vector>
 
 // Parameter-type codes of InvokeHelper: one byte per argument, concatenated into a string.
 #define VTS_NONE ""
@@ -32,6 +33,23 @@ class COleDispatchException : public CException {
   CString m_strDescription;
   CString m_strHelpFile;
   DWORD m_dwHelpContext = 0;
+};
+
+// The arguments of one call from VTS_ codes and a va_list, last argument first as DISPPARAMS has them:
+// texts become BSTRs freed with the object; objects and VARIANTs are lent.
+class AfxCallArguments {
+ public:
+  AfxCallArguments() = default;
+  AfxCallArguments(const AfxCallArguments&) = delete;
+  AfxCallArguments& operator=(const AfxCallArguments&) = delete;
+  ~AfxCallArguments();
+  // E_INVALIDARG for an unknown code, E_OUTOFMEMORY when a text cannot be converted.
+  HRESULT Build(const char* codes, va_list list);
+
+  std::vector<VARIANT> args;
+
+ private:
+  std::vector<BSTR> texts_;
 };
 
 class COleDispatchDriver {

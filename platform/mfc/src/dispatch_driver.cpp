@@ -27,16 +27,46 @@ namespace {
   throw e;
 }
 
-// The arguments of one call, freed however the call ends.
-struct Arguments {
-  std::vector<VARIANT> args;
-  std::vector<BSTR> texts;
-  ~Arguments() {
-    for (BSTR t : texts) SysFreeString(t);
-  }
-};
-
 }  // namespace
+
+AfxCallArguments::~AfxCallArguments() {
+  for (BSTR t : texts_) SysFreeString(t);
+}
+
+HRESULT AfxCallArguments::Build(const char* codes, va_list list) {
+  size_t count = codes ? std::strlen(codes) : 0;
+  args.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    VARIANT& v = args[count - 1 - i];  // the last argument goes first
+    VariantInit(&v);
+    v.vt = VARTYPE(BYTE(codes[i]));
+    switch (v.vt) {
+      case VT_I2: v.iVal = SHORT(va_arg(list, int)); break;
+      case VT_I4: v.lVal = va_arg(list, LONG); break;
+      case VT_R4: v.fltVal = FLOAT(va_arg(list, double)); break;
+      case VT_R8: v.dblVal = va_arg(list, double); break;
+      case VT_BOOL: v.boolVal = va_arg(list, BOOL) ? VARIANT_TRUE : VARIANT_FALSE; break;
+      case VT_BSTR: {
+        v.bstrVal = zole_BstrFromText(va_arg(list, LPCTSTR), -1);
+        if (!v.bstrVal) return E_OUTOFMEMORY;
+        texts_.push_back(v.bstrVal);
+        break;
+      }
+      case VT_DISPATCH: v.pdispVal = va_arg(list, LPDISPATCH); break;  // lent for the call, no reference
+      case VT_UNKNOWN: v.punkVal = va_arg(list, LPUNKNOWN); break;
+      case VT_VARIANT: {
+        const VARIANT* content = va_arg(list, const VARIANT*);
+        if (content)
+          v = *content;  // a shallow copy: the caller keeps ownership
+        else
+          v.vt = VT_EMPTY;
+        break;
+      }
+      default: v.vt = VT_EMPTY; return E_INVALIDARG;
+    }
+  }
+  return S_OK;
+}
 
 COleDispatchDriver::COleDispatchDriver(const COleDispatchDriver& other) : m_lpDispatch(other.m_lpDispatch) {
   if (m_lpDispatch) m_lpDispatch->AddRef();
@@ -119,43 +149,11 @@ void COleDispatchDriver::InvokeHelperV(DISPID id, WORD flags, VARTYPE vtRet, voi
                                        va_list argList) {
   if (!m_lpDispatch) ThrowDispatchFailure(E_POINTER);
 
-  const char* codes = reinterpret_cast<const char*>(paramInfo);
-  size_t count = codes ? std::strlen(codes) : 0;
-  Arguments a;
-  a.args.resize(count);
-  for (size_t i = 0; i < count; ++i) {
-    VARIANT& v = a.args[count - 1 - i];  // the last argument goes first
-    VariantInit(&v);
-    v.vt = VARTYPE(codes[i]);
-    switch (v.vt) {
-      case VT_I2: v.iVal = SHORT(va_arg(argList, int)); break;
-      case VT_I4: v.lVal = va_arg(argList, LONG); break;
-      case VT_R4: v.fltVal = FLOAT(va_arg(argList, double)); break;
-      case VT_R8: v.dblVal = va_arg(argList, double); break;
-      case VT_BOOL: v.boolVal = va_arg(argList, BOOL) ? VARIANT_TRUE : VARIANT_FALSE; break;
-      case VT_BSTR: {
-        LPCTSTR text = va_arg(argList, LPCTSTR);
-        v.bstrVal = zole_BstrFromText(text, -1);
-        if (!v.bstrVal) ThrowDispatchFailure(E_OUTOFMEMORY);
-        a.texts.push_back(v.bstrVal);
-        break;
-      }
-      case VT_DISPATCH: v.pdispVal = va_arg(argList, LPDISPATCH); break;  // lent for the call, no reference
-      case VT_UNKNOWN: v.punkVal = va_arg(argList, LPUNKNOWN); break;
-      case VT_VARIANT: {
-        const VARIANT* content = va_arg(argList, const VARIANT*);
-        if (content)
-          v = *content;  // a shallow copy: the caller keeps ownership
-        else
-          v.vt = VT_EMPTY;
-        break;
-      }
-      default: ThrowDispatchFailure(E_INVALIDARG);
-    }
-  }
+  AfxCallArguments a;
+  if (HRESULT hr = a.Build(reinterpret_cast<const char*>(paramInfo), argList); FAILED(hr)) ThrowDispatchFailure(hr);
 
   DISPID putId = DISPID_PROPERTYPUT;
-  DISPPARAMS params = {a.args.data(), nullptr, UINT(count), 0};
+  DISPPARAMS params = {a.args.data(), nullptr, UINT(a.args.size()), 0};
   if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
     params.rgdispidNamedArgs = &putId;
     params.cNamedArgs = 1;

@@ -23,6 +23,20 @@ class Delegating : public I {
   COleControl* owner_;
 };
 
+// Runs a part's work: a class-library exception stays inside the control.
+template <class F>
+HRESULT Guarded(F f) {
+  try {
+    f();
+    return S_OK;
+  } catch (CException* e) {
+    e->Delete();
+    return E_FAIL;
+  } catch (...) {
+    return E_FAIL;
+  }
+}
+
 }  // namespace
 
 // ---- The control's parts: connection points, verbs, property pages, persistence ----
@@ -113,14 +127,9 @@ class AfxControlParts {
    public:
     using Delegating::Delegating;
     HRESULT STDMETHODCALLTYPE DoVerb(LONG verb, HWND parent) override {
-      try {
-        return owner_->DoVerb(verb, parent) ? S_OK : E_NOTIMPL;
-      } catch (CException* e) {
-        e->Delete();
-        return E_FAIL;
-      } catch (...) {
-        return E_FAIL;
-      }
+      BOOL ran = FALSE;
+      HRESULT hr = Guarded([&] { ran = owner_->DoVerb(verb, parent); });
+      return FAILED(hr) ? hr : ran ? S_OK : E_NOTIMPL;
     }
     HRESULT STDMETHODCALLTYPE GetMiscStatus(DWORD, DWORD* status) override {
       if (!status) return E_POINTER;
@@ -172,19 +181,6 @@ class AfxControlParts {
       });
     }
 
-   private:
-    template <class F>
-    static HRESULT Guarded(F f) {
-      try {
-        f();
-        return S_OK;
-      } catch (CException* e) {
-        e->Delete();
-        return E_FAIL;
-      } catch (...) {
-        return E_FAIL;
-      }
-    }
   } persist;
 
   class ClassInfo final : public Delegating<IProvideClassInfo2> {
@@ -269,38 +265,12 @@ LPCLSID COleControl::GetPropPageIDs(ULONG& cPropPages) {
 void COleControl::OnDraw(HDC, const CRect&, const CRect&) {}
 
 void COleControl::FireEvent(DISPID dispid, const BYTE* pbParams, ...) {
-  const char* codes = reinterpret_cast<const char*>(pbParams);
-  size_t count = codes ? std::strlen(codes) : 0;
-  std::vector<VARIANT> args(count);
-  std::vector<BSTR> texts;
+  AfxCallArguments a;
   va_list list;
   va_start(list, pbParams);
-  for (size_t i = 0; i < count; ++i) {
-    VARIANT& v = args[count - 1 - i];  // the last argument goes first
-    VariantInit(&v);
-    v.vt = VARTYPE(BYTE(codes[i]));
-    switch (v.vt) {
-      case VT_I2: v.iVal = SHORT(va_arg(list, int)); break;
-      case VT_I4: v.lVal = va_arg(list, LONG); break;
-      case VT_R8: v.dblVal = va_arg(list, double); break;
-      case VT_BOOL: v.boolVal = va_arg(list, BOOL) ? VARIANT_TRUE : VARIANT_FALSE; break;
-      case VT_BSTR:
-        v.bstrVal = zole_BstrFromText(va_arg(list, LPCTSTR), -1);
-        texts.push_back(v.bstrVal);
-        break;
-      case VT_DISPATCH: v.pdispVal = va_arg(list, LPDISPATCH); break;  // lent for the call
-      case VT_VARIANT: {
-        const VARIANT* content = va_arg(list, const VARIANT*);
-        if (content)
-          v = *content;
-        else
-          v.vt = VT_EMPTY;
-        break;
-      }
-      default: v.vt = VT_EMPTY; break;
-    }
-  }
+  HRESULT built = a.Build(reinterpret_cast<const char*>(pbParams), list);
   va_end(list);
+  if (FAILED(built)) return;  // nothing half-made goes to the sinks
 
   // A sink may unadvise, or the control go, from inside a handler: each sink called is held for its call.
   InternalAddRef();
@@ -310,7 +280,7 @@ void COleControl::FireEvent(DISPID dispid, const BYTE* pbParams, ...) {
     sinks.push_back(s.sink);
   }
   for (IDispatch* sink : sinks) {
-    DISPPARAMS params{args.empty() ? nullptr : args.data(), nullptr, UINT(count), 0};
+    DISPPARAMS params{a.args.empty() ? nullptr : a.args.data(), nullptr, UINT(a.args.size()), 0};
     VARIANT result;
     VariantInit(&result);
     EXCEPINFO excep;
@@ -322,7 +292,6 @@ void COleControl::FireEvent(DISPID dispid, const BYTE* pbParams, ...) {
     SysFreeString(excep.bstrHelpFile);
     sink->Release();
   }
-  for (BSTR t : texts) SysFreeString(t);
   InternalRelease();
 }
 
