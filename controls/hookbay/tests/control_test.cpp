@@ -12,6 +12,9 @@
 
 using namespace hookbaytest;
 
+// fontconfig keeps what it loaded for the pictures until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 std::string Value(const std::string& key, const char* name = "") {

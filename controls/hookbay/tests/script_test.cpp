@@ -10,12 +10,13 @@
 namespace {
 
 std::string RunHost(const std::string& script, int* status) {
-  // One file per test: the tests of this program may run side by side.
+  // One file per test: the tests of this program may run side by side. What the runner says is on its
+  // standard output; the standard error (a sanitizer's report) stays out of it.
   const std::string path =
       ::testing::TempDir() + "hookbay_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".script";
   std::ofstream(path) << script;
   std::string out;
-  FILE* p = popen((std::string(HOSTRUN) + " " + path + " 2>&1").c_str(), "r");
+  FILE* p = popen((std::string(HOSTRUN) + " " + path + " 2>/dev/null").c_str(), "r");
   char buf[4096];
   for (size_t n; p && (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
   *status = p ? pclose(p) : -1;
