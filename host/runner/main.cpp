@@ -52,6 +52,7 @@ const char kUsage[] =
     "  container-call MEMBER ARG...   call the control's member by name (numbers go as longs, input and\n"
     "                            selector as the active drawing's objects, anything else as text)\n"
     "  container-verb properties show the control's property pages\n"
+    "  container-draw FILE.png [W H]   save the control's design view (64 x 64 pixels by default)\n"
     "  container-close           let go of the control\n";
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "container.h"
 
 #include <dlfcn.h>
+#include <windows.h>
 
 #include <charconv>
 #include <cstdio>
@@ -261,6 +262,26 @@ bool Container::Verb(LONG verb, std::string* error) {
   object->Release();
   if (FAILED(hr)) *error = "the control does not run that verb";
   return SUCCEEDED(hr);
+}
+
+bool Container::Draw(const std::string& png, int width, int height, std::string* error) {
+  void* p = nullptr;
+  if (!control_ || FAILED(control_->QueryInterface(IID_IViewObject, &p))) {
+    *error = "the control cannot be drawn";
+    return false;
+  }
+  auto* view = static_cast<IViewObject*>(p);
+  HWND window =
+      CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr, nullptr, nullptr);
+  HDC dc = window ? GetDC(window) : nullptr;
+  const RECT bounds = {0, 0, width, height};
+  bool ok = dc && SUCCEEDED(view->Draw(DVASPECT_CONTENT, dc, &bounds));
+  if (dc) ReleaseDC(window, dc);
+  ok = ok && w32_SaveWindowImage(window, png.c_str());
+  if (window) DestroyWindow(window);
+  view->Release();
+  if (!ok) *error = "cannot draw into " + png;
+  return ok;
 }
 
 }  // namespace host

@@ -25,6 +25,8 @@ class Container {
   bool Call(const std::string& member, const std::vector<std::string>& args, std::string* shown, std::string* error);
   // Runs a verb of the control (OLEIVERB_PROPERTIES: its property pages).
   bool Verb(LONG verb, std::string* error);
+  // Draws the control's design view into a window of that size and saves its picture as PNG.
+  bool Draw(const std::string& png, int width, int height, std::string* error);
   // Disconnects the sink and lets go of the control.
   void Close();
   bool Open() const { return control_ != nullptr; }

@@ -244,6 +244,8 @@ bool RunScript(Host& host, const std::string& script, std::string* out) {
       if (ok) log += shown + "\n";
     } else if (cmd == "container-verb" && w.size() == 2 && w[1] == "properties") {
       ok = container.Verb(OLEIVERB_PROPERTIES, &error);
+    } else if (cmd == "container-draw" && (w.size() == 2 || (w.size() == 4 && ToInt(w[2], &a) && ToInt(w[3], &b)))) {
+      ok = container.Draw(w[1], w.size() == 4 ? a : 64, w.size() == 4 ? b : 64, &error);
     } else if (cmd == "container-close" && w.size() == 1) {
       container.Close();
     } else if (cmd == "open" && w.size() == 2) {

@@ -345,6 +345,26 @@ TEST_F(ControlTest, PropertiesVerbShowsThePageInAFrameAndAboutBoxItsDialog) {
   EXPECT_EQ(w32_PendingAnswers(), 0);
 }
 
+TEST_F(ControlTest, TheDesignViewShowsTheHookOverTheBay) {
+  Container box;
+  HWND window =
+      CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  HDC dc = GetDC(window);
+  void* p = nullptr;
+  ASSERT_EQ(box.control->QueryInterface(IID_IViewObject, &p), S_OK);
+  auto* view = static_cast<IViewObject*>(p);
+  const RECT bounds = {0, 0, 64, 64};
+  EXPECT_EQ(view->Draw(DVASPECT_CONTENT, dc, &bounds), S_OK);
+  view->Release();
+  EXPECT_EQ(GetPixel(dc, 32, 56), RGB(0, 96, 160)) << "the bay fills the bottom";
+  EXPECT_EQ(GetPixel(dc, 32, 20), RGB(0, 0, 0)) << "the hook's line";
+  EXPECT_NE(GetPixel(dc, 4, 4), RGB(0, 96, 160));
+  EXPECT_NE(GetPixel(dc, 4, 4), RGB(0, 0, 0));
+  ReleaseDC(window, dc);
+  DestroyWindow(window);
+}
+
 TEST_F(ControlTest, PropertiesSaveOnlyTheVersion) {
   Container box;
   void* p = nullptr;

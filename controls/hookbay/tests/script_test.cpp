@@ -25,7 +25,9 @@ std::string RunHost(const std::string& script, int* status) {
 
 TEST(HostRunnerContainer, ConnectsRunsACommandAnswersAPickAndShowsThePropertyPage) {
   const std::string image = ::testing::TempDir() + "hookbay_script_page.png";
+  const std::string design = ::testing::TempDir() + "hookbay_script_design.png";
   std::filesystem::remove(image);
+  std::filesystem::remove(design);
   int status = 0;
   std::string out = RunHost(
       "new one.dwg\n"
@@ -49,7 +51,8 @@ TEST(HostRunnerContainer, ConnectsRunsACommandAnswersAPickAndShowsThePropertyPag
           "container-call Disconnect\n"
           "unload 1\n"
           "container-call InstanceID\n"
-          "container-close\n",
+          "container-draw " +
+          design + " 48 48\ncontainer-close\n",
       &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(out,
@@ -67,6 +70,7 @@ TEST(HostRunnerContainer, ConnectsRunsACommandAnswersAPickAndShowsThePropertyPag
             "event Unload\n"
             "InstanceID -> 0\n");
   EXPECT_TRUE(std::filesystem::exists(image));
+  EXPECT_TRUE(std::filesystem::exists(design));
 }
 
 TEST(HostRunnerContainer, AnUnknownProgIdOrMemberFailsItsLine) {

@@ -43,7 +43,13 @@ HRESULT Guarded(F f) {
 class AfxControlParts {
  public:
   explicit AfxControlParts(COleControl* owner)
-      : container(owner, this), point(owner, this), object(owner), pages(owner), persist(owner), classInfo(owner) {}
+      : container(owner, this),
+        point(owner, this),
+        object(owner),
+        pages(owner),
+        persist(owner),
+        classInfo(owner),
+        view(owner) {}
   ~AfxControlParts() {
     for (Sink& s : sinks) s.sink->Release();
   }
@@ -206,6 +212,17 @@ class AfxControlParts {
       return S_OK;
     }
   } classInfo;
+
+  class View final : public Delegating<IViewObject> {
+   public:
+    using Delegating::Delegating;
+    HRESULT STDMETHODCALLTYPE Draw(DWORD aspect, HDC dc, const tagRECT* bounds) override {
+      if (!dc || !bounds) return E_INVALIDARG;
+      if (aspect != DVASPECT_CONTENT) return E_NOTIMPL;
+      CRect rect(*bounds);
+      return Guarded([&] { owner_->OnDraw(dc, rect, rect); });
+    }
+  } view;
 };
 
 // ---- COleControl ----
@@ -243,6 +260,7 @@ LPUNKNOWN COleControl::GetInterfaceHook(const void* iidp) {
   if (iid == IID_ISpecifyPropertyPages) return &parts_->pages;
   if (iid == IID_IPersistPropertyBag) return &parts_->persist;
   if (iid == IID_IProvideClassInfo2) return &parts_->classInfo;
+  if (iid == IID_IViewObject) return &parts_->view;
   return nullptr;
 }
 

@@ -4,8 +4,9 @@
 
 #include "ole/automation.h"
 
-// Windows and rectangles of the window stand-in.
+// Windows, device contexts and rectangles of the window stand-in.
 typedef struct HWND__* HWND;
+typedef struct HDC__* HDC;
 struct tagRECT;
 
 // ---- The registry's keys and values (process-wide, in memory; keys are matched without case) ----
@@ -49,6 +50,16 @@ struct IOleObject : IUnknown {
 
  protected:
   ~IOleObject() = default;
+};
+
+// The part of the view interface that draws an object into a device context (a container's design view).
+#define DVASPECT_CONTENT 1
+inline constexpr IID IID_IViewObject = {0x0000010D, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+struct IViewObject : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Draw(DWORD aspect, HDC dc, const tagRECT* bounds) = 0;
+
+ protected:
+  ~IViewObject() = default;
 };
 
 // What a control says of its class: its type information and its event interface.
