@@ -11,9 +11,9 @@
 
 #include "cursor.h"
 #include "database.h"
+#include "engine_memory.h"
 #include "errors.h"
 #include "filename.h"
-#include "memory.h"
 #include "settings.h"
 #include "shape_names.h"
 #include "stream.h"

@@ -6,7 +6,7 @@
 
 #include "colors.h"
 #include "display.h"
-#include "memory.h"
+#include "engine_memory.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "cursor.h"
 #include "database.h"
 #include "display.h"
-#include "memory.h"
+#include "engine_memory.h"
 #include "value_kinds.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "cursor.h"
+#include "engine_memory.h"
 #include "errors.h"
-#include "memory.h"
 #include "polylines.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "cursor.h"
 #include "database.h"
 #include "display.h"
-#include "memory.h"
+#include "engine_memory.h"
 #include "polylines.h"
 #include "settings.h"
 #include "stream.h"

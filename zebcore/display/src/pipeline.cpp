@@ -5,8 +5,8 @@
 
 #include "database.h"
 #include "display.h"
+#include "engine_memory.h"
 #include "errors.h"
-#include "memory.h"
 #include "viewports.h"
 
 // ---- Vectors and matrices ----

@@ -9,8 +9,8 @@
 
 #include "constants.h"
 #include "cursor.h"
+#include "engine_memory.h"
 #include "errors.h"
-#include "memory.h"
 #include "settings.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "cursor.h"
 #include "database.h"
 #include "display.h"
-#include "memory.h"
+#include "engine_memory.h"
 #include "settings.h"
 
 namespace {

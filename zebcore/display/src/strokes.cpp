@@ -8,8 +8,8 @@
 #include "constants.h"
 #include "cursor.h"
 #include "display.h"
+#include "engine_memory.h"
 #include "fonts.h"
-#include "memory.h"
 #include "settings.h"
 #include "text.h"
 

@@ -7,9 +7,9 @@
 
 #include "cursor.h"
 #include "database.h"
+#include "engine_memory.h"
 #include "filename.h"
 #include "fonts.h"
-#include "memory.h"
 #include "settings.h"
 #include "stream.h"
 

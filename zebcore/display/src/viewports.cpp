@@ -8,8 +8,8 @@
 
 #include "cursor.h"
 #include "database.h"
+#include "engine_memory.h"
 #include "errors.h"
-#include "memory.h"
 #include "settings.h"
 #include "table_fields.h"
 #include "value_kinds.h"

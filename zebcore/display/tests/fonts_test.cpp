@@ -8,8 +8,8 @@
 #include <fstream>
 #include <vector>
 
+#include "engine_memory.h"
 #include "font_files.h"
-#include "memory.h"
 #include "shape_names.h"
 
 using namespace ftest;

@@ -8,11 +8,11 @@
 #include "colors.h"
 #include "constants.h"
 #include "database.h"
+#include "engine_memory.h"
 #include "entity_record.h"
 #include "errors.h"
 #include "grip.h"
 #include "iterator.h"
-#include "memory.h"
 #include "shape_names.h"
 #include "table_fields.h"
 

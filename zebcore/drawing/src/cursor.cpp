@@ -5,9 +5,9 @@
 
 #include "database.h"
 #include "display_objects.h"
+#include "engine_memory.h"
 #include "entity_drawing.h"
 #include "entity_record.h"
-#include "memory.h"
 #include "stream.h"
 #include "table_fields.h"
 

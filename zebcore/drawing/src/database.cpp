@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "memory.h"
+#include "engine_memory.h"
 #include "errors.h"
 #include "filename.h"
 #include "iterator.h"

@@ -7,10 +7,10 @@
 
 #include "cursor.h"
 #include "database.h"
+#include "engine_memory.h"
 #include "entity_record.h"
 #include "errors.h"
 #include "filename.h"
-#include "memory.h"
 #include "stream.h"
 #include "table_fields.h"
 #include "xdata.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "engine_memory.h"
 #include "entity_drawing.h"
-#include "memory.h"
 #include "xdata.h"
 
 namespace {

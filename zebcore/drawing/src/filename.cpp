@@ -8,8 +8,8 @@
 #include <iterator>
 
 #include "dxf_groups.h"
+#include "engine_memory.h"
 #include "errors.h"
-#include "memory.h"
 #include "stream.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <iterator>
 
+#include "engine_memory.h"
 #include "errors.h"
-#include "memory.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "cursor.h"
 #include "database.h"
+#include "engine_memory.h"
 #include "entity_record.h"
 #include "errors.h"
 #include "grip.h"
-#include "memory.h"
 #include "table_fields.h"
 #include "xdata.h"
 

@@ -1,6 +1,6 @@
 #include "settings.h"
 
-#include "memory.h"
+#include "engine_memory.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "database.h"
 #include "dxf_writer.h"
+#include "engine_memory.h"
 #include "filename.h"
-#include "memory.h"
 #include "stream.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <type_traits>
 #include <cstring>
 
+#include "engine_memory.h"
 #include "filename.h"
-#include "memory.h"
 
 // The descriptor shared by a stream and its clones. The owner's close closes it and marks it closed,
 // so a clone that outlives the owner fails its transfers instead of reaching whatever file the

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "engine_memory.h"
 #include "entity_drawing.h"
 #include "errors.h"
-#include "memory.h"
 #include "stream.h"
 
 namespace {

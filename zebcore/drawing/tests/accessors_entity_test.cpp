@@ -10,10 +10,10 @@
 #include "accessor_fixture.h"
 #include "accessors.h"
 #include "accessors_entity.h"
+#include "engine_memory.h"
 #include "entity_record.h"
 #include "errors.h"
 #include "iterator.h"
-#include "memory.h"
 #include "zebcore.h"
 
 namespace {

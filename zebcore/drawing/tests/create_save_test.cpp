@@ -14,7 +14,7 @@
 #include "errors.h"
 #include "header_vars.h"
 #include "iterator.h"
-#include "memory.h"
+#include "engine_memory.h"
 #include "settings.h"
 #include "table_fields.h"
 #include "writer_support.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine_memory.h"
 #include "entity_record.h"
 #include "header_vars.h"
 #include "iterator.h"
-#include "memory.h"
 #include "table_fields.h"
 #include "writer_support.h"
 #include "xdata.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "memory.h"
+#include "engine_memory.h"
 #include "smartheap.h"
 #include "xdata.h"
 

@@ -10,11 +10,11 @@
 
 #include "cursor.h"
 #include "database.h"
+#include "engine_memory.h"
 #include "entity_record.h"
 #include "errors.h"
 #include "grip.h"
 #include "header_vars.h"
-#include "memory.h"
 #include "smartheap.h"
 #include "stream.h"
 #include "table_fields.h"

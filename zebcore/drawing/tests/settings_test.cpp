@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "drawing_fixture.h"
-#include "memory.h"
+#include "engine_memory.h"
 #include "settings.h"
 
 namespace {

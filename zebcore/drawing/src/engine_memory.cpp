@@ -1,4 +1,4 @@
-#include "memory.h"
+#include "engine_memory.h"
 
 #include <cstring>
 
