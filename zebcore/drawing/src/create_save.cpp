@@ -79,6 +79,7 @@ int32_t dwgEntityResult(Grip* target, int32_t result) {
     case kDwgNoSuchBlock: zeb_SetError(target, kErrNoSuchEntry); return 0;
     case kDwgNoShapeNumber: zeb_SetError(target, kErrShapeName); return 0;
     case kDwgBadLength: zeb_SetError(target, kErrBadValue); return 0;
+    case kDwgNoMemory: zeb_SetError(target, kErrNoMemory); return 0;
     default: return 0;
   }
 }

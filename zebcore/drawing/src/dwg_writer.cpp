@@ -4,11 +4,11 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "cursor.h"
 #include "database.h"
 #include "dwg_reader.h"
+#include "engine_memory.h"
 #include "entity_record.h"
 #include "header_vars.h"
 #include "shape_names.h"
@@ -65,25 +65,55 @@ constexpr TableOrder kTableOrder[] = {
     {kUcsTable, 7},   {kVportTable, 8}, {kAppidTable, 9}, {kDimstyleTable, 10}, {kVpentTable, 11},
 };
 
-// Little-endian bytes of one record or section being made.
+// Little-endian bytes of one record or section being made, on the engine's heap. When growing fails the
+// buffer is marked failed: later bytes are dropped and writing it out fails, so a record is never
+// written short.
 struct Out {
-  std::vector<uint8_t> b;
-  void bytes(const void* p, std::size_t n) {
-    const auto* c = static_cast<const uint8_t*>(p);
-    b.insert(b.end(), c, c + n);
+  uint8_t* b = nullptr;
+  std::size_t n = 0, capacity = 0;
+  bool failed = false;
+
+  Out() = default;
+  ~Out() { zeb_Free(b); }
+  Out(const Out&) = delete;
+  Out& operator=(const Out&) = delete;
+
+  // Room for `more` bytes past the end.
+  bool reserve(std::size_t more) {
+    if (failed) return false;
+    if (capacity - n >= more) return true;
+    const std::size_t want = std::max({n + more, capacity * 2, std::size_t{256}});
+    auto* grown = static_cast<uint8_t*>(zeb_Realloc(b, want));
+    if (!grown) return !(failed = true);
+    b = grown;
+    capacity = want;
+    return true;
+  }
+  void bytes(const void* p, std::size_t count) {
+    if (count == 0 || !reserve(count)) return;
+    std::memcpy(b + n, p, count);
+    n += count;
+  }
+  // Zero bytes up to `end` (nothing when the buffer already reaches it).
+  void padTo(std::size_t end) {
+    if (end <= n || !reserve(end - n)) return;
+    std::memset(b + n, 0, end - n);
+    n = end;
   }
   template <typename T> void put(T v) { bytes(&v, sizeof v); }
   void xy(const Vec3& v) { put(v.x), put(v.y); }
   void xyz(const Vec3& v) { put(v.x), put(v.y), put(v.z); }
   void crc(std::size_t from) {
-    put(zeb_Crc16(kCrcSeed, b.data() + from, static_cast<int32_t>(b.size() - from)));
+    if (!failed) put(zeb_Crc16(kCrcSeed, b + from, static_cast<int32_t>(n - from)));
   }
-  int32_t size() const { return static_cast<int32_t>(b.size()); }
-  void patch32(std::size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); }
+  int32_t size() const { return static_cast<int32_t>(n); }
+  void patch(std::size_t at, const void* p, std::size_t count) {
+    if (!failed && at + count <= n) std::memcpy(b + at, p, count);
+  }
 };
 
 bool writeAll(BinaryStream* s, const void* p, int32_t n) { return n == 0 || zeb_WriteStream(s, p, n) == n; }
-bool writeOut(BinaryStream* s, const Out& o) { return writeAll(s, o.b.data(), o.size()); }
+bool writeOut(BinaryStream* s, const Out& o) { return !o.failed && writeAll(s, o.b, o.size()); }
 
 // ---- entity records ----
 
@@ -222,8 +252,9 @@ int32_t writeRecord(EntityCursor* c, BinaryStream* s, int32_t seqendValue) {
   const int32_t length = o.size() + (release >= 11 ? 2 : 0);
   if (length > kMaxRecord) return kDwgBadLength;  // refused whole: its length could not say where it ends
   const auto n = static_cast<int16_t>(length);
-  std::memcpy(o.b.data() + 2, &n, 2);
+  o.patch(2, &n, 2);
   if (release >= 11) o.crc(0);
+  if (o.failed) return kDwgNoMemory;
   if (o.size() != length) return kDwgBadLength;
   return writeOut(s, o) ? kDwgWritten : kDwgWriteFailed;
 }
@@ -329,7 +360,7 @@ void fixedField(uint8_t* value, DwgCodec codec, int32_t size, const unsigned cha
 // One record of a table as its DWG field list lays it out; false when it would not fill the record.
 bool putTableRecord(Out& o, DrawingDatabase* db, int32_t tableId, const unsigned char* record) {
   const int32_t release = db->release;
-  const std::size_t start = o.b.size();
+  const std::size_t start = o.n;
   const int32_t flagsField = zeb_TableKind(tableId)->flagsField;
   for (const DwgTableField& field : kDwgTableFields) {
     if (field.table != tableId || field.from > release) continue;
@@ -346,9 +377,9 @@ bool putTableRecord(Out& o, DrawingDatabase* db, int32_t tableId, const unsigned
   }
   const int32_t size = zeb_DwgTableRecordSize(tableId, release);
   const int32_t body = size - (release >= 11 ? 2 : 0);
-  const auto written = static_cast<int32_t>(o.b.size() - start);
+  const auto written = static_cast<int32_t>(o.n - start);
   if (written > body) return false;
-  o.b.resize(start + static_cast<std::size_t>(body), 0);  // room the record size leaves is padding
+  o.padTo(start + static_cast<std::size_t>(body));  // room the record size leaves is padding
   if (release >= 11) o.crc(start);
   return true;
 }
@@ -421,14 +452,15 @@ void putHeaderVariables(Out& o, DrawingDatabase* db) {
       else if (linetype == kLineTypeByBlock) linetype = 255;
       std::memcpy(value, &linetype, 2);
     }
-    if (release < 11 && slot.id == appidCount) std::memset(value, 0, static_cast<std::size_t>(slot.size));
-    o.bytes(value, static_cast<std::size_t>(slot.size));
+    const std::size_t size = std::min(static_cast<std::size_t>(slot.size), sizeof value);
+    if (release < 11 && slot.id == appidCount) std::memset(value, 0, size);
+    o.bytes(value, size);
   }
 }
 
 void putAuxHeader(Out& o, DrawingDatabase* db) {
   const DwgFileHeader* image = db->fileHeader;
-  const std::size_t start = o.b.size();
+  const std::size_t start = o.n;
   o.bytes("\x10\x00\x8A\x00", 4);
   for (int32_t offset : {kEntityStart, kEntityEnd, kBlockStart, kExtraStart}) o.put(zeb_ImageLong(image, offset));
   o.bytes("\0\0\0\0\0\0\0\0\0\0\x0A\0", 12);

@@ -18,6 +18,7 @@ enum DwgWriteResult : int32_t {
   kDwgBadLength = 6,      // the record cannot be written whole (too long for its length field)
   kDwgNoSuchBlock = 7,    // an INSERT of a block the BLOCK table does not hold: nothing written, reported
   kDwgNoShapeNumber = 8,  // a SHAPE known only by a name no shape file holds: nothing written, reported
+  kDwgNoMemory = 9,       // no memory to build the record in: nothing written, reported
 };
 
 // Where the entity section starts in a file of the release (also the size of everything before it).

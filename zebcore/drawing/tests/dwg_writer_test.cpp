@@ -19,6 +19,7 @@
 #include "entity_record.h"
 #include "errors.h"
 #include "header_vars.h"
+#include "smartheap.h"
 #include "stream.h"
 #include "table_fields.h"
 #include "test_files.h"
@@ -704,4 +705,38 @@ TEST(DwgWriterExports, APolyfaceCopyReadsInAnOutsideReader) {
   };
   EXPECT_EQ(count("\nVERTEX\n"), 6);
   EXPECT_EQ(count("\nLINE\n"), 1);
+}
+
+// The DWG writer builds its records on the engine's heap: when memory runs out while an entity is
+// written, the write reports a failure instead of ending the process or writing a short record, and
+// the drawing still closes with nothing leaked.
+TEST(DwgWriterExports, RunningOutOfMemoryWhileWritingIsReported) {
+  zebtest::TempDir dir;
+  // A first drawing made and closed sets up what the engine keeps for the process.
+  Grip* first = ZEB_CreateDWGDrawing(dir.path("first.dwg").c_str(), 12);
+  ASSERT_NE(first, nullptr);
+  ZEB_CloseDrawing(first);
+  const long before = MemTestLiveBlocks();
+  bool refused = false;
+  for (unsigned long n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(n);
+    const std::string path = dir.path("short" + std::to_string(n) + ".dwg");
+    Grip* out = ZEB_CreateDWGDrawing(path.c_str(), 12);
+    ASSERT_NE(out, nullptr);
+    Grip* line = ZEB_NewEntity(out, kEntityLine);
+    ASSERT_NE(line, nullptr);
+    ZEB_ClearError(nullptr);
+    MemTestFailAfter(n, 1);
+    const int32_t written = ZEB_WriteEntity(out, line);
+    MemTestFailAfter(0, 0);
+    if (written != 1) {
+      refused = true;
+      EXPECT_EQ(ZEB_GetError(out), kErrNoMemory);
+    }
+    ZEB_ReleaseGrip(line);
+    ZEB_CloseDrawing(out);
+    EXPECT_EQ(MemTestLiveBlocks(), before);
+    EXPECT_EQ(entityTypes(path), written == 1 ? std::vector<int32_t>{kEntityLine} : std::vector<int32_t>{});
+  }
+  EXPECT_TRUE(refused);
 }
