@@ -162,7 +162,7 @@ class CLayerManagementPalette : public CToolPalette {
 
 }  // namespace
 
-const PaletteLayout kLayerManagementLayout = {
+constinit const PaletteLayout kLayerManagementLayout = {
     IDD_LAYER_MANAGEMENT, "Layer Management", kLayerButtons, 8, 8, 18, 160, 18};
 
 void OpenLayerManagementPalette(CWnd* frame, int addinId) {

@@ -114,7 +114,7 @@ class Canvas {
       }
     }
   }
-  const char* Keep() const { return (new std::string(px_))->c_str(); }  // lives as long as the module
+  const std::string& Pixels() const { return px_; }
 
  private:
   int w_, h_;
@@ -205,40 +205,58 @@ const char* const kExplorerArt[] = {
     "k8;r1 2 14 12;kb;f2 3 13 11;k0;c7 7 3;f7 7 7 7",
 };
 
-std::vector<W32_PICTURE>* Pictures() {
-  auto* out = new std::vector<W32_PICTURE>;  // lives as long as the module
-  for (const Art& a : kIcons) {
-    Canvas c(32, 32);
-    c.Draw(a.steps);
-    out->push_back({32, 32, c.Keep()});
+// A palette's template: its buttons of 20 x 18 dialog units, edge to edge in rows.
+W32_DIALOG PaletteTemplate(const PaletteLayout& layout, std::vector<W32_DIALOGITEM>& items) {
+  for (int i = 0; i < layout.count; ++i) {
+    const PaletteButton& b = layout.buttons[i];
+    items.push_back({"BUTTON", b.text, b.id, BS_PUSHBUTTON | WS_TABSTOP, 0, short(20 * (i % layout.columns)),
+                     short(layout.rowStep * (i / layout.columns)), 20, 18});
   }
-  for (const char* steps : kExplorerArt) {
-    Canvas c(16, 15);
-    c.Draw(steps);
-    out->push_back({16, 15, c.Keep()});
-  }
-  return out;
+  return {WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+          WS_EX_CONTEXTHELP,
+          0,
+          0,
+          layout.cx,
+          layout.cy,
+          layout.caption,
+          8,
+          "MS Sans Serif",
+          items.data(),
+          layout.count};
 }
 
-std::vector<W32_RESOURCE> Resources() {
-  static std::vector<W32_PICTURE>* pictures = Pictures();
-  std::vector<W32_RESOURCE> out;
-  size_t i = 0;
-  for (const Art& a : kIcons) out.push_back({RT_GROUP_ICON, UINT(a.id), &(*pictures)[i++]});
-  for (int k = 0; k < kExplorerImageCount; ++k)
-    out.push_back({RT_BITMAP, UINT(kExplorerFirstBitmap + k), &(*pictures)[i++]});
-  static const W32_DIALOG* const templates[] = {
-      new W32_DIALOG(PaletteTemplate(kCreateEntitiesLayout)), new W32_DIALOG(PaletteTemplate(kModifyEntitiesLayout)),
-      new W32_DIALOG(PaletteTemplate(kTextPropertiesLayout)), new W32_DIALOG(PaletteTemplate(kLayerManagementLayout))};
-  for (const W32_DIALOG* t : templates) out.push_back({RT_DIALOG, 0, t});
-  out[out.size() - 4].id = kCreateEntitiesLayout.templateId;
-  out[out.size() - 3].id = kModifyEntitiesLayout.templateId;
-  out[out.size() - 2].id = kTextPropertiesLayout.templateId;
-  out[out.size() - 1].id = kLayerManagementLayout.templateId;
-  return out;
-}
-
-const std::vector<W32_RESOURCE>& kResources = *new std::vector<W32_RESOURCE>(Resources());
-const AfxModuleResources kRegistration(kResources.data(), int(kResources.size()));
+// The module keeps copies of what it is given, so the pictures and templates are made here and go again.
+struct Registration {
+  Registration() {
+    std::vector<std::string> pixels;
+    std::vector<W32_PICTURE> pictures;
+    std::vector<W32_RESOURCE> resources;
+    pixels.reserve(std::size(kIcons) + std::size(kExplorerArt));
+    pictures.reserve(pixels.capacity());
+    for (const Art& a : kIcons) {
+      Canvas c(32, 32);
+      c.Draw(a.steps);
+      pictures.push_back({32, 32, pixels.emplace_back(c.Pixels()).c_str()});
+      resources.push_back({RT_GROUP_ICON, UINT(a.id), &pictures.back()});
+    }
+    UINT bitmap = kExplorerFirstBitmap;
+    for (const char* steps : kExplorerArt) {
+      Canvas c(16, 15);
+      c.Draw(steps);
+      pictures.push_back({16, 15, pixels.emplace_back(c.Pixels()).c_str()});
+      resources.push_back({RT_BITMAP, bitmap++, &pictures.back()});
+    }
+    const PaletteLayout* layouts[] = {&kCreateEntitiesLayout, &kModifyEntitiesLayout, &kTextPropertiesLayout,
+                                      &kLayerManagementLayout};
+    std::vector<W32_DIALOGITEM> items[std::size(layouts)];
+    W32_DIALOG templates[std::size(layouts)];
+    for (size_t i = 0; i < std::size(layouts); ++i) {
+      templates[i] = PaletteTemplate(*layouts[i], items[i]);
+      resources.push_back({RT_DIALOG, layouts[i]->templateId, &templates[i]});
+    }
+    AfxModuleResources(resources.data(), int(resources.size()));
+  }
+};
+const Registration kRegistration;
 
 }  // namespace

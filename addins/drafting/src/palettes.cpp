@@ -76,9 +76,9 @@ class CModifyEntitiesPalette : public CToolPalette {
 
 }  // namespace
 
-const PaletteLayout kCreateEntitiesLayout = {
+constinit const PaletteLayout kCreateEntitiesLayout = {
     IDD_CREATE_ENTITIES, "Create Entities", kCreateEntitiesButtons, 13, 7, 19, 140, 37};
-const PaletteLayout kModifyEntitiesLayout = {
+constinit const PaletteLayout kModifyEntitiesLayout = {
     IDD_MODIFY_ENTITIES, "Modify Entities", kModifyEntitiesButtons, 6, 6, 18, 120, 18};
 
 BEGIN_MESSAGE_MAP(CToolPalette, CDialog)
@@ -150,34 +150,6 @@ void CToolPalette::OnButton(UINT id) {
   bool known = false;
   for (int i = 0; i < m_layout.count; ++i) known |= m_layout.buttons[i].id == int(id);
   if (known && HasDrawing()) Run(int(id));
-}
-
-W32_DIALOG PaletteTemplate(const PaletteLayout& layout) {
-  // Kept for the life of the process, as the module's resources are.
-  auto* items = new W32_DIALOGITEM[size_t(layout.count)];
-  for (int i = 0; i < layout.count; ++i) {
-    const PaletteButton& b = layout.buttons[i];
-    items[i] = {"BUTTON",
-                b.text,
-                b.id,
-                BS_PUSHBUTTON | WS_TABSTOP,
-                0,
-                short(20 * (i % layout.columns)),
-                short(layout.rowStep * (i / layout.columns)),
-                20,
-                18};
-  }
-  return {WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-          WS_EX_CONTEXTHELP,
-          0,
-          0,
-          layout.cx,
-          layout.cy,
-          layout.caption,
-          8,
-          "MS Sans Serif",
-          items,
-          layout.count};
 }
 
 void OpenModifyEntitiesPalette(CWnd* frame, int addinId) {

@@ -74,9 +74,6 @@ extern const PaletteLayout kModifyEntitiesLayout;
 extern const PaletteLayout kTextPropertiesLayout;
 extern const PaletteLayout kLayerManagementLayout;
 
-// The template of a palette: its buttons of 20 x 18 dialog units, edge to edge in rows.
-W32_DIALOG PaletteTemplate(const PaletteLayout& layout);
-
 // Makes a palette and opens it over the frame window. Each call opens one more palette; the slot names
 // the latest.
 template <class Palette>

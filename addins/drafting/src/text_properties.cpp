@@ -305,7 +305,8 @@ class CTextPropertiesPalette : public CToolPalette {
 
 }  // namespace
 
-const PaletteLayout kTextPropertiesLayout = {IDD_TEXT_PROPERTIES, "Text Properties", kTextButtons, 27, 7, 18, 140, 71};
+constinit const PaletteLayout kTextPropertiesLayout = {
+    IDD_TEXT_PROPERTIES, "Text Properties", kTextButtons, 27, 7, 18, 140, 71};
 
 void OpenTextPropertiesPalette(CWnd* frame, int addinId) {
   OpenPalette<CTextPropertiesPalette>(kTextPropertiesLayout, frame, addinId, PaletteSlots.textProperties);
