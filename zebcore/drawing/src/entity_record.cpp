@@ -16,6 +16,38 @@ const EntityLayout* heldLayout(int type) {
   return layout != nullptr && layout->held ? layout : nullptr;
 }
 
+// The rows of each held type that the presence rules and the text walks visit, gathered once:
+// every entity read or freed visits them, and most rows have neither a bit nor text.
+struct TypeRows {
+  const EntityLayout* layout = nullptr;
+  const EntityField** bitRows = nullptr;  // the rows with an optional bit, in layout order
+  int bitCount = 0;
+  uint16_t* textOffsets = nullptr;  // body offsets of the Text rows, in layout order
+  int textCount = 0;
+};
+
+const TypeRows* typeRows(int type) {
+  // Leaked on purpose: records may be freed from other libraries' static destructors.
+  static const TypeRows* rows = [] {
+    auto* all = new TypeRows[kEntityTypeCount];
+    for (int t = 0; t < kEntityTypeCount; ++t) {
+      const EntityLayout* layout = heldLayout(t);
+      if (layout == nullptr) continue;
+      TypeRows& r = all[t];
+      r.layout = layout;
+      r.bitRows = new const EntityField*[static_cast<std::size_t>(layout->fieldCount) + 1];
+      r.textOffsets = new uint16_t[static_cast<std::size_t>(layout->fieldCount) + 1];
+      for (int i = 0; i < layout->fieldCount; ++i) {
+        const EntityField& f = layout->fields[i];
+        if (f.bit != 0) r.bitRows[r.bitCount++] = &f;
+        if (f.kind == FieldKind::Text) r.textOffsets[r.textCount++] = f.offset;
+      }
+    }
+    return all;
+  }();
+  return type >= 0 && type < kEntityTypeCount && rows[type].layout != nullptr ? &rows[type] : nullptr;
+}
+
 template <typename T>
 T& at(EntityRecord* record, const EntityField& f) {
   return *static_cast<T*>(zeb_EntityFieldAddress(record, &f));
@@ -33,11 +65,10 @@ double scalar(EntityRecord* record, const EntityField& f) {
 
 template <typename Fn>
 void forEachText(int type, EntityRecord* record, Fn fn) {
-  const EntityLayout* layout = heldLayout(type);
-  if (layout == nullptr) return;
-  for (int i = 0; i < layout->fieldCount; ++i) {
-    if (layout->fields[i].kind == FieldKind::Text) fn(at<char*>(record, layout->fields[i]));
-  }
+  const TypeRows* rows = typeRows(type);
+  if (rows == nullptr) return;
+  char* body = reinterpret_cast<char*>(&record->body);
+  for (int i = 0; i < rows->textCount; ++i) fn(*reinterpret_cast<char**>(body + rows->textOffsets[i]));
 }
 
 void setFlag(uint16_t& word, uint16_t bit, bool on) {
@@ -47,10 +78,9 @@ void setFlag(uint16_t& word, uint16_t bit, bool on) {
 bool normalSet(const Vec3& n, int release) { return release >= 10 && n.z != 1.0; }
 
 // The generic rules of each row with a bit.
-void applyRowRules(const EntityLayout* layout, EntityRecord* r, int release) {
-  for (int i = 0; i < layout->fieldCount; ++i) {
-    const EntityField& f = layout->fields[i];
-    if (f.bit == 0) continue;
+void applyRowRules(const TypeRows* rows, EntityRecord* r, int release) {
+  for (int i = 0; i < rows->bitCount; ++i) {
+    const EntityField& f = *rows->bitRows[i];
     if (release < f.fromRelease) {
       setFlag(r->OptionalBits, f.bit, false);  // the field does not exist in this release
       continue;
@@ -262,8 +292,8 @@ int zeb_ApplyPresenceRules(int type, EntityRecord* r, int release, int handling,
   if (release < 10) r->EntityFlags &= static_cast<uint16_t>(~kFlagHandle);
   if (release > 12) r->EntityFlags |= kFlagHandle;
   if (release < 11) r->ExtraFlags = 0;
-  const EntityLayout* layout = heldLayout(type);
-  if (layout == nullptr) return 0;
+  const TypeRows* rows = typeRows(type);
+  if (rows == nullptr) return 0;
 
   if (type == kEntityViewport) {
     // A viewport inside a block definition belongs to no paper space.
@@ -292,7 +322,7 @@ int zeb_ApplyPresenceRules(int type, EntityRecord* r, int release, int handling,
     r->EntityFlags &= static_cast<uint16_t>(~kFlagExtra);
   }
 
-  applyRowRules(layout, r, release);
+  applyRowRules(rows, r, release);
   applyTypeRules(type, r, release);
   return 1;
 }
