@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -690,22 +691,27 @@ const FamilyLookup& familyLookup() {
 struct TypeNames {
   static constexpr uint32_t kSize = 64;
   int8_t type[kSize];
-  static uint32_t hash(const char* name) {
+  std::size_t length[kEntityTypeCount];
+  // The hash of `name`; `n` gets its length.
+  static uint32_t hash(const char* name, std::size_t* n) {
     uint32_t h = 2166136261u;
-    for (; *name; ++name) h = (h ^ static_cast<uint8_t>(*name)) * 16777619u;
+    const char* c = name;
+    for (; *c; ++c) h = (h ^ static_cast<uint8_t>(*c)) * 16777619u;
+    *n = static_cast<std::size_t>(c - name);
     return h;
   }
   TypeNames() {
     std::memset(type, -1, sizeof type);
     for (int t = 0; t < kEntityTypeCount; ++t) {
-      uint32_t at = hash(zeb_EntityLayout(t)->name) % kSize;
+      uint32_t at = hash(zeb_EntityLayout(t)->name, &length[t]) % kSize;
       while (type[at] >= 0) at = (at + 1) % kSize;
       type[at] = static_cast<int8_t>(t);
     }
   }
   int find(const char* name) const {
-    for (uint32_t at = hash(name) % kSize; type[at] >= 0; at = (at + 1) % kSize)
-      if (std::strcmp(zeb_EntityLayout(type[at])->name, name) == 0) return type[at];
+    std::size_t n = 0;
+    for (uint32_t at = hash(name, &n) % kSize; type[at] >= 0; at = (at + 1) % kSize)
+      if (length[type[at]] == n && std::memcmp(zeb_EntityLayout(type[at])->name, name, n) == 0) return type[at];
     return -1;
   }
 };
@@ -936,7 +942,7 @@ bool readXdata(DxfEntityRead* r, DxfGroups* g) {
 // What the z groups of an entity were.
 struct ZGroups {
   uint16_t seen = 0;   // bit k: group 30 + k was read
-  double first[10] = {};
+  double first[10];    // read only where `seen` has the bit
 };
 
 void storeCommonGroup(DxfEntityRead* r, const DxfGroups& g) {
@@ -982,9 +988,12 @@ void storeCommonGroup(DxfEntityRead* r, const DxfGroups& g) {
   }
 }
 
-bool isCommonGroup(int32_t code) {
-  return code == 5 || code == 6 || code == 8 || code == 38 || code == 39 || code == 62 || code == 67;
-}
+// The groups every entity may carry, by code: asked for every group read.
+constexpr auto kCommonGroups = [] {
+  std::array<bool, kFieldCodes> common{};
+  for (int32_t code : {5, 6, 8, 38, 39, 62, 67}) common[static_cast<std::size_t>(code)] = true;
+  return common;
+}();
 
 void elevateZ(Vec3* p, double elevation) { p->z = elevation; }
 
@@ -1100,12 +1109,12 @@ bool readEntityGroups(DxfEntityRead* r, DxfGroups* g) {
   ZGroups z;
   for (int32_t code; (code = recordGroup(g)) != 0;) {
     if (code == kDxfEndOfData) return false;
-    if (isCommonGroup(code)) {
-      storeCommonGroup(r, *g);
+    if (code >= kFieldCodes) {
+      if (code >= 1000 && !readXdata(r, g)) return false;
       continue;
     }
-    if (code >= 1000) {
-      if (!readXdata(r, g)) return false;
+    if (kCommonGroups[static_cast<std::size_t>(code)]) {
+      storeCommonGroup(r, *g);
       continue;
     }
     if (code >= 30 && code <= 39 && !(z.seen & (1 << (code - 30)))) {
@@ -1120,7 +1129,7 @@ bool readEntityGroups(DxfEntityRead* r, DxfGroups* g) {
       r->record->OptionalBits = static_cast<uint16_t>(zeb_DxfInteger(g));
       continue;
     }
-    if (code < kFieldCodes && slots[code].field != 0)
+    if (slots[code].field != 0)
       storeEntityField(r, layout->fields[slots[code].field - 1], slots[code].axis, *g);
   }
   zeb_DxfNextCode(g);  // the next step reads the value of that group 0: the next entity's name
