@@ -36,13 +36,22 @@ class AfxDispatchPart final : public IDispatch {
     return hr;
   }
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
-    return AfxDispatchIDsOfNames(owner_->GetDispatchMap(), names, count, ids);
+    try {
+      return AfxDispatchIDsOfNames(owner_->GetDispatchMap(), names, count, ids);
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    }
   }
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                                    EXCEPINFO* excep, UINT* argErr) override {
     // The call keeps the object alive until it returns, even when the caller lets go from inside it.
     owner_->InternalAddRef();
-    HRESULT hr = AfxDispatchInvoke(owner_, owner_->GetDispatchMap(), id, flags, params, result, excep, argErr);
+    HRESULT hr;
+    try {
+      hr = AfxDispatchInvoke(owner_, owner_->GetDispatchMap(), id, flags, params, result, excep, argErr);
+    } catch (const std::bad_alloc&) {
+      hr = E_OUTOFMEMORY;
+    }
     owner_->InternalRelease();
     return hr;
   }
