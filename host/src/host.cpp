@@ -401,7 +401,7 @@ void HostState::SendSelect(int addin, int type, LONG info) {
 // ---- Host ----
 
 Host::Host() : state_(std::make_shared<HostState>()) {
-  state_->app = Make<Obj>(state_, std::vector<Iface>{Iface::IApplication});
+  state_->app = Make<Obj>(state_, Iface::IApplication);
   auto* factory = new ApplicationFactory(state_);
   CoRegisterClassObject(CLSID_HostApplication, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
                         &state_->classCookie);

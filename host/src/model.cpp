@@ -3,10 +3,11 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
+#include <functional>
 
 #include "hostapi/item_key.h"
 #include "objects.h"
@@ -257,7 +258,7 @@ bool Registrable(HostState& hs, int addin) {
 
 class Vertices : public Obj {
  public:
-  Vertices(std::shared_ptr<HostState> hs, Ref<Entity> polyline) : Obj(std::move(hs), {Iface::IVertices}), polyline(std::move(polyline)) {}
+  Vertices(std::shared_ptr<HostState> hs, Ref<Entity> polyline) : Obj(std::move(hs), Iface::IVertices), polyline(std::move(polyline)) {}
   void Drop() override { polyline = Ref<Entity>(); }
   Ref<Entity> polyline;
 };
@@ -296,7 +297,7 @@ constexpr int RowIndex(Iface i, std::string_view name) {
 const Impl kImpls[] = {
     // ---- IApplication ----
     {ROW(IApplication, GetActiveDocument), FN { UNUSED_ALL; out = Var::Object(self.hs->ActiveDoc()); return S_OK; }},
-    {ROW(IApplication, GetDocuments), FN { UNUSED_ALL; out = Var::Object(Make<Obj>(self.hs, std::vector<Iface>{Iface::IDocuments}).get()); return S_OK; }},
+    {ROW(IApplication, GetDocuments), FN { UNUSED_ALL; out = Var::Object(Make<Obj>(self.hs, Iface::IDocuments).get()); return S_OK; }},
     {ROW(IApplication, NewVector), FN {
        UNUSED_ALL;
        double c[3];
@@ -308,7 +309,7 @@ const Impl kImpls[] = {
        out = Var::Object(self.hs->NewVector({c[0], c[1], c[2]}).get());
        return S_OK;
      }},
-    {ROW(IApplication, GetAddInManager), FN { UNUSED_ALL; out = Var::Object(Make<Obj>(self.hs, std::vector<Iface>{Iface::IAddInManager}).get()); return S_OK; }},
+    {ROW(IApplication, GetAddInManager), FN { UNUSED_ALL; out = Var::Object(Make<Obj>(self.hs, Iface::IAddInManager).get()); return S_OK; }},
     {ROW(IApplication, GetHWnd), FN { UNUSED_ALL; out = Var::I4(self.hs->hwnd); return S_OK; }},
 
     // ---- IAddInManager ----
@@ -637,20 +638,24 @@ const Impl kImpls[] = {
 }  // namespace
 
 MemberFn FindImpl(const Member* m) {
-  static const std::unordered_map<const Member*, MemberFn> impls = [] {
-    std::unordered_map<const Member*, MemberFn> map;
-    for (const Impl& i : kImpls) map[i.row] = i.fn;
-    return map;
+  constexpr size_t kRows = std::size(hostapi::kMembers);
+  static const auto* impls = [] {  // by row position; never freed, as other libraries' exits may call
+    auto* byRow = new std::array<MemberFn, kRows>{};
+    for (const Impl& i : kImpls) (*byRow)[size_t(i.row - hostapi::kMembers)] = i.fn;
+    return byRow;
   }();
-  auto it = impls.find(m);
-  return it == impls.end() ? nullptr : it->second;
+  std::less<const Member*> before;
+  if (before(m, hostapi::kMembers) || !before(m, hostapi::kMembers + kRows)) return nullptr;
+  return (*impls)[size_t(m - hostapi::kMembers)];
 }
 
 // ---- Model objects ----
 
 Entity::Entity(std::shared_ptr<HostState> hs, Iface own, int type, std::string kind, Ref<Document> d)
-    : Obj(std::move(hs), own == Iface::IVertex ? std::vector<Iface>{own} : std::vector<Iface>{own, Iface::IEntity}),
+    : Obj(std::move(hs), own, own == Iface::IVertex ? Iface::_ : Iface::IEntity),
       type(type), kind(std::move(kind)), doc(std::move(d)) {
+  values.reserve(3);
+  points.reserve(2);
   values[kColor] = Var::I2(256);
   if (doc) {
     values[kLayer] = Var::Object(doc->tables[kLayers].current.get());
@@ -665,7 +670,7 @@ void Entity::Drop() {
   Obj::Drop();
 }
 
-Entry::Entry(std::shared_ptr<HostState> hs, Iface i, const std::string& name) : Obj(std::move(hs), {i}) {
+Entry::Entry(std::shared_ptr<HostState> hs, Iface i, const std::string& name) : Obj(std::move(hs), i) {
   values[kEntryName] = Var::Text(name);
 }
 
@@ -679,8 +684,31 @@ void Entry::Drop() {
   Obj::Drop();
 }
 
+namespace {
+// Whether an entry's name is this one without regard to case, or -1 when that takes more than ASCII.
+int SameAsciiName(const Entry& e, const std::string& name) {
+  auto it = e.values.find(kEntryName);
+  if (it == e.values.end() || it->second.v.vt != VT_BSTR) return -1;
+  BSTR b = it->second.v.bstrVal;
+  size_t n = b ? SysStringLen(b) : 0;
+  for (size_t i = 0; i < n; ++i)
+    if (b[i] >= 0x80) return -1;
+  for (char c : name)
+    if (static_cast<unsigned char>(c) >= 0x80) return -1;
+  if (n != name.size()) return 0;
+  auto lower = [](unsigned c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+  for (size_t i = 0; i < n; ++i)
+    if (lower(b[i]) != lower(static_cast<unsigned char>(name[i]))) return 0;
+  return 1;
+}
+}  // namespace
+
 Entry* Table::Find(const std::string& name) const {
   for (const auto& e : entries) {
+    if (int same = SameAsciiName(*e, name); same >= 0) {  // no string made for each entry
+      if (same) return e.get();
+      continue;
+    }
     std::string n = e->name();
     if (n.size() == name.size() && strncasecmp(n.c_str(), name.c_str(), n.size()) == 0) return e.get();
   }
@@ -688,7 +716,7 @@ Entry* Table::Find(const std::string& name) const {
 }
 
 Document::Document(std::shared_ptr<HostState> state, std::string p, std::string t)
-    : Obj(std::move(state), {Iface::IDocument}), path(std::move(p)), title(std::move(t)) {
+    : Obj(std::move(state), Iface::IDocument), path(std::move(p)), title(std::move(t)) {
   const std::pair<Iface, Iface> kinds[kTableCount] = {
       {Iface::ILayers, Iface::ILayer},         {Iface::ILinetypes, Iface::ILinetype},
       {Iface::IBlocks, Iface::IBlock},         {Iface::IDimStyles, Iface::IDimStyle},

@@ -40,13 +40,13 @@ std::string ArgText(const VARIANT& in) {
 HRESULT Convert(const VARIANT& in, Type t, Var* out) {
   const VARIANT* v = in.vt == (VT_BYREF | VT_VARIANT) && in.pvarVal ? in.pvarVal : &in;
   switch (t) {
-    case Type::VARIANT: return VariantCopy(&out->v, v);
+    case Type::VARIANT: return out->Assign(*v);
     case Type::DISPATCH:
       if (v->vt == VT_EMPTY) return S_OK;
       if (v->vt != VT_DISPATCH) return DISP_E_TYPEMISMATCH;
-      return VariantCopy(&out->v, v);
+      return out->Assign(*v);
     default:
-      if (v->vt == hostapi::VarType(t)) return VariantCopy(&out->v, v);  // already of its type
+      if (v->vt == hostapi::VarType(t)) return out->Assign(*v);  // already of its type
       return VariantChangeType(&out->v, v, 0, hostapi::VarType(t));
   }
 }
@@ -81,9 +81,8 @@ HRESULT PlainProperty(Obj& self, const Member& m, Args& args, Var& out) {
     if (p != self.points.end() || m.resultIface == Iface::IVector) {
       auto& point = self.points[m.dispid];
       if (!point) point = std::make_shared<Point>();
-      Ref<Vector> v = self.hs->NewVector(Point{});
-      v->p = point;
-      out = Var::Object(v.get());
+      out.v.vt = VT_DISPATCH;  // the new vector's only reference
+      out.v.pdispVal = new Vector(self.hs, point);
       return S_OK;
     }
     auto it = self.values.find(m.dispid);
@@ -146,7 +145,7 @@ Var Var::Object(IDispatch* d) {
   return r;
 }
 
-Obj::Obj(std::shared_ptr<HostState> state, std::vector<Iface> ifaces) : hs(std::move(state)), ifaces_(std::move(ifaces)) {
+Obj::Obj(std::shared_ptr<HostState> state, Iface own, Iface shared) : hs(std::move(state)), ifaces_{own, shared} {
   ++g_live;
   ++g_byIface[int(iface())];
 }
@@ -163,9 +162,7 @@ ULONG Obj::Release() {
 }
 
 bool Obj::Answers(Iface i) const {
-  for (Iface x : ifaces_)
-    if (x == i) return true;
-  return false;
+  return i != Iface::_ && (ifaces_[0] == i || ifaces_[1] == i);
 }
 
 void Obj::Drop() {
@@ -200,7 +197,7 @@ HRESULT Obj::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* id
   std::u16string wanted(names[0]);
   for (Iface i : ifaces_)
     for (const Member& m : hostapi::kMembers) {
-      if (m.iface != i) continue;
+      if (i == Iface::_ || m.iface != i) continue;
       std::string n = m.name;
       if (wanted.size() == n.size() && std::equal(n.begin(), n.end(), wanted.begin())) {
         ids[0] = m.dispid;
@@ -231,7 +228,7 @@ HRESULT Obj::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VAR
   if (!params) return E_INVALIDARG;
   const Member* m = nullptr;
   for (Iface i : ifaces_)
-    if ((m = MemberOf(i, id, flags))) break;
+    if (i != Iface::_ && (m = MemberOf(i, id, flags))) break;
   if (!m) return DISP_E_MEMBERNOTFOUND;
 
   bool put = m->kind == Kind::PUT || m->kind == Kind::PUTREF;
@@ -241,8 +238,9 @@ HRESULT Obj::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VAR
   if (!put && params->cNamedArgs != 0) return DISP_E_NONAMEDARGS;
   if (params->cArgs != m->argc || (m->argc && !params->rgvarg)) return DISP_E_BADPARAMCOUNT;
 
-  std::shared_ptr<HostState> state = hs;  // the call may drop this object's last other owner
-  const bool recording = state->recordCalls;
+  Ref<Obj> keep(this);  // alive while its member runs, whatever the member lets go of
+  HostState& state = *hs;
+  const bool recording = state.recordCalls;
   CallRecord record;
   if (recording) record = CallRecord{hostapi::InterfaceName(m->iface), m->name, {}, {}};
   Args args(m->argc);
@@ -259,21 +257,19 @@ HRESULT Obj::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VAR
       if (argErr) *argErr = at;
     }
   }
-  if (recording) state->calls.push_back(std::move(record));
+  if (recording) state.calls.push_back(std::move(record));
   if (FAILED(bad)) return bad;
-  if (!state->failing.empty() && state->failing.count({hostapi::InterfaceName(m->iface), m->name}))
+  if (!state.failing.empty() && state.failing.count({hostapi::InterfaceName(m->iface), m->name}))
     return Raise(excep, std::string("The host failed ") + hostapi::InterfaceName(m->iface) + "::" + m->name);
 
   Var out;
-  AddRef();  // kept alive while its member runs, whatever the member lets go of
   MemberFn fn = FindImpl(m);
   HRESULT hr = fn ? fn(*this, args, out) : PlainProperty(*this, *m, args, out);
-  Release();
   if (hr == DISP_E_EXCEPTION) return Raise(excep, std::string(m->name) + " cannot be done now");
   if (FAILED(hr)) return hr;
   if (result) {
     *result = out.v;
-    VariantInit(&out.v);
+    out.v.vt = VT_EMPTY;  // the caller's now
   }
   return S_OK;
 }

@@ -2,6 +2,7 @@
 // for its interfaces, and the objects of the drawing model built on it.
 #pragma once
 
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -20,26 +21,100 @@ using hostapi::Kind;
 using hostapi::Member;
 using hostapi::Type;
 
-// A VARIANT that owns its content.
+// A VARIANT that owns its content. Values that own nothing (numbers, booleans, empty) are copied and
+// cleared in place: most calls carry nothing else, and they should not pay for the general case.
 class Var {
  public:
-  Var() { VariantInit(&v); }
-  Var(const Var& o) : Var() { VariantCopy(&v, &o.v); }
+  Var() { Empty(); }
+  Var(const Var& o) : Var() { Assign(o.v); }
+  Var(Var&& o) noexcept : v(o.v) { o.Empty(); }
   Var& operator=(const Var& o) {
     if (this != &o) {
-      VariantClear(&v);
-      VariantCopy(&v, &o.v);
+      Clear();
+      Assign(o.v);
     }
     return *this;
   }
-  ~Var() { VariantClear(&v); }
+  Var& operator=(Var&& o) noexcept {
+    if (this != &o) {
+      Clear();
+      v = o.v;
+      o.Empty();
+    }
+    return *this;
+  }
+  ~Var() { Clear(); }
   static Var I2(SHORT n);
   static Var I4(LONG n);
   static Var R8(double d);
   static Var Bool(bool b);
   static Var Text(const std::string& s);
   static Var Object(IDispatch* d);  // takes a further reference
+  // Whether a value of this type owns a string or a reference.
+  static bool Owns(VARTYPE t) { return t == VT_BSTR || t == VT_DISPATCH || t == VT_UNKNOWN; }
+  // Replaces the content by a copy of src (which must not be this one's own).
+  HRESULT Assign(const VARIANT& src) {
+    if (Owns(src.vt)) return VariantCopy(&v, &src);
+    Clear();
+    v = src;
+    return S_OK;
+  }
+  void Clear() {
+    if (Owns(v.vt))
+      VariantClear(&v);
+    else
+      Empty();
+  }
   VARIANT v;
+
+ private:
+  void Empty() {
+    std::memset(&v, 0, sizeof v);
+    v.vt = VT_EMPTY;
+  }
+};
+
+// A small map kept as a sorted vector: an object has a handful of stored values, which a tree would
+// spend one allocation each on.
+template <class K, class V>
+class FlatMap {
+ public:
+  using value_type = std::pair<K, V>;
+  using iterator = typename std::vector<value_type>::iterator;
+  using const_iterator = typename std::vector<value_type>::const_iterator;
+  iterator begin() { return items_.begin(); }
+  iterator end() { return items_.end(); }
+  const_iterator begin() const { return items_.begin(); }
+  const_iterator end() const { return items_.end(); }
+  iterator find(const K& k) {
+    auto it = LowerBound(k);
+    return it != items_.end() && it->first == k ? it : items_.end();
+  }
+  const_iterator find(const K& k) const { return const_cast<FlatMap*>(this)->find(k); }
+  size_t count(const K& k) const { return find(k) != end() ? 1 : 0; }
+  V& operator[](const K& k) {
+    auto it = LowerBound(k);
+    if (it == items_.end() || it->first != k) it = items_.insert(it, value_type(k, V()));
+    return it->second;
+  }
+  size_t erase(const K& k) {
+    auto it = find(k);
+    if (it == items_.end()) return 0;
+    items_.erase(it);
+    return 1;
+  }
+  void clear() { items_.clear(); }
+  bool empty() const { return items_.empty(); }
+  size_t size() const { return items_.size(); }
+  void reserve(size_t n) { items_.reserve(n); }
+
+ private:
+  iterator LowerBound(const K& k) {
+    auto it = items_.begin();
+    while (it != items_.end() && it->first < k) ++it;
+    return it;
+  }
+  std::vector<value_type> items_;
 };
 
 // An owning pointer to a reference-counted object.
@@ -79,13 +154,25 @@ class Ref {
 class HostState;
 class Document;
 
-using Args = std::vector<Var>;
+// The arguments of one call, converted to the row's types; a row has at most four.
+class Args {
+ public:
+  explicit Args(size_t n) : n_(n) {}
+  Var& operator[](size_t i) { return v_[i]; }
+  const Var& operator[](size_t i) const { return v_[i]; }
+  size_t size() const { return n_; }
+
+ private:
+  static_assert(sizeof(hostapi::Member::args) == 4 * sizeof(hostapi::Type));
+  Var v_[4];
+  size_t n_;
+};
 
 class Obj : public IDispatch {
  public:
   // Answers the rows of the first interface, then of the others (an entity answers its own interface's
   // rows before those that every entity shares).
-  Obj(std::shared_ptr<HostState> hs, std::vector<Iface> ifaces);
+  Obj(std::shared_ptr<HostState> hs, Iface own, Iface shared = Iface::_);
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
   ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
@@ -103,15 +190,15 @@ class Obj : public IDispatch {
 
   std::shared_ptr<HostState> hs;
   // Values of the properties that have no member of their own, by DISPID.
-  std::map<DISPID, Var> values;
+  FlatMap<DISPID, Var> values;
   // Point-valued properties: a getter answers a vector bound to the point, a setter copies into it.
-  std::map<DISPID, std::shared_ptr<Point>> points;
+  FlatMap<DISPID, std::shared_ptr<Point>> points;
 
  protected:
   virtual ~Obj();
 
  private:
-  std::vector<Iface> ifaces_;
+  Iface ifaces_[2];  // the second is Iface::_ when there is none
   ULONG refs_ = 1;
 };
 
@@ -129,7 +216,7 @@ T* As(IDispatch* d) {
 
 class Vector : public Obj {
  public:
-  Vector(std::shared_ptr<HostState> hs, std::shared_ptr<Point> p) : Obj(std::move(hs), {Iface::IVector}), p(std::move(p)) {}
+  Vector(std::shared_ptr<HostState> hs, std::shared_ptr<Point> p) : Obj(std::move(hs), Iface::IVector), p(std::move(p)) {}
   std::shared_ptr<Point> p;
 };
 
@@ -214,7 +301,7 @@ class Document : public Obj {
 class DocPart : public Obj {
  public:
   DocPart(std::shared_ptr<HostState> hs, Iface i, Ref<Document> doc, TableId table = kTableCount)
-      : Obj(std::move(hs), {i}), doc(std::move(doc)), table(table) {}
+      : Obj(std::move(hs), i), doc(std::move(doc)), table(table) {}
   void Drop() override {
     doc = Ref<Document>();
     Obj::Drop();
