@@ -334,12 +334,15 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// An insert names its block, a dimension the block of its picture when it has one.
+// An insert names its block, a dimension the block of its picture when it has one. A dimension
+// without a picture names no block: a new engine entity's block number 0 would name the file's first
+// block, and readers would draw that block as the dimension.
 bool NameBlock(const Entity& e, Grip* g, const BlockNames& names) {
   std::string name = TextOf(e, 0x1);
   if (auto it = names.find(Upper(name)); it != names.end()) name = it->second;
   if (e.type == KindOfEngine(zInsert)->type) return ZEB_SetInsertBlockName(g, name.c_str()) == 1;
-  if (KindOfHost(e.type) == KindOfEngine(zDimension) && !name.empty()) return ZEB_SetDimensionBlockName(g, name.c_str()) == 1;
+  if (KindOfHost(e.type) == KindOfEngine(zDimension))
+    return name.empty() ? ZEB_SetDimensionBlockNumber(g, -1) == 1 : ZEB_SetDimensionBlockName(g, name.c_str()) == 1;
   return true;
 }
 

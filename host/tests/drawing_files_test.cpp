@@ -253,6 +253,24 @@ TEST_F(DrawingFileTest, InsertsOfAnonymousBlocksFollowTheirRenumberedBlocks) {
   EXPECT_EQ(kinds, (std::vector<std::string>{"CIRCLE", "LINE"}));
 }
 
+// A dimension made without a picture is saved naming no block, not the file's first block (which a
+// reader would then draw as the dimension, at the dimension's block placement).
+TEST_F(DrawingFileTest, ADimensionWithoutAPictureIsSavedNamingNoBlock) {
+  std::string error;
+  int first = host.OpenDrawing(Write("small.dxf", kDrawing), &error);
+  ASSERT_NE(first, 0) << error;
+  ASSERT_TRUE(host.DrawDimension({30, -25, 0}, {32, -25, 0}, 0));
+  std::string saved = dir + "/saved.dxf";
+  ASSERT_TRUE(host.SaveDrawing(first, saved, &error)) << error;
+  int again = host.OpenDrawing(saved, &error);
+  ASSERT_NE(again, 0) << error;
+  auto e = host.Entities(again);
+  ASSERT_EQ(e.size(), std::size(kExpected) + 1);
+  EXPECT_EQ(e.back().kind, "DIMENSION");
+  EXPECT_EQ(e.back().text, "");
+  EXPECT_EQ(e[e.size() - 2].text, "OUTER");
+}
+
 TEST_F(DrawingFileTest, EntitiesMadeInTheHostAreSaved) {
   ILine line(Entities().AddLine());
   IVector(line.GetStartPoint()).SetXYZ(1, 2, 0);
