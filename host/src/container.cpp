@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "hostapi/host_wrappers.h"
+#include "ole/refcounted.h"
 
 namespace host {
 namespace {
@@ -47,22 +48,11 @@ std::string Shown(const VARIANT& v) {
 }  // namespace
 
 // The sink: every event becomes a line of the script's output.
-class Container::Sink final : public IDispatch {
+class Container::Sink final : public RefCounted<IDispatch, IID_IDispatch> {
  public:
-  explicit Sink(Container* owner) : owner_(owner) {}
+  Sink(Container* owner, REFIID events) : owner_(owner), events_(events) {}
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (riid != IID_IUnknown && riid != IID_IDispatch && riid != owner_->events_) return E_NOINTERFACE;
-    *ppv = static_cast<IDispatch*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG n = --refs_;
-    if (n == 0) delete this;
-    return n;
+    return RefCounted::QueryInterface(riid == events_ ? IID_IDispatch : riid, ppv);
   }
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
     if (count) *count = 0;
@@ -86,9 +76,8 @@ class Container::Sink final : public IDispatch {
   void Detach() { owner_ = nullptr; }
 
  private:
-  ~Sink() = default;
   Container* owner_;
-  ULONG refs_ = 1;
+  IID events_;
 };
 
 Container::Container() = default;
@@ -140,7 +129,7 @@ bool Container::Create(const std::string& progId, std::string* error) {
   if (SUCCEEDED(control_->QueryInterface(IID_IConnectionPointContainer, &p))) {
     auto* cpc = static_cast<IConnectionPointContainer*>(p);
     if (SUCCEEDED(cpc->FindConnectionPoint(events_, &point_))) {
-      sink_ = new Sink(this);
+      sink_ = new Sink(this, events_);
       if (FAILED(point_->Advise(sink_, &cookie_))) {
         point_->Release();
         point_ = nullptr;
