@@ -449,6 +449,16 @@ int32_t zeb_DxfRecordGroup(DxfGroups* g) {
       countLine(g);
       return code;
     }
+    BinaryStream* s = g->stream;
+    if (g->binary && !g->wideCodes && s->position < s->fill && s->buffer[s->position] == 0) {
+      // The group 0 that ends every record: its code is taken and it is left to be read again.
+      ++s->position;
+      g->code = 0;
+      g->valueRead = false;
+      g->pushedBack = true;
+      countLine(g);
+      return 0;
+    }
   }
   const int32_t code = zeb_DxfNextCode(g);
   if (code == 0) {

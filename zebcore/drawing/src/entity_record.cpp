@@ -26,7 +26,7 @@ struct TypeRows {
   int textCount = 0;
 };
 
-const TypeRows* typeRows(int type) {
+[[gnu::always_inline]] inline const TypeRows* typeRows(int type) {
   // Leaked on purpose: records may be freed from other libraries' static destructors.
   static const TypeRows* rows = [] {
     auto* all = new TypeRows[kEntityTypeCount];
