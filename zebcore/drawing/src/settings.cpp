@@ -4,7 +4,9 @@
 
 namespace {
 
-constexpr EngineSettings kLoadDefaults = {kSettingsMagic, 0, 0, 0, 0, nullptr, 1, 6, 3.5, 100.0, 40, 0.0, 0.0, 0};
+#define ZEB_SETTING_LOAD_VALUE(kind, Type, Name, value) value,
+constexpr EngineSettings kLoadDefaults = {kSettingsMagic, ZEB_ENGINE_SETTINGS(ZEB_SETTING_LOAD_VALUE) 0};
+#undef ZEB_SETTING_LOAD_VALUE
 
 EngineSettings g_default = kLoadDefaults;
 
@@ -51,25 +53,15 @@ void zebv_InitSettings(EngineSettings* record) {
 
 void zeb_ResetDefaultSettings() { g_default = kLoadDefaults; }
 
-// 16-bit fields are set from the low 16 bits and read back sign-extended.
-#define ZEB_SETTING_SHORT(Name)                                                                  \
-  int32_t zeb_Get##Name(EngineSettings* record) { return zeb_Settings(record)->Name; }           \
+#define ZEB_SETTING_DEFINE_Short(Type, Name)                                           \
+  int32_t zeb_Get##Name(EngineSettings* record) { return zeb_Settings(record)->Name; } \
   void zeb_Set##Name(EngineSettings* record, int32_t value) { zeb_Settings(record)->Name = low16(value); }
-#define ZEB_SETTING(Type, Name)                                                                  \
-  Type zeb_Get##Name(EngineSettings* record) { return zeb_Settings(record)->Name; }              \
+#define ZEB_SETTING_DEFINE_Value(Type, Name)                                        \
+  Type zeb_Get##Name(EngineSettings* record) { return zeb_Settings(record)->Name; } \
   void zeb_Set##Name(EngineSettings* record, Type value) { zeb_Settings(record)->Name = value; }
-
-ZEB_SETTING_SHORT(TrueFonts)
-ZEB_SETTING_SHORT(AttDisp)
-ZEB_SETTING_SHORT(FillSolid)
-ZEB_SETTING_SHORT(Linetype)
-ZEB_SETTING_SHORT(Paperspace)
-ZEB_SETTING_SHORT(DxfPrecision)
-ZEB_SETTING(double, TextLineSize)
-ZEB_SETTING(double, CircleRes)
-ZEB_SETTING(int32_t, CircleMaxSegments)
-ZEB_SETTING(double, CircleThreshold)
-ZEB_SETTING(double, LinetypeThreshold)
-
-const char* zeb_GetFontPath(EngineSettings* record) { return zeb_Settings(record)->FontPath; }
-void zeb_SetFontPath(EngineSettings* record, char* path) { zeb_Settings(record)->FontPath = path; }
+#define ZEB_SETTING_DEFINE_Path(Type, Name)                                                \
+  const char* zeb_Get##Name(EngineSettings* record) { return zeb_Settings(record)->Name; } \
+  void zeb_Set##Name(EngineSettings* record, char* path) { zeb_Settings(record)->Name = path; }
+#define ZEB_SETTING_DEFINE(kind, Type, Name, value) ZEB_SETTING_DEFINE_##kind(Type, Name)
+ZEB_ENGINE_SETTINGS(ZEB_SETTING_DEFINE)
+#undef ZEB_SETTING_DEFINE

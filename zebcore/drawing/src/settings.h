@@ -9,20 +9,28 @@
 
 constexpr uint16_t kSettingsMagic = 3117;
 
+// The settings, in record order: X(kind, type, name, value at load). Kind Short: 16 bits, set from the
+// low 16 bits of a 32-bit value and read back sign-extended; Value: set and read as stored; Path: an
+// owned heap copy of a text, or null. The record, its load values and its accessors are made from this.
+#define ZEB_ENGINE_SETTINGS(X)             \
+  X(Short, int16_t, TrueFonts, 0)          \
+  X(Short, int16_t, AttDisp, 0)            \
+  X(Short, int16_t, FillSolid, 0)          \
+  X(Short, int16_t, Linetype, 0)           \
+  X(Path, char*, FontPath, nullptr)        \
+  X(Short, int16_t, Paperspace, 1)         \
+  X(Short, int16_t, DxfPrecision, 6)       \
+  X(Value, double, TextLineSize, 3.5)      \
+  X(Value, double, CircleRes, 100.0)       \
+  X(Value, int32_t, CircleMaxSegments, 40) \
+  X(Value, double, CircleThreshold, 0.0)   \
+  X(Value, double, LinetypeThreshold, 0.0)
+
 struct EngineSettings {
   uint16_t Magic;
-  int16_t TrueFonts;
-  int16_t AttDisp;
-  int16_t FillSolid;
-  int16_t Linetype;
-  char* FontPath;  // owned heap copy, or null
-  int16_t Paperspace;
-  int16_t DxfPrecision;
-  double TextLineSize;
-  double CircleRes;
-  int32_t CircleMaxSegments;
-  double CircleThreshold;
-  double LinetypeThreshold;
+#define ZEB_SETTING_FIELD(kind, Type, Name, value) Type Name;
+  ZEB_ENGINE_SETTINGS(ZEB_SETTING_FIELD)
+#undef ZEB_SETTING_FIELD
   int32_t References;  // holders of the record; the default record is never counted or freed
 };
 
@@ -38,30 +46,23 @@ void zeb_FreeSettings(EngineSettings* record);
 // The display values written into a display's new record.
 void zebv_InitSettings(EngineSettings* record);
 
-int32_t zeb_GetTrueFonts(EngineSettings* record);
-void zeb_SetTrueFonts(EngineSettings* record, int32_t value);
-int32_t zeb_GetAttDisp(EngineSettings* record);
-void zeb_SetAttDisp(EngineSettings* record, int32_t value);
-int32_t zeb_GetFillSolid(EngineSettings* record);
-void zeb_SetFillSolid(EngineSettings* record, int32_t value);
-int32_t zeb_GetLinetype(EngineSettings* record);
-void zeb_SetLinetype(EngineSettings* record, int32_t value);
-const char* zeb_GetFontPath(EngineSettings* record);
-void zeb_SetFontPath(EngineSettings* record, char* path);  // takes ownership, frees nothing
-int32_t zeb_GetPaperspace(EngineSettings* record);
-void zeb_SetPaperspace(EngineSettings* record, int32_t value);
-int32_t zeb_GetDxfPrecision(EngineSettings* record);
-void zeb_SetDxfPrecision(EngineSettings* record, int32_t value);
-double zeb_GetTextLineSize(EngineSettings* record);
-void zeb_SetTextLineSize(EngineSettings* record, double value);
-double zeb_GetCircleRes(EngineSettings* record);
-void zeb_SetCircleRes(EngineSettings* record, double value);
-int32_t zeb_GetCircleMaxSegments(EngineSettings* record);
-void zeb_SetCircleMaxSegments(EngineSettings* record, int32_t value);
-double zeb_GetCircleThreshold(EngineSettings* record);
-void zeb_SetCircleThreshold(EngineSettings* record, double value);
-double zeb_GetLinetypeThreshold(EngineSettings* record);
-void zeb_SetLinetypeThreshold(EngineSettings* record, double value);
+// zeb_GetName and zeb_SetName of each setting; zeb_SetFontPath takes ownership of the path and frees
+// nothing.
+#define ZEB_SETTING_ACCESS_Short(Type, Name)     \
+  int32_t zeb_Get##Name(EngineSettings* record); \
+  void zeb_Set##Name(EngineSettings* record, int32_t value);
+#define ZEB_SETTING_ACCESS_Value(Type, Name)  \
+  Type zeb_Get##Name(EngineSettings* record); \
+  void zeb_Set##Name(EngineSettings* record, Type value);
+#define ZEB_SETTING_ACCESS_Path(Type, Name)          \
+  const char* zeb_Get##Name(EngineSettings* record); \
+  void zeb_Set##Name(EngineSettings* record, char* path);
+#define ZEB_SETTING_ACCESS(kind, Type, Name, value) ZEB_SETTING_ACCESS_##kind(Type, Name)
+ZEB_ENGINE_SETTINGS(ZEB_SETTING_ACCESS)
+#undef ZEB_SETTING_ACCESS
+#undef ZEB_SETTING_ACCESS_Short
+#undef ZEB_SETTING_ACCESS_Value
+#undef ZEB_SETTING_ACCESS_Path
 
 // Test hook: puts the default record back to its values at load.
 void zeb_ResetDefaultSettings();
