@@ -82,34 +82,23 @@ ZEB_TABLE_ACCESSORS(ZEB_DEFINE_TABLE_PAIR, ZEB_DEFINE_TABLE_GET, ZEB_DEFINE_TABL
 
 namespace {
 
-constexpr int32_t kFirstTableKind = kGripLayerTable;
-
-// Per table kind 7..16: count variable, flags field, name field, name-length field (0: no name).
-struct KindFields {
-  int16_t count, flags, name, length;
-};
-constexpr KindFields kKindFields[] = {
-    {138, 1004, 1003, 1000}, {139, 1302, 1301, 1300}, {140, 1412, 1411, 1409}, {142, 1210, 1207, 1204},
-    {143, 1605, 1604, 1603}, {145, 1746, 1740, 1717}, {141, 1107, 1105, 1101}, {144, 1525, 1524, 1515},
-    {146, 1802, 1801, 1800}, {147, 1900, 0, 0},
-};
-
 // The kind that the count and flags exports address: the grip's own kind for a table grip.
-const KindFields* countKind(Grip* grip, int32_t kind) {
+const TableKindDef* countKind(Grip* grip, int32_t kind) {
   if (zeb_FindGrip(grip) && zeb_ClassOfKind(grip->kind) == GripClass::Table) kind = grip->kind;
-  if (kind < kFirstTableKind || kind > kGripVpentTable) {
+  if (kind < kGripLayerTable || kind > kGripVpentTable) {
     zeb_SetGlobalError(kErrBadGrip);
     return nullptr;
   }
-  return &kKindFields[kind - kFirstTableKind];
+  return zeb_TableKind(zeb_TableIdOfKind(kind));
 }
 
-const KindFields* namedKind(int32_t kind) {
-  if (kind < kFirstTableKind || kind > kGripAppidTable) {
+// The kind that the name exports address: a table whose entries have names.
+const TableKindDef* namedKind(int32_t kind) {
+  if (kind < kGripLayerTable || kind > kGripAppidTable) {
     zeb_SetGlobalError(kErrBadGrip);
     return nullptr;
   }
-  return &kKindFields[kind - kFirstTableKind];
+  return zeb_TableKind(zeb_TableIdOfKind(kind));
 }
 
 // The drawing lookup of the exports that take a table kind.
@@ -174,7 +163,7 @@ int32_t setMirrored(Grip* grip, int32_t field, int32_t index, double value, uint
 }  // namespace
 
 ZEB_API int32_t ZEB_GetTableCount(Grip* grip, int32_t kind) {
-  const KindFields* k = countKind(grip, kind);
+  const TableKindDef* k = countKind(grip, kind);
   if (k == nullptr) return -1;
   DrawingDatabase* db = hasDrawing(grip) ? zeb_DatabaseOfGrip(grip) : nullptr;
   if (db == nullptr) {
@@ -182,21 +171,21 @@ ZEB_API int32_t ZEB_GetTableCount(Grip* grip, int32_t kind) {
     return 0;
   }
   int32_t count = 0;
-  return zeb_AccessResult(grip, zeb_AccessHeaderLong(kRead, db, k->count, &count)) ? count : 0;
+  return zeb_AccessResult(grip, zeb_AccessHeaderLong(kRead, db, k->countId, &count)) ? count : 0;
 }
 
 ZEB_API int32_t ZEB_GetTableFlags(Grip* grip, int32_t kind, int32_t index) {
-  const KindFields* k = countKind(grip, kind);
+  const TableKindDef* k = countKind(grip, kind);
   if (k == nullptr) return -1;
   if (!hasDrawing(grip)) {
     zeb_SetGlobalError(kErrBadGrip);
     return 0;
   }
-  return static_cast<uint8_t>(getByte(grip, k->flags, index));
+  return static_cast<uint8_t>(getByte(grip, k->flagsField, index));
 }
 
 ZEB_API int32_t ZEB_SetTableFlags(Grip* grip, int32_t kind, int32_t index, int32_t flags) {
-  const KindFields* k = countKind(grip, kind);
+  const TableKindDef* k = countKind(grip, kind);
   if (k == nullptr) return -1;
   if (!hasDrawing(grip)) {
     zeb_SetGlobalError(kErrBadGrip);
@@ -204,7 +193,7 @@ ZEB_API int32_t ZEB_SetTableFlags(Grip* grip, int32_t kind, int32_t index, int32
   }
   // A write that failed answers 0, not the byte it could not store.
   int8_t v = static_cast<int8_t>(flags);
-  return zeb_TableByte(kWrite, grip, k->flags, index, &v) ? static_cast<uint8_t>(v) : 0;
+  return zeb_TableByte(kWrite, grip, k->flagsField, index, &v) ? static_cast<uint8_t>(v) : 0;
 }
 
 ZEB_API int32_t ZEB_GetTableEntryPurgedFlag(Grip* grip, int32_t kind, int32_t index) {
@@ -230,22 +219,22 @@ ZEB_API int32_t ZEB_SetTableEntryReferencedFlag(Grip* grip, int32_t kind, int32_
 }
 
 ZEB_API int32_t ZEB_GetTableEntryName(Grip* grip, int32_t kind, int32_t index, char* name) {
-  const KindFields* k = namedKind(kind);
+  const TableKindDef* k = namedKind(kind);
   if (k == nullptr || !hasDrawing(grip)) return -1;
-  return zeb_TableString(kRead, grip, k->name, index, name);
+  return zeb_TableString(kRead, grip, k->nameField, index, name);
 }
 
 ZEB_API int32_t ZEB_GetTableEntryNameLength(Grip* grip, int32_t kind, int32_t index) {
-  const KindFields* k = namedKind(kind);
+  const TableKindDef* k = namedKind(kind);
   if (k == nullptr || !hasDrawing(grip)) return -1;
   int32_t length = 0;
-  return zeb_TableShort(kRead, grip, k->length, index, &length) ? length : 0;
+  return zeb_TableShort(kRead, grip, k->lengthField, index, &length) ? length : 0;
 }
 
 ZEB_API int32_t ZEB_SetTableEntryName(Grip* grip, int32_t kind, int32_t index, const char* name) {
-  const KindFields* k = namedKind(kind);
+  const TableKindDef* k = namedKind(kind);
   if (k == nullptr || !hasDrawing(grip)) return -1;
-  return zeb_TableString(kWrite, grip, k->name, index, const_cast<char*>(name));
+  return zeb_TableString(kWrite, grip, k->nameField, index, const_cast<char*>(name));
 }
 
 ZEB_API int32_t ZEB_GetTableHandle(Grip*, int32_t, int32_t, unsigned char*) { return 0; }
