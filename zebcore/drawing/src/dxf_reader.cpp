@@ -310,7 +310,7 @@ void storeTableField(DrawingDatabase* db, const TableFieldDef& row, int32_t inde
     }
     case ValueKind::Real: {
       double v = zeb_DxfReal(&g);
-      if (zeb_IsAngleVar(id)) v *= kDegree;
+      if (row.angle) v *= kDegree;
       zeb_AccessTableReal(kWrite, db, id, index, &v);
       break;
     }

@@ -569,7 +569,7 @@ void writeTableField(DxfSink& out, DrawingDatabase* db, const TableFieldDef& row
     case ValueKind::Real: {
       double v = 0;
       if (zeb_Delivered(zeb_AccessTableReal(kRead, db, row.id, index, &v)))
-        zeb_DxfReal(out, row.dxfGroup, zeb_IsAngleVar(row.id) ? v * kRadToDeg : v, decimals);
+        zeb_DxfReal(out, row.dxfGroup, row.angle ? v * kRadToDeg : v, decimals);
       return;
     }
     case ValueKind::Short: {

@@ -28,6 +28,7 @@ struct HeaderVarDef {
   int16_t aux;       // Image: byte offset; Length: the id measured; TableIndex: the TableId named
   double def[3];     // default of a new drawing (numbers and points)
   const char* defText;
+  bool angle = false;  // a real that is an angle: radians in the record, degrees in DXF files
 };
 
 namespace hv {
@@ -54,6 +55,11 @@ constexpr HeaderVarDef index(int id, int from, int tableId, double def = 0) {
 constexpr HeaderVarDef computed(int id, K kind, int cap, int from) {
   return {static_cast<int16_t>(id), kind, static_cast<int16_t>(cap), static_cast<int8_t>(from), HvStore::None, 0,
           {0, 0, 0}, nullptr};
+}
+// The row of a real that is an angle.
+constexpr HeaderVarDef angle(HeaderVarDef row) {
+  row.angle = true;
+  return row;
 }
 constexpr double kHuge = 1e20;
 }  // namespace hv
@@ -85,7 +91,7 @@ inline constexpr HeaderVarDef kHeaderVars[] = {
     hv::num(21, hv::K::Point2, 11),            // $PLIMMIN
     hv::num(22, hv::K::Point2, 11, 12.0, 9.0), // $PLIMMAX
     hv::num(23, hv::K::Real, 7, 9.0),          // $VIEWSIZE
-    hv::num(24, hv::K::Real, 7),               // $SNAPANG (radians)
+    hv::angle(hv::num(24, hv::K::Real, 7)),    // $SNAPANG
     hv::num(25, hv::K::Real, 7, 1.0),          // $LTSCALE
     hv::num(26, hv::K::Real, 7, 0.2),          // $TEXTSIZE
     hv::num(27, hv::K::Real, 7, 0.05),         // $TRACEWID
@@ -100,7 +106,7 @@ inline constexpr HeaderVarDef kHeaderVars[] = {
     hv::num(42, hv::K::Point3, 10),            // view target
     hv::num(43, hv::K::Real, 10, 50.0),        // view lens length
     hv::num(44, hv::K::Real, 7),               // $ANGBASE
-    hv::num(45, hv::K::Real, 10),              // view twist angle (radians)
+    hv::angle(hv::num(45, hv::K::Real, 10)),   // view twist angle
     hv::num(46, hv::K::Short, 7, 1),           // $FASTZOOM
     hv::num(47, hv::K::Real, 9),               // $CHAMFERA
     hv::num(48, hv::K::Real, 9),               // $CHAMFERB
@@ -503,9 +509,10 @@ static_assert(std::size(kDxfHeaderVars) == 154);
 // of that name applies, its first row. Null for names not in the table.
 const DxfHeaderVar* zeb_FindDxfHeaderVar(const char* name, int32_t release);
 
-// Header ids whose reals are angles: radians in the record, degrees in DXF files.
-constexpr bool zeb_IsAngleVar(int32_t id) {
-  return id == 24 || id == 45 || id == 1202 || id == 1406 || id == 1504 || id == 1511;
+// Header ids whose rows are angles: radians in the record, degrees in DXF files.
+inline bool zeb_IsAngleVar(int32_t id) {
+  const HeaderVarDef* row = zeb_HeaderVarDef(id);
+  return row && row->angle;
 }
 
 struct DwgHeaderSlot {

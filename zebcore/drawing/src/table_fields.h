@@ -21,6 +21,7 @@ struct TableFieldDef {
   int16_t dxfGroup;  // first DXF group code of the field (x of a point); 0 = not in DXF
   double def[3];     // default entry
   const char* defText;
+  bool angle = false;  // a real that is an angle: radians in the record, degrees in DXF files
 };
 
 namespace tf {
@@ -37,6 +38,11 @@ constexpr TableFieldDef late(int id, K kind, int fileFrom, int dxf, double a = 0
 constexpr TableFieldDef text(int id, K kind, int cap, int from, int dxf, const char* def = nullptr) {
   return {static_cast<int16_t>(id), kind, static_cast<int16_t>(cap), static_cast<int8_t>(from),
           static_cast<int8_t>(from), static_cast<int16_t>(dxf), {0, 0, 0}, def};
+}
+// The row of a real that is an angle.
+constexpr TableFieldDef angle(TableFieldDef row) {
+  row.angle = true;
+  return row;
 }
 constexpr TableFieldDef length(int id, int from, int target) {
   return {static_cast<int16_t>(id), K::Length, static_cast<int16_t>(target), static_cast<int8_t>(from),
@@ -70,7 +76,7 @@ inline constexpr TableFieldDef kTableFields[] = {
     tf::length(1204, 7, 1207),
     tf::f(1200, tf::K::Real, 7, 40),               // fixed height
     tf::f(1201, tf::K::Real, 7, 41, 1.0),          // width factor
-    tf::f(1202, tf::K::Real, 7, 50),               // oblique angle (radians)
+    tf::angle(tf::f(1202, tf::K::Real, 7, 50)),    // oblique angle
     tf::f(1211, tf::K::Byte, 7, 71),               // generation flags (2 backwards, 4 upside down)
     tf::f(1203, tf::K::Real, 7, 42, 0.2),          // last height used
     tf::text(1208, tf::K::Word, 63, 7, 3, "txt"),  // font file
@@ -93,7 +99,7 @@ inline constexpr TableFieldDef kTableFields[] = {
     tf::f(1400, tf::K::Point3, 7, 11, 0, 0, 1),    // view direction
     tf::late(1401, tf::K::Point3, 10, 12),         // target
     tf::late(1405, tf::K::Real, 10, 42, 50.0),     // lens length
-    tf::late(1406, tf::K::Real, 10, 50),           // twist angle (radians)
+    tf::angle(tf::late(1406, tf::K::Real, 10, 50)),  // twist angle
     tf::late(1407, tf::K::Real, 10, 43),           // front clip
     tf::late(1408, tf::K::Real, 10, 44),           // back clip
     tf::late(1410, tf::K::Short, 10, 71),          // view mode
@@ -105,7 +111,7 @@ inline constexpr TableFieldDef kTableFields[] = {
     tf::f(1503, tf::K::Point2, 10, 11, 1.0, 1.0),  // upper-right corner
     tf::f(1500, tf::K::Point3, 10, 17),            // target
     tf::f(1501, tf::K::Point3, 10, 16, 0, 0, 1),   // view direction
-    tf::f(1504, tf::K::Real, 10, 51),              // twist angle (radians)
+    tf::angle(tf::f(1504, tf::K::Real, 10, 51)),   // twist angle
     tf::f(1505, tf::K::Real, 10, 40, 9.0),         // height
     tf::f(1506, tf::K::Point2, 10, 12, 6.0, 4.5),  // view centre
     tf::f(1507, tf::K::Real, 10, 41, 1.0),         // aspect ratio
@@ -120,7 +126,7 @@ inline constexpr TableFieldDef kTableFields[] = {
     tf::f(1521, tf::K::Short, 10, 76),             // grid mode
     tf::f(1522, tf::K::Short, 10, 77),             // snap style
     tf::f(1523, tf::K::Short, 10, 78),             // snap isometric pair
-    tf::f(1511, tf::K::Real, 10, 50),              // snap angle (radians)
+    tf::angle(tf::f(1511, tf::K::Real, 10, 50)),   // snap angle
     tf::f(1512, tf::K::Point2, 10, 13),            // snap base
     tf::f(1513, tf::K::Point2, 10, 14, 1.0, 1.0),  // snap spacing
     tf::f(1514, tf::K::Point2, 10, 15),            // grid spacing

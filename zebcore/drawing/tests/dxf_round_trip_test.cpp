@@ -224,7 +224,7 @@ std::string tableValue(DrawingDatabase* db, const TableFieldDef& row, int32_t in
     case ValueKind::Point2: zeb_AccessTablePoint2(kRead, db, row.id, index, p); break;
     case ValueKind::Real:
       zeb_AccessTableReal(kRead, db, row.id, index, p);
-      if (zeb_IsAngleVar(row.id)) return angle(p[0]);
+      if (row.angle) return angle(p[0]);
       break;
     case ValueKind::Short: zeb_AccessTableShort(kRead, db, row.id, index, &n); return std::to_string(n);
     case ValueKind::Byte: zeb_AccessTableByte(kRead, db, row.id, index, &b); return std::to_string(b);
