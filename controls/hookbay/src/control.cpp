@@ -45,9 +45,7 @@ BEGIN_PROPPAGEIDS(CTocxCtrl, 1)
 PROPPAGEID(CTocxPropPage::guid)
 END_PROPPAGEIDS(CTocxCtrl)
 
-// {8E3C1A40-5D27-4B19-A6F2-3C7D9E0B1A06}
-IMPLEMENT_OLECREATE_EX(CTocxCtrl, "TeskarEvents.Control.1", 0x8E3C1A40, 0x5D27, 0x4B19, 0xA6, 0xF2, 0x3C, 0x7D, 0x9E,
-                       0x0B, 0x1A, 0x06)
+// The class factory is defined in module.cpp, ahead of the property page's.
 IMPLEMENT_OLETYPELIB(CTocxCtrl, LIBID_HookbayLib, 1, 0)
 IMPLEMENT_OLECTLTYPE(CTocxCtrl, IDS_TOCX,
                      OLEMISC_INVISIBLEATRUNTIME | OLEMISC_SETCLIENTSITEFIRST | OLEMISC_INSIDEOUT |

@@ -4,6 +4,14 @@
 
 CTocxApp theApp;
 
+// ---- The class factories ----
+// Both in this file, in the order of the module's table: the factories register in the order they are
+// made, and only objects of one file are made in a fixed order.
+
+// {8E3C1A40-5D27-4B19-A6F2-3C7D9E0B1A06}
+IMPLEMENT_OLECREATE_EX(CTocxCtrl, "TeskarEvents.Control.1", 0x8E3C1A40, 0x5D27, 0x4B19, 0xA6, 0xF2, 0x3C, 0x7D, 0x9E,
+                       0x0B, 0x1A, 0x06)
+
 // ---- The property page ----
 
 // {8E3C1A40-5D27-4B19-A6F2-3C7D9E0B1A07}
