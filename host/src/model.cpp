@@ -659,9 +659,9 @@ Entity::Entity(std::shared_ptr<HostState> hs, Iface own, int type, std::string k
   values[kColor] = Var::I2(256);
   if (doc) {
     values[kLayer] = Var::Object(doc->tables[kLayers].current.get());
-    values[kLinetype] = Var::Object(doc->tables[kLinetypes].Find("CONTINUOUS"));
+    values[kLinetype] = Var::Object(doc->Continuous());
   }
-  SetPoint(*this, kExtrusion, {0, 0, 1});
+  if (own != Iface::IVertex) SetPoint(*this, kExtrusion, {0, 0, 1});  // a vertex has none to answer
 }
 
 void Entity::Drop() {
@@ -732,8 +732,15 @@ Document::Document(std::shared_ptr<HostState> state, std::string p, std::string 
   }
 }
 
+// Entries are only ever added, and their names never change: the first one found stays the first.
+Entry* Document::Continuous() {
+  if (!continuous) continuous = Ref<Entry>(tables[kLinetypes].Find("CONTINUOUS"));
+  return continuous.get();
+}
+
 void Document::Drop() {
   closed = true;
+  continuous = Ref<Entry>();
   entities.clear();
   selection.clear();
   journal.clear();

@@ -4,6 +4,7 @@
 #include "objects.h"
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 
 #include <cmath>
@@ -213,11 +214,18 @@ namespace {
 
 // The member table's row for a call, remembered per interface, DISPID and flags: a scan of the whole
 // table for every call would cost more than most members do.
-const Member* MemberOf(Iface i, DISPID id, WORD flags) {
-  static std::unordered_map<uint64_t, const Member*> rows;
+struct Row {
+  const Member* member;
+  MemberFn fn;  // null for a plain property
+};
+const Row& RowOf(Iface i, DISPID id, WORD flags) {
+  static auto* rows = new std::unordered_map<uint64_t, Row>;  // never freed: other libraries' exits may call
   const uint64_t key = uint64_t(i) << 48 | uint64_t(flags) << 32 | uint32_t(id);
-  auto it = rows.find(key);
-  if (it == rows.end()) it = rows.emplace(key, hostapi::FindMember(i, id, flags)).first;
+  auto it = rows->find(key);
+  if (it == rows->end()) {
+    const Member* m = hostapi::FindMember(i, id, flags);
+    it = rows->emplace(key, Row{m, m ? FindImpl(m) : nullptr}).first;
+  }
   return it->second;
 }
 
@@ -226,10 +234,11 @@ const Member* MemberOf(Iface i, DISPID id, WORD flags) {
 HRESULT Obj::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
                     UINT* argErr) {
   if (!params) return E_INVALIDARG;
-  const Member* m = nullptr;
+  const Row* row = nullptr;
   for (Iface i : ifaces_)
-    if (i != Iface::_ && (m = MemberOf(i, id, flags))) break;
-  if (!m) return DISP_E_MEMBERNOTFOUND;
+    if (i != Iface::_ && (row = &RowOf(i, id, flags))->member) break;
+  if (!row || !row->member) return DISP_E_MEMBERNOTFOUND;
+  const Member* m = row->member;
 
   bool put = m->kind == Kind::PUT || m->kind == Kind::PUTREF;
   if (put && (params->cNamedArgs != 1 || !params->rgdispidNamedArgs ||
@@ -241,7 +250,7 @@ HRESULT Obj::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VAR
   Ref<Obj> keep(this);  // alive while its member runs, whatever the member lets go of
   HostState& state = *hs;
   const bool recording = state.recordCalls;
-  CallRecord record;
+  std::optional<CallRecord> record;
   if (recording) record = CallRecord{hostapi::InterfaceName(m->iface), m->name, {}, {}};
   Args args(m->argc);
   HRESULT bad = S_OK;
@@ -249,22 +258,21 @@ HRESULT Obj::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VAR
     UINT at = m->argc - 1 - k;  // arguments arrive last to first
     const VARIANT& in = params->rgvarg[at];
     if (recording) {
-      record.types.push_back(in.vt == (VT_BYREF | VT_VARIANT) && in.pvarVal ? in.pvarVal->vt : in.vt);
-      record.values.push_back(ArgText(in));
+      record->types.push_back(in.vt == (VT_BYREF | VT_VARIANT) && in.pvarVal ? in.pvarVal->vt : in.vt);
+      record->values.push_back(ArgText(in));
     }
     if (bad == S_OK && FAILED(Convert(in, m->args[k], &args[k]))) {
       bad = DISP_E_TYPEMISMATCH;
       if (argErr) *argErr = at;
     }
   }
-  if (recording) state.calls.push_back(std::move(record));
+  if (recording) state.calls.push_back(std::move(*record));
   if (FAILED(bad)) return bad;
   if (!state.failing.empty() && state.failing.count({hostapi::InterfaceName(m->iface), m->name}))
     return Raise(excep, std::string("The host failed ") + hostapi::InterfaceName(m->iface) + "::" + m->name);
 
   Var out;
-  MemberFn fn = FindImpl(m);
-  HRESULT hr = fn ? fn(*this, args, out) : PlainProperty(*this, *m, args, out);
+  HRESULT hr = row->fn ? row->fn(*this, args, out) : PlainProperty(*this, *m, args, out);
   if (hr == DISP_E_EXCEPTION) return Raise(excep, std::string(m->name) + " cannot be done now");
   if (FAILED(hr)) return hr;
   if (result) {

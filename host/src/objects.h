@@ -277,6 +277,7 @@ class Document : public Obj {
   bool UndoLast();
   bool Erase(Entity* e);
   int Number(const Entity* e) const;  // 1-based, 0 when not in the drawing
+  Entry* Continuous();                 // the linetype CONTINUOUS, or null when the drawing has none
   void SetSelection(std::vector<Ref<Entity>> items, bool undoable);
 
   std::string path, title;
@@ -295,6 +296,9 @@ class Document : public Obj {
   double snapAngle = 0;
   int zooms = 0;
   bool closed = false;
+
+ private:
+  Ref<Entry> continuous;
 };
 
 // A fresh object that works on one document (its entity collection, selection, input, ...).

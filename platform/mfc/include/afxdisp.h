@@ -46,7 +46,25 @@ class AfxCallArguments {
   // E_INVALIDARG for an unknown code, E_OUTOFMEMORY when a text cannot be converted.
   HRESULT Build(const char* codes, va_list list);
 
-  std::vector<VARIANT> args;
+  // A call's few arguments stay in the object; only a long list takes the heap.
+  class List {
+   public:
+    void resize(size_t n) {
+      if (n > kLocal) heap_.resize(n);
+      size_ = n;
+    }
+    VARIANT* data() { return size_ > kLocal ? heap_.data() : local_; }
+    VARIANT& operator[](size_t i) { return data()[i]; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+   private:
+    static constexpr size_t kLocal = 8;
+    VARIANT local_[kLocal];
+    std::vector<VARIANT> heap_;
+    size_t size_ = 0;
+  };
+  List args;
 
  private:
   std::vector<BSTR> texts_;
