@@ -219,19 +219,26 @@ TEST(DxfGroups, RecordGroupsReadTheSameWhereverTheBufferEnds) {
   int32_t i32 = -99999;
   const std::string ascii = "  0\nLINE\n  8\nWALLS\r\n 10\n  1.5\n 20\n+2e3\n 62\n    -3\n999\nnote\n  1\nA^Jb^ c\n"
                             "  1\n" + longText + "\n1071\n 123456\n 70\r 4\r   40\n.25\n  0\nEOF\n";
-  const std::string binary =
+  std::string binary =
       binaryGroup(0, std::string("LINE\0", 5)) + binaryGroup(8, std::string("WALLS\0", 6)) +
       binaryGroup(10, binaryReal(1.5)) + binaryGroup(20, binaryReal(-2e3)) +
       binaryGroup(62, std::string(reinterpret_cast<const char*>(&i16), 2)) +
       binaryGroup(90, std::string(reinterpret_cast<const char*>(&i32), 4)) +
       binaryGroup(1, longText + '\0') + binaryGroup(1, std::string("\0", 1)) +
       binaryGroup(1071, std::string(reinterpret_cast<const char*>(&i32), 4)) +
-      binaryGroup(1004, std::string("\x01\x7F", 2)) + binaryGroup(40, binaryReal(0.25)) +
-      binaryGroup(0, std::string("EOF\0", 4));
+      binaryGroup(1004, std::string("\x01\x7F", 2)) + binaryGroup(40, binaryReal(0.25));
+  // Texts whose zero ends the first or the second eight bytes, or lies just past sixteen.
+  const std::vector<std::string> texts = {"SEVEN77", "EIGHT888", std::string(15, 'f'), std::string(16, 'g'),
+                                          std::string(17, 'h')};
+  for (const std::string& text : texts) binary += binaryGroup(3, text + '\0');
+  binary += binaryGroup(0, std::string("EOF\0", 4));
   for (const bool isBinary : {false, true}) {
     const std::string& file = isBinary ? binary : ascii;
     const std::vector<Seen> expected = groupsSeen(file, isBinary, 4096, false);
-    ASSERT_EQ(expected.size(), isBinary ? 12u : 11u);
+    ASSERT_EQ(expected.size(), isBinary ? 17u : 11u);
+    if (isBinary) {
+      for (std::size_t k = 0; k < texts.size(); ++k) EXPECT_EQ(expected[11 + k].text, texts[k]);
+    }
     for (int32_t buffer = 1; buffer <= 90; ++buffer) {
       SCOPED_TRACE((isBinary ? "binary, buffer " : "ASCII, buffer ") + std::to_string(buffer));
       EXPECT_EQ(groupsSeen(file, isBinary, buffer, true), expected);
