@@ -1,9 +1,12 @@
 // Passes over a drawing: full and batched, progress and abort, nested INSERTs and their arrays.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "display_fixture.h"
 #include "errors.h"
 #include "iterator.h"
+#include "real_drawings.h"
 
 using namespace dtest;
 using Lines = std::vector<std::string>;
@@ -43,6 +46,49 @@ TEST(Passes, NestedInsertsPlaceTheirBlocksThroughEveryLevel) {
   ASSERT_EQ(ZEBV_DisplayDrawing(d.grip()), 1);
   // Block 1 has its base point at (1, 0): its line starts at the inner insertion point.
   EXPECT_EQ(LinesOnly(), (Lines{"line 100,0 101,0", "line 110,0 112,0", "line 0,0 0,1"}));
+}
+
+// A block inside a block, read from a file: its line lands where both placements put it. Block B
+// holds one by-block line from (0, 0) to (1, 0); each case's outer reference has its own colour, which
+// that line takes, so the lines are told apart by the colour output before them.
+TEST(Passes, BlocksInsideBlocksOfAFileTakeEveryEnclosingPlacement) {
+  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  zebtest::TempDir dir;
+  Opened o(MakeWithEzdxf(dir, "nested.dxf", R"PY(
+doc = ezdxf.new("R12")
+msp = doc.modelspace()
+doc.blocks.new("B").add_line((0, 0), (1, 0), dxfattribs={"color": 0})
+doc.blocks.new("A").add_blockref("B", (5, 5))
+doc.blocks.new("R").add_blockref("B", (5, 5), dxfattribs={"rotation": 30})
+doc.blocks.new("C").add_blockref("A", (10, 0), dxfattribs={"rotation": 90})
+doc.blocks.new("*D1").add_blockref("B", (20, 0), dxfattribs={"rotation": 90, "xscale": 2, "yscale": 2})
+msp.add_blockref("A", (100, 100), dxfattribs={"color": 1})
+msp.add_blockref("R", (100, 100), dxfattribs={"color": 2, "rotation": 90, "xscale": 2, "yscale": 2, "zscale": 2})
+msp.add_blockref("C", (0, 200), dxfattribs={"color": 3, "xscale": 3, "yscale": 3, "zscale": 3})
+msp.new_entity("DIMENSION", dxfattribs={"color": 4, "geometry": "*D1", "insert": (0, 300, 0), "dimtype": 0})
+cells = msp.add_blockref("A", (0, 400), dxfattribs={"color": 5, "rotation": 90})
+cells.dxf.column_count, cells.dxf.column_spacing = 2, 50
+)PY"));
+  ASSERT_TRUE(o.ok());
+  o.Draw();
+  std::map<int, Lines> byColor;
+  int color = 0;
+  for (const std::string& s : Output())
+    if (s.rfind("color ", 0) == 0) color = std::stoi(s.substr(6));
+    else if (s.rfind("line", 0) == 0) byColor[color].push_back(s);
+  struct Case {
+    const char* name;
+    int color;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"A at (100, 100) holding B at (5, 5)", 1, {"line 105,105 106,105"}},
+      {"scaled 2 and turned 90 degrees, B turned 30", 2, {"line 90,110 89,111.732"}},
+      {"two levels: C scaled 3 holding A turned 90 at (10, 0)", 3, {"line 15,215 15,218"}},
+      {"a dimension's block placed at its group 12", 4, {"line 20,300 20,302"}},
+      {"two turned cells of an array of A", 5, {"line -5,405 -5,406", "line -5,455 -5,456"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(byColor[c.color], c.lines) << c.name;
 }
 
 TEST(Passes, ArraysVisitTheirCellsRowByRowAlongTheirOwnAxes) {
