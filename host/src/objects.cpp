@@ -4,7 +4,6 @@
 #include "objects.h"
 
 #include <cstdint>
-#include <optional>
 #include <unordered_map>
 
 #include <cmath>
@@ -229,6 +228,17 @@ const Row& RowOf(Iface i, DISPID id, WORD flags) {
   return it->second;
 }
 
+// The call as it arrived, with each argument's type and text, before any of it is checked.
+void Record(HostState& state, const Member& m, const DISPPARAMS& params) {
+  CallRecord record{hostapi::InterfaceName(m.iface), m.name, {}, {}};
+  for (UINT k = 0; k < m.argc; ++k) {
+    const VARIANT& in = params.rgvarg[m.argc - 1 - k];
+    record.types.push_back(in.vt == (VT_BYREF | VT_VARIANT) && in.pvarVal ? in.pvarVal->vt : in.vt);
+    record.values.push_back(ArgText(in));
+  }
+  state.calls.push_back(std::move(record));
+}
+
 }  // namespace
 
 HRESULT Obj::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
@@ -249,25 +259,15 @@ HRESULT Obj::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VAR
 
   Ref<Obj> keep(this);  // alive while its member runs, whatever the member lets go of
   HostState& state = *hs;
-  const bool recording = state.recordCalls;
-  std::optional<CallRecord> record;
-  if (recording) record = CallRecord{hostapi::InterfaceName(m->iface), m->name, {}, {}};
+  if (state.recordCalls) Record(state, *m, *params);
   Args args(m->argc);
-  HRESULT bad = S_OK;
   for (UINT k = 0; k < m->argc; ++k) {
     UINT at = m->argc - 1 - k;  // arguments arrive last to first
-    const VARIANT& in = params->rgvarg[at];
-    if (recording) {
-      record->types.push_back(in.vt == (VT_BYREF | VT_VARIANT) && in.pvarVal ? in.pvarVal->vt : in.vt);
-      record->values.push_back(ArgText(in));
-    }
-    if (bad == S_OK && FAILED(Convert(in, m->args[k], &args[k]))) {
-      bad = DISP_E_TYPEMISMATCH;
+    if (FAILED(Convert(params->rgvarg[at], m->args[k], &args[k]))) {
       if (argErr) *argErr = at;
+      return DISP_E_TYPEMISMATCH;
     }
   }
-  if (recording) state.calls.push_back(std::move(*record));
-  if (FAILED(bad)) return bad;
   if (!state.failing.empty() && state.failing.count({hostapi::InterfaceName(m->iface), m->name}))
     return Raise(excep, std::string("The host failed ") + hostapi::InterfaceName(m->iface) + "::" + m->name);
 

@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <utility>
@@ -157,14 +158,23 @@ class Document;
 // The arguments of one call, converted to the row's types; a row has at most four.
 class Args {
  public:
-  explicit Args(size_t n) : n_(n) {}
+  explicit Args(size_t n) : n_(n) {
+    for (size_t i = 0; i < n_; ++i) new (&v_[i]) Var;
+  }
+  Args(const Args&) = delete;
+  Args& operator=(const Args&) = delete;
+  ~Args() {
+    for (size_t i = 0; i < n_; ++i) v_[i].~Var();
+  }
   Var& operator[](size_t i) { return v_[i]; }
   const Var& operator[](size_t i) const { return v_[i]; }
   size_t size() const { return n_; }
 
  private:
   static_assert(sizeof(hostapi::Member::args) == 4 * sizeof(hostapi::Type));
-  Var v_[4];
+  union {  // only the call's own arguments are made
+    Var v_[4];
+  };
   size_t n_;
 };
 
