@@ -516,6 +516,7 @@ const Impl kImpls[] = {
        LONG n = Whole(a[0]);
        if (n < 0) return DISP_E_EXCEPTION;
        Ref<Entity> poly = doc->AddEntity(Iface::IPolyline, kPolyline, "POLYLINE");
+       poly->vertices.reserve(size_t(n));
        for (LONG k = 0; k < n; ++k) {
          poly->vertices.push_back(Make<Entity>(self.hs, Iface::IVertex, kVertex, "VERTEX", Ref<Document>(doc)));
          SetPoint(*poly->vertices.back(), 0x1, {});
@@ -654,8 +655,6 @@ MemberFn FindImpl(const Member* m) {
 Entity::Entity(std::shared_ptr<HostState> hs, Iface own, int type, std::string kind, Ref<Document> d)
     : Obj(std::move(hs), own, own == Iface::IVertex ? Iface::_ : Iface::IEntity),
       type(type), kind(std::move(kind)), doc(std::move(d)) {
-  values.reserve(3);
-  points.reserve(2);
   values[kColor] = Var::I2(256);
   if (doc) {
     values[kLayer] = Var::Object(doc->tables[kLayers].current.get());

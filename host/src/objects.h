@@ -75,47 +75,88 @@ class Var {
   }
 };
 
-// A small map kept as a sorted vector: an object has a handful of stored values, which a tree would
-// spend one allocation each on.
-template <class K, class V>
+// A small map kept sorted in place: an object has a handful of stored values, which a tree would
+// spend one allocation each on. Up to N of them live in the object itself; more move to the heap.
+template <class K, class V, size_t N>
 class FlatMap {
  public:
   using value_type = std::pair<K, V>;
-  using iterator = typename std::vector<value_type>::iterator;
-  using const_iterator = typename std::vector<value_type>::const_iterator;
-  iterator begin() { return items_.begin(); }
-  iterator end() { return items_.end(); }
-  const_iterator begin() const { return items_.begin(); }
-  const_iterator end() const { return items_.end(); }
+  using iterator = value_type*;
+  using const_iterator = const value_type*;
+  FlatMap() {}
+  FlatMap(const FlatMap& o) { *this = o; }
+  FlatMap& operator=(const FlatMap& o) {
+    if (this != &o) {
+      clear();
+      for (const value_type& x : o) (*this)[x.first] = x.second;
+    }
+    return *this;
+  }
+  ~FlatMap() { clear(); }
+  iterator begin() { return heap_.empty() ? local_ : heap_.data(); }
+  iterator end() { return begin() + size_; }
+  const_iterator begin() const { return const_cast<FlatMap*>(this)->begin(); }
+  const_iterator end() const { return begin() + size_; }
   iterator find(const K& k) {
-    auto it = LowerBound(k);
-    return it != items_.end() && it->first == k ? it : items_.end();
+    iterator it = LowerBound(k);
+    return it != end() && it->first == k ? it : end();
   }
   const_iterator find(const K& k) const { return const_cast<FlatMap*>(this)->find(k); }
   size_t count(const K& k) const { return find(k) != end() ? 1 : 0; }
   V& operator[](const K& k) {
-    auto it = LowerBound(k);
-    if (it == items_.end() || it->first != k) it = items_.insert(it, value_type(k, V()));
-    return it->second;
+    iterator it = LowerBound(k);
+    if (it != end() && it->first == k) return it->second;
+    size_t at = size_t(it - begin());
+    if (heap_.empty() && size_ < N) {
+      new (&local_[size_]) value_type(k, V());
+      for (size_t i = size_; i > at; --i) std::swap(local_[i], local_[i - 1]);
+      ++size_;
+      return local_[at].second;
+    }
+    if (heap_.empty()) {  // the object's own room is full: everything moves to the heap
+      heap_.reserve(2 * N + 1);
+      for (size_t i = 0; i < size_; ++i) {
+        heap_.push_back(std::move(local_[i]));
+        local_[i].~value_type();
+      }
+    }
+    heap_.insert(heap_.begin() + ptrdiff_t(at), value_type(k, V()));
+    ++size_;
+    return heap_[at].second;
   }
   size_t erase(const K& k) {
-    auto it = find(k);
-    if (it == items_.end()) return 0;
-    items_.erase(it);
+    iterator it = find(k);
+    if (it == end()) return 0;
+    size_t at = size_t(it - begin());
+    if (!heap_.empty()) {
+      heap_.erase(heap_.begin() + ptrdiff_t(at));
+      --size_;
+      return 1;
+    }
+    for (size_t i = at; i + 1 < size_; ++i) std::swap(local_[i], local_[i + 1]);
+    local_[--size_].~value_type();
     return 1;
   }
-  void clear() { items_.clear(); }
-  bool empty() const { return items_.empty(); }
-  size_t size() const { return items_.size(); }
-  void reserve(size_t n) { items_.reserve(n); }
+  void clear() {
+    if (heap_.empty())
+      for (size_t i = 0; i < size_; ++i) local_[i].~value_type();
+    std::vector<value_type>().swap(heap_);
+    size_ = 0;
+  }
+  bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
 
  private:
   iterator LowerBound(const K& k) {
-    auto it = items_.begin();
-    while (it != items_.end() && it->first < k) ++it;
+    iterator it = begin(), last = end();
+    while (it != last && it->first < k) ++it;
     return it;
   }
-  std::vector<value_type> items_;
+  union {  // only the first size_ are made while the heap is not used
+    value_type local_[N];
+  };
+  std::vector<value_type> heap_;
+  size_t size_ = 0;
 };
 
 // An owning pointer to a reference-counted object.
@@ -200,9 +241,9 @@ class Obj : public IDispatch {
 
   std::shared_ptr<HostState> hs;
   // Values of the properties that have no member of their own, by DISPID.
-  FlatMap<DISPID, Var> values;
+  FlatMap<DISPID, Var, 3> values;
   // Point-valued properties: a getter answers a vector bound to the point, a setter copies into it.
-  FlatMap<DISPID, std::shared_ptr<Point>> points;
+  FlatMap<DISPID, std::shared_ptr<Point>, 2> points;
 
  protected:
   virtual ~Obj();
