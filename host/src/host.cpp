@@ -497,7 +497,7 @@ std::vector<std::string> Host::UndoJournal(int document) const {
   if (!d) return out;
   for (const Step& s : d->journal) {
     std::string line = s.kind == Step::Add ? "add" : s.kind == Step::Erase ? "erase" : "select";
-    for (auto& e : s.items) line += " " + e->kind;
+    for (auto& e : s.items) line += std::string(" ") + e->kind;
     if (s.group) line += " [" + d->groupNames[s.group] + "]";
     out.push_back(line);
   }

@@ -652,9 +652,9 @@ MemberFn FindImpl(const Member* m) {
 
 // ---- Model objects ----
 
-Entity::Entity(std::shared_ptr<HostState> hs, Iface own, int type, std::string kind, Ref<Document> d)
+Entity::Entity(std::shared_ptr<HostState> hs, Iface own, int type, const char* kind, Ref<Document> d)
     : Obj(std::move(hs), own, own == Iface::IVertex ? Iface::_ : Iface::IEntity),
-      type(type), kind(std::move(kind)), doc(std::move(d)) {
+      type(type), kind(kind), doc(std::move(d)) {
   values[kColor] = Var::I2(256);
   if (doc) {
     values[kLayer] = Var::Object(doc->tables[kLayers].current.get());

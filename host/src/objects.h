@@ -93,7 +93,7 @@ class FlatMap {
     return *this;
   }
   ~FlatMap() { clear(); }
-  iterator begin() { return heap_.empty() ? local_ : heap_.data(); }
+  iterator begin() { return heap_ ? heap_->data() : local_; }
   iterator end() { return begin() + size_; }
   const_iterator begin() const { return const_cast<FlatMap*>(this)->begin(); }
   const_iterator end() const { return begin() + size_; }
@@ -107,29 +107,31 @@ class FlatMap {
     iterator it = LowerBound(k);
     if (it != end() && it->first == k) return it->second;
     size_t at = size_t(it - begin());
-    if (heap_.empty() && size_ < N) {
+    if (!heap_ && size_ < N) {
       new (&local_[size_]) value_type(k, V());
       for (size_t i = size_; i > at; --i) std::swap(local_[i], local_[i - 1]);
       ++size_;
       return local_[at].second;
     }
-    if (heap_.empty()) {  // the object's own room is full: everything moves to the heap
-      heap_.reserve(2 * N + 1);
+    if (!heap_) {  // the object's own room is full: everything moves to the heap
+      auto moved = std::make_unique<std::vector<value_type>>();
+      moved->reserve(2 * N + 1);
       for (size_t i = 0; i < size_; ++i) {
-        heap_.push_back(std::move(local_[i]));
+        moved->push_back(std::move(local_[i]));
         local_[i].~value_type();
       }
+      heap_ = std::move(moved);
     }
-    heap_.insert(heap_.begin() + ptrdiff_t(at), value_type(k, V()));
+    heap_->insert(heap_->begin() + ptrdiff_t(at), value_type(k, V()));
     ++size_;
-    return heap_[at].second;
+    return (*heap_)[at].second;
   }
   size_t erase(const K& k) {
     iterator it = find(k);
     if (it == end()) return 0;
     size_t at = size_t(it - begin());
-    if (!heap_.empty()) {
-      heap_.erase(heap_.begin() + ptrdiff_t(at));
+    if (heap_) {
+      heap_->erase(heap_->begin() + ptrdiff_t(at));
       --size_;
       return 1;
     }
@@ -138,9 +140,9 @@ class FlatMap {
     return 1;
   }
   void clear() {
-    if (heap_.empty())
+    if (!heap_)
       for (size_t i = 0; i < size_; ++i) local_[i].~value_type();
-    std::vector<value_type>().swap(heap_);
+    heap_.reset();
     size_ = 0;
   }
   bool empty() const { return size_ == 0; }
@@ -155,7 +157,7 @@ class FlatMap {
   union {  // only the first size_ are made while the heap is not used
     value_type local_[N];
   };
-  std::vector<value_type> heap_;
+  std::unique_ptr<std::vector<value_type>> heap_;  // once used, until cleared
   size_t size_ = 0;
 };
 
@@ -273,10 +275,10 @@ class Vector : public Obj {
 
 class Entity : public Obj {
  public:
-  Entity(std::shared_ptr<HostState> hs, Iface own, int type, std::string kind, Ref<Document> doc);
+  Entity(std::shared_ptr<HostState> hs, Iface own, int type, const char* kind, Ref<Document> doc);
   void Drop() override;
   int type;
-  std::string kind;
+  const char* kind;  // a name of the host's own table: "LINE", "VERTEX", ...
   Ref<Document> doc;
   std::vector<Ref<Entity>> vertices;  // a polyline's
   std::vector<Point> measured;        // an angular dimension's: its two lines' ends and its placement
