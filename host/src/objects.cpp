@@ -145,6 +145,74 @@ Var Var::Object(IDispatch* d) {
   return r;
 }
 
+namespace {
+
+// Blocks by size in steps of 16 bytes, carved from large pieces that are never given back; a freed
+// block waits on its size's list for the next object of that size. Sanitizer builds use the heap,
+// so that they still see every object's lifetime.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+class BlockPool {
+ public:
+  static constexpr size_t kStep = 16, kLargest = 512, kPiece = 256 * 1024;
+  void* Take(size_t size) {
+    size_t cls = (size + kStep - 1) / kStep;
+    if (Free*& head = free_[cls]) {
+      Free* f = head;
+      head = f->next;
+      return f;
+    }
+    size_t bytes = cls * kStep;
+    if (left_ < bytes) {
+      next_ = static_cast<char*>(::operator new(kPiece));
+      left_ = kPiece;
+    }
+    void* p = next_;
+    next_ += bytes;
+    left_ -= bytes;
+    return p;
+  }
+  void Give(void* p, size_t size) {
+    size_t cls = (size + kStep - 1) / kStep;
+    free_[cls] = new (p) Free{free_[cls]};
+  }
+
+ private:
+  struct Free {
+    Free* next;
+  };
+  Free* free_[kLargest / kStep + 1] = {};
+  char* next_ = nullptr;
+  size_t left_ = 0;
+};
+
+BlockPool& Pool() {
+  static auto* pool = new BlockPool;  // never freed: objects may go after this library's exit code ran
+  return *pool;
+}
+
+}  // namespace
+
+void* Obj::operator new(size_t size) {
+  if (!kPooled || size > BlockPool::kLargest) return ::operator new(size);
+  return Pool().Take(size);
+}
+
+void Obj::operator delete(void* p, size_t size) {
+  if (!kPooled || size > BlockPool::kLargest) return ::operator delete(p);
+  Pool().Give(p, size);
+}
+
 Obj::Obj(std::shared_ptr<HostState> state, Iface own, Iface shared) : hs(std::move(state)), ifaces_{own, shared} {
   ++g_live;
   ++g_byIface[int(iface())];

@@ -227,6 +227,11 @@ class Obj : public IDispatch {
   // rows before those that every entity shares).
   Obj(std::shared_ptr<HostState> hs, Iface own, Iface shared = Iface::_);
 
+  // Host objects come and go by the million in a long import: their memory is kept for the next
+  // ones of the same size instead of going back to the general heap.
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size);
+
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
   ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
   ULONG STDMETHODCALLTYPE Release() override;
