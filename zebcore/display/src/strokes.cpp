@@ -170,7 +170,7 @@ void arc(StrokeState& s, double radius, double start, double sweep, bool clockwi
   chords(s, start, step, chord, m);
 }
 
-// The spec of an arc: clockwise when negative; its magnitude holds the start octant (high nibble)
+// An arc's octant byte: clockwise when negative; its magnitude holds the start octant (high nibble)
 // and the octant count (low nibble), as the format writes -043 for a clockwise arc from octant 4.
 void octantSpec(int spec, int* n, int* k, bool* clockwise) {
   *clockwise = spec < 0;
