@@ -31,7 +31,7 @@ constexpr DISPID kTextHorizontal = 0x10004, kTextOblique = 0x10005, kTextVertica
 
 using Xyz = double[3];
 
-void Put(Obj& o, DISPID id, const double* xyz) { o.points[id] = std::make_shared<Point>(Point{xyz[0], xyz[1], xyz[2]}); }
+void Put(Obj& o, DISPID id, const double* xyz) { o.points[id] = NewPoint(Point{xyz[0], xyz[1], xyz[2]}); }
 Point Got(const Obj& o, DISPID id) {
   auto it = o.points.find(id);
   return it != o.points.end() && it->second ? *it->second : Point{};

@@ -78,7 +78,7 @@ AddIn* HostState::FindAddIn(int id) {
 }
 
 Ref<Vector> HostState::NewVector(const Point& p) {
-  return Make<Vector>(shared_from_this(), std::make_shared<Point>(p));
+  return Make<Vector>(shared_from_this(), NewPoint(p));
 }
 
 // A new request replaces the pending one, whose handler hears a cancel first, so that no handler is
@@ -178,7 +178,7 @@ void HostState::AngularPicture(Document& doc, Entity& dimension) {
   Entry& block = *doc.tables[kBlocks].entries.back();
   block.values[0x5] = Var::Bool(true);  // anonymous
   Ref<Entity> arc = Make<Entity>(shared_from_this(), Iface::IArc, 5, "ARC", Ref<Document>(&doc));
-  arc->points[0x1] = std::make_shared<Point>(c);
+  arc->points[0x1] = NewPoint(c);
   arc->values[0x2] = Var::R8(r);
   arc->values[0x3] = Var::R8(from);
   arc->values[0x4] = Var::R8(to);
@@ -208,7 +208,7 @@ void HostState::FinishInput(Document& doc) {
   if (kind == InputKind::None || pts.size() < PointsNeeded(kind)) return;
   auto set = [](Entity& e, DISPID id, const Point& p) {
     auto& slot = e.points[id];
-    slot = std::make_shared<Point>(p);
+    slot = NewPoint(p);
   };
   switch (kind) {
     case InputKind::Line: {
@@ -469,8 +469,8 @@ bool Host::DrawLine(const Point& from, const Point& to) {
   Document* d = state_->ActiveDoc();
   if (!d) return false;
   Ref<Entity> line = d->AddEntity(Iface::ILine, 0, "LINE");
-  line->points[0x1] = std::make_shared<Point>(from);
-  line->points[0x2] = std::make_shared<Point>(to);
+  line->points[0x1] = NewPoint(from);
+  line->points[0x2] = NewPoint(to);
   return true;
 }
 
@@ -478,8 +478,8 @@ bool Host::DrawDimension(const Point& definition, const Point& text, double rota
   Document* d = state_->ActiveDoc();
   if (!d) return false;
   Ref<Entity> dimension = d->AddEntity(Iface::IDimension, 19, "DIMENSION");
-  dimension->points[0x10002] = std::make_shared<Point>(definition);
-  dimension->points[0x10003] = std::make_shared<Point>(text);
+  dimension->points[0x10002] = NewPoint(definition);
+  dimension->points[0x10003] = NewPoint(text);
   dimension->values[0x10009] = Var::R8(rotation);
   return true;
 }

@@ -53,7 +53,7 @@ Point PointOf(const Obj& o, DISPID id) {
 }
 void SetPoint(Obj& o, DISPID id, const Point& p) {
   auto& slot = o.points[id];
-  if (!slot) slot = std::make_shared<Point>();
+  if (!slot) slot = NewPoint();
   *slot = p;
 }
 double NumberOf(const Obj& o, DISPID id) {

@@ -80,7 +80,7 @@ HRESULT PlainProperty(Obj& self, const Member& m, Args& args, Var& out) {
     auto p = self.points.find(m.dispid);
     if (p != self.points.end() || m.resultIface == Iface::IVector) {
       auto& point = self.points[m.dispid];
-      if (!point) point = std::make_shared<Point>();
+      if (!point) point = NewPoint();
       out.v.vt = VT_DISPATCH;  // the new vector's only reference
       out.v.pdispVal = new Vector(self.hs, point);
       return S_OK;
@@ -94,7 +94,7 @@ HRESULT PlainProperty(Obj& self, const Member& m, Args& args, Var& out) {
     if (value.vt == VT_DISPATCH) {
       if (auto* vec = As<Vector>(value.pdispVal)) {  // a point is copied, never shared
         auto& point = self.points[m.dispid];
-        if (!point) point = std::make_shared<Point>();
+        if (!point) point = NewPoint();
         *point = *vec->p;
         return S_OK;
       }
@@ -203,15 +203,18 @@ BlockPool& Pool() {
 
 }  // namespace
 
-void* Obj::operator new(size_t size) {
+void* TakeBlock(size_t size) {
   if (!kPooled || size > BlockPool::kLargest) return ::operator new(size);
   return Pool().Take(size);
 }
 
-void Obj::operator delete(void* p, size_t size) {
+void GiveBlock(void* p, size_t size) {
   if (!kPooled || size > BlockPool::kLargest) return ::operator delete(p);
   Pool().Give(p, size);
 }
+
+void* Obj::operator new(size_t size) { return TakeBlock(size); }
+void Obj::operator delete(void* p, size_t size) { GiveBlock(p, size); }
 
 Obj::Obj(std::shared_ptr<HostState> state, Iface own, Iface shared) : hs(std::move(state)), ifaces_{own, shared} {
   ++g_live;

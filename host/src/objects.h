@@ -260,6 +260,29 @@ class Obj : public IDispatch {
   ULONG refs_ = 1;
 };
 
+// Blocks kept by size for the host's many small objects (see Obj::operator new).
+void* TakeBlock(size_t size);
+void GiveBlock(void* p, size_t size);
+
+template <class T>
+struct BlockAllocator {
+  using value_type = T;
+  BlockAllocator() = default;
+  template <class U>
+  BlockAllocator(const BlockAllocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(TakeBlock(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) { GiveBlock(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const BlockAllocator<U>&) const {
+    return true;
+  }
+};
+
+// A point that vectors can be bound to.
+inline std::shared_ptr<Point> NewPoint(const Point& p = {}) {
+  return std::allocate_shared<Point>(BlockAllocator<Point>(), p);
+}
+
 template <class T, class... A>
 Ref<T> Make(A&&... a) {
   return Ref<T>::Adopt(new T(std::forward<A>(a)...));
