@@ -16,11 +16,40 @@ const EntityLayout* heldLayout(int type) {
   return layout != nullptr && layout->held ? layout : nullptr;
 }
 
+// A row's presence rule joined with its kind, decided once: a rule on a kind that holds no number
+// reads that number as 0, so it comes out the same for every record.
+enum class RowTest : uint8_t {
+  Keep, Clear, On, From10, NotZeroReal, NotZeroShort, NotZeroUShort, NotOneReal, NotOneShort, NotOneUShort,
+  Normal, TextNotEmpty, XYNotZero, LengthNotZero, NotMinusOneReal, NotMinusOneShort, NotMinusOneUShort,
+};
+
+RowTest rowTest(const EntityField& f) {
+  const int k = f.kind == FieldKind::Real || f.kind == FieldKind::Angle ? 0
+                : f.kind == FieldKind::Short                              ? 1
+                : f.kind == FieldKind::UShort                             ? 2
+                                                                          : -1;
+  auto byKind = [k](RowTest real, RowTest otherwise) {
+    return k < 0 ? otherwise : static_cast<RowTest>(static_cast<int>(real) + k);
+  };
+  switch (f.presence) {
+    case PresenceRule::Keep: case PresenceRule::Custom: return RowTest::Keep;
+    case PresenceRule::NotZero: return byKind(RowTest::NotZeroReal, RowTest::Clear);  // 0 != 0
+    case PresenceRule::NotOne: return byKind(RowTest::NotOneReal, RowTest::On);       // 0 != 1
+    case PresenceRule::Normal: return RowTest::Normal;
+    case PresenceRule::TextNotEmpty: return RowTest::TextNotEmpty;
+    case PresenceRule::XYNotZero: return RowTest::XYNotZero;
+    case PresenceRule::LengthNotZero: return RowTest::LengthNotZero;
+    case PresenceRule::NotMinusOneFrom10: return byKind(RowTest::NotMinusOneReal, RowTest::From10);  // 0 != -1
+    default: return RowTest::Clear;
+  }
+}
+
 // The rows of each held type that the presence rules and the text walks visit, gathered once:
 // every entity read or freed visits them, and most rows have neither a bit nor text.
 struct TypeRows {
   const EntityLayout* layout = nullptr;
   const EntityField** bitRows = nullptr;  // the rows with an optional bit, in layout order
+  RowTest* bitTests = nullptr;            // each one's test
   int bitCount = 0;
   uint16_t* textOffsets = nullptr;  // body offsets of the Text rows, in layout order
   int textCount = 0;
@@ -36,10 +65,14 @@ struct TypeRows {
       TypeRows& r = all[t];
       r.layout = layout;
       r.bitRows = new const EntityField*[static_cast<std::size_t>(layout->fieldCount) + 1];
+      r.bitTests = new RowTest[static_cast<std::size_t>(layout->fieldCount) + 1];
       r.textOffsets = new uint16_t[static_cast<std::size_t>(layout->fieldCount) + 1];
       for (int i = 0; i < layout->fieldCount; ++i) {
         const EntityField& f = layout->fields[i];
-        if (f.bit != 0) r.bitRows[r.bitCount++] = &f;
+        if (f.bit != 0) {
+          r.bitTests[r.bitCount] = rowTest(f);
+          r.bitRows[r.bitCount++] = &f;
+        }
         if (f.kind == FieldKind::Text) r.textOffsets[r.textCount++] = f.offset;
       }
     }
@@ -51,16 +84,6 @@ struct TypeRows {
 template <typename T>
 T& at(EntityRecord* record, const EntityField& f) {
   return *static_cast<T*>(zeb_EntityFieldAddress(record, &f));
-}
-
-// A scalar field's value as a double.
-double scalar(EntityRecord* record, const EntityField& f) {
-  switch (f.kind) {
-    case FieldKind::Real: case FieldKind::Angle: return at<double>(record, f);
-    case FieldKind::Short: return at<int16_t>(record, f);
-    case FieldKind::UShort: return at<uint16_t>(record, f);
-    default: return 0;
-  }
 }
 
 template <typename Fn>
@@ -85,23 +108,29 @@ void applyRowRules(const TypeRows* rows, EntityRecord* r, int release) {
       setFlag(r->OptionalBits, f.bit, false);  // the field does not exist in this release
       continue;
     }
-    if (f.presence == PresenceRule::Keep || f.presence == PresenceRule::Custom) continue;
     bool on = false;
-    {
-      switch (f.presence) {
-        case PresenceRule::NotZero: on = scalar(r, f) != 0; break;
-        case PresenceRule::NotOne: on = scalar(r, f) != 1; break;
-        case PresenceRule::Normal: on = normalSet(at<Vec3>(r, f), release); break;
-        case PresenceRule::TextNotEmpty: on = at<char*>(r, f) != nullptr && at<char*>(r, f)[0] != '\0'; break;
-        case PresenceRule::XYNotZero: on = at<Vec3>(r, f).x != 0 || at<Vec3>(r, f).y != 0; break;
-        case PresenceRule::LengthNotZero: {
-          const Vec3& p = at<Vec3>(r, f);
-          on = p.x != 0 || p.y != 0 || p.z != 0;
-          break;
-        }
-        case PresenceRule::NotMinusOneFrom10: on = release >= 10 && scalar(r, f) != -1; break;
-        default: on = false; break;  // Clear
+    switch (rows->bitTests[i]) {
+      case RowTest::Keep: continue;
+      case RowTest::Clear: on = false; break;
+      case RowTest::On: on = true; break;
+      case RowTest::From10: on = release >= 10; break;
+      case RowTest::NotZeroReal: on = at<double>(r, f) != 0; break;
+      case RowTest::NotZeroShort: on = at<int16_t>(r, f) != 0; break;
+      case RowTest::NotZeroUShort: on = at<uint16_t>(r, f) != 0; break;
+      case RowTest::NotOneReal: on = at<double>(r, f) != 1; break;
+      case RowTest::NotOneShort: on = at<int16_t>(r, f) != 1; break;
+      case RowTest::NotOneUShort: on = at<uint16_t>(r, f) != 1; break;
+      case RowTest::Normal: on = normalSet(at<Vec3>(r, f), release); break;
+      case RowTest::TextNotEmpty: on = at<char*>(r, f) != nullptr && at<char*>(r, f)[0] != '\0'; break;
+      case RowTest::XYNotZero: on = at<Vec3>(r, f).x != 0 || at<Vec3>(r, f).y != 0; break;
+      case RowTest::LengthNotZero: {
+        const Vec3& p = at<Vec3>(r, f);
+        on = p.x != 0 || p.y != 0 || p.z != 0;
+        break;
       }
+      case RowTest::NotMinusOneReal: on = release >= 10 && at<double>(r, f) != -1; break;
+      case RowTest::NotMinusOneShort: on = release >= 10 && at<int16_t>(r, f) != -1; break;
+      case RowTest::NotMinusOneUShort: on = release >= 10; break;  // never -1
     }
     setFlag(r->OptionalBits, f.bit, on);
   }
