@@ -75,3 +75,22 @@ function(zeb_tests name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "ZEB_FIXTURES=${ZEB_FIXTURES}")
 endfunction()
+
+# A library the host loads (an add-in or a control): no "lib" prefix, only the entries its exports.txt
+# lists, and tests that run it in the simulated host, told its path as the macro of its name in capitals.
+function(zeb_host_module name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;TESTS;TEST_LIBS;TEST_INCLUDES;TEST_DEPENDS;TEST_DEFINES" ${ARGN})
+  zeb_shared_library(${name}
+    SOURCES ${A_SOURCES}
+    EXPORTS ${CMAKE_CURRENT_SOURCE_DIR}/exports.txt
+    LIBS ${A_LIBS} addin_framework)
+  set_target_properties(${name} PROPERTIES PREFIX "")
+  file(GLOB tests CONFIGURE_DEPENDS ${A_TESTS})
+  if(tests)
+    zeb_tests(${name}_tests SOURCES ${tests} LIBS ${A_TEST_LIBS} host addin_framework ${CMAKE_DL_LIBS}
+      INCLUDES ${ZEB_ROOT}/host/tests ${ZEB_ROOT}/platform/ole/tests ${A_TEST_INCLUDES})
+    add_dependencies(${name}_tests ${name} ${A_TEST_DEPENDS})
+    string(TOUPPER ${name} path_macro)
+    target_compile_definitions(${name}_tests PRIVATE ${path_macro}="$<TARGET_FILE:${name}>" ${A_TEST_DEFINES})
+  endif()
+endfunction()
