@@ -184,7 +184,6 @@ void zebv_ForgetTableFacts();
 int32_t zebv_TableEntries(DrawingDatabase* db, int32_t table);
 int32_t zebv_BlockFlags(DrawingDatabase* db, int32_t block);
 int32_t zebv_BlockRange(DrawingDatabase* db, int32_t block, int32_t* start, int32_t* end);
-int32_t zebv_SetLayerShown(DrawingDatabase* db, int32_t layer, int32_t shown);
 int32_t zebv_SetBlockShown(DrawingDatabase* db, int32_t block, int32_t value);
 void zebv_ToggleLayerShown(DrawingDatabase* db, int32_t layer);
 int32_t zebv_EnterInsert(DisplayContext* c, EntityCursor* cursor, const EntityRecord* insert);

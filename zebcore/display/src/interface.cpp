@@ -634,7 +634,7 @@ ZEB_API int32_t ZEBV_GetLayerStatus(Grip* grip, int32_t layer) {
 
 ZEB_API int32_t ZEBV_SetLayerStatus(Grip* grip, int32_t layer, int32_t shown) {
   DrawingDatabase* db = tableEntry(grip, kLayerTable, layer);
-  return db ? zebv_SetLayerShown(db, layer, shown) : 0;
+  return db ? zeb_SetLayerShown(db, layer, shown) : 0;
 }
 
 ZEB_API int32_t ZEBV_GetBlockStatus(Grip* grip, int32_t block) {

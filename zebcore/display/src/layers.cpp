@@ -1,5 +1,5 @@
-// The drawing-wide shown flags the display keeps beside the LAYER, STYLE and BLOCK tables: set from
-// each record as it is read, changed by clients through the display.
+// The drawing-wide shown flags beside the LAYER table: the drawing sets them from each record as it is
+// read or changed, clients change them through the display.
 #include <cstring>
 
 #include "cursor.h"
@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int32_t kFieldLayerColor = 1001, kFieldLayerFlags = 1004;
-
 // The entries a table's side array holds, none when there is no array.
 int32_t heldEntries(DrawingDatabase* db, int32_t tableId) {
   const TableKindDef* kind = zeb_TableKind(tableId);
@@ -19,33 +17,6 @@ int32_t heldEntries(DrawingDatabase* db, int32_t tableId) {
 }
 
 }  // namespace
-
-void zebv_UpdateRecordFlags(DrawingDatabase* db, int32_t tableId, int32_t index) {
-  if (db == nullptr || index < 0 || index >= heldEntries(db, tableId)) return;
-  switch (tableId) {
-    case kLayerTable: {
-      if (db->layerShown == nullptr) return;
-      // A negative colour marks a layer that is off; flag 1 a frozen one.
-      const int32_t color = zebv_TableShort(db, kFieldLayerColor, index, 7);
-      const bool frozen = (zebv_TableByte(db, kFieldLayerFlags, index) & 1) != 0;
-      db->layerShown[index] = color >= 0 && !frozen ? 1 : 0;
-      break;
-    }
-    case kStyleTable:
-      if (db->styleLoaded) db->styleLoaded[index] = 0;
-      break;
-    case kBlockTable:
-      if (db->blockShown) db->blockShown[index] = 1;
-      break;
-    default: break;
-  }
-}
-
-void zebv_UpdateTableFlags(DrawingDatabase* db, int32_t tableId) {
-  if (db == nullptr || (tableId != kLayerTable && tableId != kStyleTable && tableId != kBlockTable)) return;
-  const int32_t count = zeb_TableCount(db, tableId);
-  for (int32_t i = 0; i < count; ++i) zebv_UpdateRecordFlags(db, tableId, i);
-}
 
 void zebv_ToggleLayerShown(DrawingDatabase* db, int32_t layer) {
   if (db == nullptr || db->layerShown == nullptr || layer < 0 || layer >= heldEntries(db, kLayerTable)) return;

@@ -265,13 +265,6 @@ int32_t zebv_ResolveLinetype(EntityCursor* cursor, int32_t layer, int32_t t) {
   return zebv_LayerLinetype(cursor->database, layer);
 }
 
-int32_t zebv_SetLayerShown(DrawingDatabase* db, int32_t layer, int32_t shown) {
-  if (!db || !db->layerShown || layer < 0 || layer >= zeb_TableCount(db, kLayerTable)) return 0;
-  if ((db->layerShown[layer] != 0) == (shown != 0)) return 0;
-  db->layerShown[layer] = db->layerShown[layer] ? 0 : 1;
-  return 1;
-}
-
 int32_t zebv_SetBlockShown(DrawingDatabase* db, int32_t block, int32_t value) {
   if (!db || !db->blockShown || block < 0 || block >= zeb_TableCount(db, kBlockTable)) return 0;
   if (db->blockShown[block] == static_cast<unsigned char>(value)) return 0;

@@ -109,7 +109,7 @@ int32_t zebv_CopyLayerEntry(DrawingDatabase* source, int32_t si, DrawingDatabase
   if (!ensureEntry(target, kLayerTable, key, ti)) return 0;
   copyField(source, si, target, *ti, kFieldLayerFlags);
   copyField(source, si, target, *ti, kFieldLayerColor);
-  zebv_SetLayerShown(target, *ti, !zebv_LayerHidden(source, si));
+  zeb_SetLayerShown(target, *ti, !zebv_LayerHidden(source, si));
   if (linetype >= 0) zeb_AccessTableShort(2, target, kFieldLayerLinetype, *ti, &linetype);
   return 1;
 }

@@ -42,5 +42,5 @@ int32_t zeb_TableShort(int32_t dir, Grip* grip, int32_t fieldId, int32_t index, 
 int32_t zeb_TableByte(int32_t dir, Grip* grip, int32_t fieldId, int32_t index, int8_t* value);
 int32_t zeb_TableString(int32_t dir, Grip* grip, int32_t fieldId, int32_t index, char* text);
 
-// Tells the display whether a layer is shown: not frozen and colour >= 0.
+// Keeps the layer's shown flag, which the display reads, in step with its record: not frozen and colour >= 0.
 void zeb_UpdateLayerShown(Grip* grip, int32_t layer, int32_t color, int32_t frozen);

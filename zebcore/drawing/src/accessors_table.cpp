@@ -5,7 +5,6 @@
 #include "accessors.h"
 #include "accessors_kinds.h"
 #include "database.h"
-#include "display.h"
 #include "errors.h"
 #include "grip.h"
 #include "table_fields.h"
@@ -316,8 +315,8 @@ ZEB_API int32_t ZEB_SetDimCLRD(Grip* grip, int32_t index, int32_t color) { retur
 ZEB_API int32_t ZEB_SetDimCLRE(Grip* grip, int32_t index, int32_t color) { return setColor(grip, 1724, index, color, 0, 256); }
 ZEB_API int32_t ZEB_SetDimCLRT(Grip* grip, int32_t index, int32_t color) { return setColor(grip, 1725, index, color, 0, 256); }
 
-// ---- The display's view of layers ----
+// ---- The shown flags the display reads ----
 
 void zeb_UpdateLayerShown(Grip* grip, int32_t layer, int32_t color, int32_t frozen) {
-  if (DrawingDatabase* db = zeb_DatabaseOfGrip(grip)) zebv_SetLayerShown(db, layer, !frozen && color >= 0);
+  if (DrawingDatabase* db = zeb_DatabaseOfGrip(grip)) zeb_SetLayerShown(db, layer, !frozen && color >= 0);
 }

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int32_t kStreamWriteMode = 0x55;
 constexpr int32_t kStreamReadMode = 0x42;
+constexpr int32_t kFieldLayerColor = 1001, kFieldLayerFlags = 1004;
 
 struct VersionEntry {
   int16_t release;
@@ -492,6 +493,42 @@ void zeb_FreeTableExtras(DrawingDatabase* db, int32_t tableId) {
     db->blockOffsets = nullptr;
   }
   extrasCountOf(db, tableId) = 0;
+}
+
+void zeb_RefreshRecordExtras(DrawingDatabase* db, int32_t tableId, int32_t index) {
+  if (db == nullptr || !zeb_TableKind(tableId) || index < 0 || index >= extrasCountOf(db, tableId)) return;
+  switch (tableId) {
+    case kLayerTable: {
+      if (db->layerShown == nullptr) return;
+      // A negative colour marks a layer that is off; flag 1 a frozen one.
+      int32_t color = 0;
+      if (!zeb_Delivered(zeb_AccessTableShort(kRead, db, kFieldLayerColor, index, &color))) color = 7;
+      int8_t flags = 0;
+      if (!zeb_Delivered(zeb_AccessTableByte(kRead, db, kFieldLayerFlags, index, &flags))) flags = 0;
+      db->layerShown[index] = color >= 0 && (flags & 1) == 0 ? 1 : 0;
+      break;
+    }
+    case kStyleTable:
+      if (db->styleLoaded) db->styleLoaded[index] = 0;
+      break;
+    case kBlockTable:
+      if (db->blockShown) db->blockShown[index] = 1;
+      break;
+    default: break;
+  }
+}
+
+void zeb_RefreshTableExtras(DrawingDatabase* db, int32_t tableId) {
+  if (db == nullptr || (tableId != kLayerTable && tableId != kStyleTable && tableId != kBlockTable)) return;
+  const int32_t count = zeb_TableCount(db, tableId);
+  for (int32_t i = 0; i < count; ++i) zeb_RefreshRecordExtras(db, tableId, i);
+}
+
+int32_t zeb_SetLayerShown(DrawingDatabase* db, int32_t layer, int32_t shown) {
+  if (!db || !db->layerShown || layer < 0 || layer >= zeb_TableCount(db, kLayerTable)) return 0;
+  if ((db->layerShown[layer] != 0) == (shown != 0)) return 0;
+  db->layerShown[layer] = db->layerShown[layer] ? 0 : 1;
+  return 1;
 }
 
 int32_t zeb_SizeTableWindow(DrawingDatabase* db, int32_t tableId, int32_t n) {

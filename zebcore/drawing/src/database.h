@@ -195,10 +195,12 @@ int32_t zeb_DwgTableRecordSize(int32_t tableId, int32_t release);
 // Marks resident and empty every table that a release adds over a lower one.
 void zeb_AddReleaseTables(DrawingDatabase* db, int32_t fromRelease, int32_t toRelease);
 
-// The display's side arrays follow every table record read or added (layer shown, style font not yet
-// loaded, block shown); the table readers call these once a table is in memory.
-void zebv_UpdateRecordFlags(DrawingDatabase* db, int32_t tableId, int32_t index);
-void zebv_UpdateTableFlags(DrawingDatabase* db, int32_t tableId);
+// The side arrays the display reads follow every table record read or added (layer shown, style font
+// not yet loaded, block shown); the table readers call these once a table is in memory.
+void zeb_RefreshRecordExtras(DrawingDatabase* db, int32_t tableId, int32_t index);
+void zeb_RefreshTableExtras(DrawingDatabase* db, int32_t tableId);
+// Shows or hides a layer; answers 1 when its flag changed.
+int32_t zeb_SetLayerShown(DrawingDatabase* db, int32_t layer, int32_t shown);
 
 // The table's entry count (from its count variable), and setting it.
 int32_t zeb_TableCount(DrawingDatabase* db, int32_t tableId);

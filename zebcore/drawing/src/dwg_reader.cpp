@@ -280,7 +280,7 @@ int32_t loadTable(DrawingDatabase* db, int32_t tableId) {
     table->state = kTableWindowed;
     table->windowFirst = -1;
   }
-  zebv_UpdateTableFlags(db, tableId);
+  zeb_RefreshTableExtras(db, tableId);
   return 1;
 }
 

@@ -420,7 +420,7 @@ bool readTableEntries(DxfGroups* g, DrawingDatabase* db, int32_t tableId, const 
   }
   zeb_SetTableCount(db, tableId, index);
   zeb_TableDescriptorOf(db, tableId)->state = kTableResident;
-  zebv_UpdateTableFlags(db, tableId);
+  zeb_RefreshTableExtras(db, tableId);
   return ok;
 }
 
