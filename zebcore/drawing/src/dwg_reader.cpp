@@ -407,8 +407,6 @@ std::size_t fieldBytes(FieldKind kind) {
 }
 
 void readBody(View& v, int type, EntityRecord* r, int32_t release) {
-  const uint16_t opt = r->OptionalBits;
-  const bool flat = (r->EntityFlags & kFlagElevation) != 0;
   const double elevation = r->Elevation;
   // Only a VIEWPORT is read on when its record is too short; it keeps defaults for what it lacks.
   const bool viewport = type == kEntityViewport;
@@ -420,57 +418,22 @@ void readBody(View& v, int type, EntityRecord* r, int32_t release) {
     const EntityField& f = *fields[i];
     if (f.fromRelease > release) continue;
     void* p = zeb_EntityFieldAddress(r, &f);
-    auto point = [p]() -> Vec3& { return *static_cast<Vec3*>(p); };
-    const bool bitSet = f.bit != 0 && (opt & f.bit) != 0;
-    const bool present = f.bit == 0 || bitSet;
-    switch (f.dwgCodec) {
-      case DwgFieldCodec::None: break;
-      case DwgFieldCodec::XY:
-        if (present) point() = v.xy(elevation);
-        break;
-      case DwgFieldCodec::XYZ:
-      case DwgFieldCodec::Vector:
-        if (present) point() = v.xyz();
-        break;
-      case DwgFieldCodec::XYFlatZ: {
-        const bool z = release >= 10 ? !flat : (type == kEntity3dLine && f.aux != 0 && (opt & f.aux) != 0);
-        point() = v.xy(elevation);
-        if (z) point().z = v.get<double>();
-        break;
+    const DwgStoredField stored = zeb_DwgStored(type, f, r->OptionalBits, r->EntityFlags, release);
+    if (stored.stored) {
+      switch (f.dwgCodec) {
+        case DwgFieldCodec::None: break;
+        case DwgFieldCodec::Real: *static_cast<double*>(p) = v.get<double>(); break;
+        case DwgFieldCodec::Byte: storeNumber(r, f, v.get<uint8_t>()); break;
+        case DwgFieldCodec::Short: storeNumber(r, f, v.get<int16_t>()); break;
+        case DwgFieldCodec::String:
+        case DwgFieldCodec::AttdefString: *static_cast<char**>(p) = readString(v, f.aux); break;
+        default: {  // a point or a vector
+          Vec3& point = *static_cast<Vec3*>(p);
+          point = v.xy(elevation);
+          if (stored.z) point.z = v.get<double>();
+          break;
+        }
       }
-      case DwgFieldCodec::XYOptZ:
-        point() = v.xy(elevation);
-        if (opt & f.aux) point().z = v.get<double>();
-        break;
-      case DwgFieldCodec::XYZFrom10:
-        if (!present) break;
-        point() = v.xy(elevation);
-        if (release >= 10) point().z = v.get<double>();
-        break;
-      case DwgFieldCodec::XYUnlessBit:
-        if (!(opt & f.aux)) point() = v.xy(elevation);
-        break;
-      case DwgFieldCodec::FaceZ: {
-        const bool z = release >= 10 ? !flat : (opt & f.aux) != 0;
-        point() = v.xy(elevation);
-        if (z) point().z = v.get<double>();
-        break;
-      }
-      case DwgFieldCodec::Real:
-        if (present) *static_cast<double*>(p) = v.get<double>();
-        break;
-      case DwgFieldCodec::Byte:
-        if (present) storeNumber(r, f, v.get<uint8_t>());
-        break;
-      case DwgFieldCodec::Short:
-        if (present) storeNumber(r, f, v.get<int16_t>());
-        break;
-      case DwgFieldCodec::AttdefString:
-        if (type != kEntityAttdef) break;
-        [[fallthrough]];
-      case DwgFieldCodec::String:
-        if (present) *static_cast<char**>(p) = readString(v, f.aux);
-        break;
     }
     if (viewport && v.over) {
       const auto offset = static_cast<const unsigned char*>(p) - reinterpret_cast<const unsigned char*>(&r->body);
@@ -672,6 +635,33 @@ const EntityField* const* zeb_DwgBodyFields(int32_t type, int32_t* count) {
   const bool known = type >= 0 && type < kEntityTypeCount;
   *count = known ? bodyOrder().count[static_cast<std::size_t>(type)] : 0;
   return known ? bodyOrder().fields[static_cast<std::size_t>(type)].data() : nullptr;
+}
+
+DwgStoredField zeb_DwgStored(int32_t type, const EntityField& f, uint16_t opt, uint16_t entityFlags,
+                             int32_t release) {
+  if (f.fromRelease > release) return {false, false};
+  const bool present = f.bit == 0 || (opt & f.bit) != 0;
+  const bool flat = (entityFlags & kFlagElevation) != 0;
+  // The bit the row's aux names: below release 10 whether a corner's z is there (of LINE rows, only
+  // a 3DLINE's), or that a point is absent.
+  const bool auxSet = (opt & f.aux) != 0;
+  switch (f.dwgCodec) {
+    case DwgFieldCodec::None: return {false, false};
+    case DwgFieldCodec::XY: return {present, false};
+    case DwgFieldCodec::XYZ:
+    case DwgFieldCodec::Vector: return {present, true};
+    case DwgFieldCodec::XYFlatZ: return {true, release >= 10 ? !flat : type == kEntity3dLine && auxSet};
+    case DwgFieldCodec::XYOptZ: return {true, auxSet};
+    case DwgFieldCodec::XYZFrom10: return {present, release >= 10};
+    case DwgFieldCodec::XYUnlessBit: return {!auxSet, false};
+    case DwgFieldCodec::FaceZ: return {true, release >= 10 ? !flat : auxSet};
+    case DwgFieldCodec::AttdefString: return {present && type == kEntityAttdef, false};
+    case DwgFieldCodec::Real:
+    case DwgFieldCodec::Byte:
+    case DwgFieldCodec::Short:
+    case DwgFieldCodec::String: return {present, false};
+  }
+  return {false, false};
 }
 
 bool zeb_DwgFlatZType(int32_t type) {

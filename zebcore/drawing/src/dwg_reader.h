@@ -36,5 +36,15 @@ const unsigned char* zeb_DwgTableSentinel(int32_t tableId);
 // The fields of a type's DWG record body in file order (count 0 for types without a body); the
 // writer encodes what the reader decodes from the same rows.
 const EntityField* const* zeb_DwgBodyFields(int32_t type, int32_t* count);
+
+// What a record body holds of one field row, decided from the record's bits alone so that the reader
+// and the writer lay the body out alike: whether the field is there at all, and for a point whether
+// its z follows its x and y.
+struct DwgStoredField {
+  bool stored;
+  bool z;
+};
+DwgStoredField zeb_DwgStored(int32_t type, const EntityField& field, uint16_t optionalBits, uint16_t entityFlags,
+                             int32_t release);
 // Types whose z values come from the flags (bit 0x04: all z are 0) from release 10 on.
 bool zeb_DwgFlatZType(int32_t type);

@@ -131,61 +131,27 @@ int32_t numberOf(EntityRecord* r, const EntityField& f) {
 
 // The body as the reader decodes it, field row by field row.
 void putBody(Out& o, int type, EntityRecord* r, int32_t release) {
-  const uint16_t opt = r->OptionalBits;
-  const bool flat = (r->EntityFlags & kFlagElevation) != 0;
   int32_t count = 0;
   const EntityField* const* fields = zeb_DwgBodyFields(type, &count);
   for (int32_t i = 0; i < count; ++i) {
     const EntityField& f = *fields[i];
-    if (f.fromRelease > release) continue;
-    void* p = zeb_EntityFieldAddress(r, &f);
-    Vec3 point{};
-    if (f.kind == FieldKind::Point || f.kind == FieldKind::Normal) std::memcpy(&point, p, sizeof point);
-    const bool present = f.bit == 0 || (opt & f.bit) != 0;
+    const DwgStoredField stored = zeb_DwgStored(type, f, r->OptionalBits, r->EntityFlags, release);
+    if (!stored.stored) continue;
+    const void* p = zeb_EntityFieldAddress(r, &f);
     switch (f.dwgCodec) {
       case DwgFieldCodec::None: break;
-      case DwgFieldCodec::XY:
-        if (present) o.xy(point);
-        break;
-      case DwgFieldCodec::XYZ:
-      case DwgFieldCodec::Vector:
-        if (present) o.xyz(point);
-        break;
-      case DwgFieldCodec::XYFlatZ:
-        o.xy(point);
-        if (release >= 10 ? !flat : (type == kEntity3dLine && f.aux != 0 && (opt & f.aux) != 0)) o.put(point.z);
-        break;
-      case DwgFieldCodec::XYOptZ:
-        o.xy(point);
-        if (opt & f.aux) o.put(point.z);
-        break;
-      case DwgFieldCodec::XYZFrom10:
-        if (!present) break;
-        o.xy(point);
-        if (release >= 10) o.put(point.z);
-        break;
-      case DwgFieldCodec::XYUnlessBit:
-        if (!(opt & f.aux)) o.xy(point);
-        break;
-      case DwgFieldCodec::FaceZ:
-        o.xy(point);
-        if (release >= 10 ? !flat : (opt & f.aux) != 0) o.put(point.z);
-        break;
-      case DwgFieldCodec::Real:
-        if (present) o.put(*static_cast<const double*>(p));
-        break;
-      case DwgFieldCodec::Byte:
-        if (present) o.put(static_cast<uint8_t>(numberOf(r, f)));
-        break;
-      case DwgFieldCodec::Short:
-        if (present) o.put(static_cast<int16_t>(numberOf(r, f)));
-        break;
-      case DwgFieldCodec::AttdefString:
-        if (type != kEntityAttdef) break;
-        [[fallthrough]];
+      case DwgFieldCodec::Real: o.put(*static_cast<const double*>(p)); break;
+      case DwgFieldCodec::Byte: o.put(static_cast<uint8_t>(numberOf(r, f))); break;
+      case DwgFieldCodec::Short: o.put(static_cast<int16_t>(numberOf(r, f))); break;
       case DwgFieldCodec::String:
-        if (present) putString(o, *static_cast<char* const*>(p));
+      case DwgFieldCodec::AttdefString: putString(o, *static_cast<char* const*>(p)); break;
+      default: {  // a point or a vector
+        Vec3 point;
+        std::memcpy(&point, p, sizeof point);
+        o.xy(point);
+        if (stored.z) o.put(point.z);
         break;
+      }
     }
   }
 }
