@@ -38,9 +38,7 @@ Point Got(const Obj& o, DISPID id) {
 }
 double Real(const Obj& o, DISPID id) {
   auto it = o.values.find(id);
-  if (it == o.values.end()) return 0;
-  Var r;
-  return SUCCEEDED(VariantChangeType(&r.v, &it->second.v, 0, VT_R8)) ? r.v.dblVal : 0;
+  return it == o.values.end() ? 0 : it->second.Real();
 }
 bool Flag(const Obj& o, DISPID id) {
   auto it = o.values.find(id);
@@ -292,7 +290,10 @@ bool ReadEntities(const std::shared_ptr<HostState>& hs, Grip* iterator, Document
     char layer[257] = {};
     if (ZEB_GetEntityLayerName(g.g, layer) && layer[0]) e->values[kLayer] = Var::Object(LayerNamed(hs, doc, layer));
     if (type == zVertex) {
-      polyline->vertices.push_back(e);
+      VertexRecord v{Got(*e, 0x1), Real(*e, 0x4), {}, nullptr, SHORT(Real(*e, kColor))};
+      if (auto it = e->values.find(kLayer); it != e->values.end() && it->second.v.vt == VT_DISPATCH)
+        v.layer = Ref<Entry>(As<Entry>(it->second.v.pdispVal));
+      polyline->vertices.push_back(std::move(v));
       continue;
     }
     polyline = type == zPolyline ? e : Ref<Entity>();
@@ -346,17 +347,24 @@ bool NameBlock(const Entity& e, Grip* g, const BlockNames& names) {
   return true;
 }
 
-bool WriteEntity(Grip* drawing, Grip* target, const Entity& e, const Kind& k, const BlockNames& names,
-                 std::string* error) {
+// A new engine entity of kind k, its fields set by fill, with its colour and layer, written to target.
+template <class Fill>
+bool WriteNew(Grip* drawing, Grip* target, const Kind& k, int colour, const std::string& layer, Fill fill,
+              std::string* error) {
   Held g{ZEB_NewEntity(drawing, k.engine), ZEB_ReleaseGrip};
-  bool ok = g.g && k.write(e, g.g) && NameBlock(e, g.g, names);
-  int colour = int(Real(e, kColor));
+  bool ok = g.g && fill(g.g);
   ok = ok && (colour == 256 || ZEB_SetEntityColor(g.g, colour) == 1);
-  std::string layer = LayerOf(e);
   ok = ok && (layer.empty() || ZEB_SetEntityLayerName(g.g, layer.c_str()) == 1);
   ok = ok && ZEB_WriteEntity(target, g.g) == 1;
   if (!ok) *error = EngineError((std::string("cannot write the ") + k.name).c_str(), g.g);
   return ok;
+}
+
+bool WriteEntity(Grip* drawing, Grip* target, const Entity& e, const Kind& k, const BlockNames& names,
+                 std::string* error) {
+  return WriteNew(
+      drawing, target, k, int(Real(e, kColor)), LayerOf(e),
+      [&](Grip* g) { return k.write(e, g) && NameBlock(e, g, names); }, error);
 }
 
 // An entity with what follows it: a polyline's vertices and their end.
@@ -365,8 +373,11 @@ bool WriteWithFollowers(Grip* drawing, Grip* target, const Entity& e, const Bloc
   if (!k) return true;  // kinds the file does not carry here are passed over
   if (!WriteEntity(drawing, target, e, *k, names, error)) return false;
   if (e.type != KindOfEngine(zPolyline)->type) return true;
-  for (const auto& v : e.vertices)
-    if (!WriteEntity(drawing, target, *v, *KindOfEngine(zVertex), names, error)) return false;
+  for (const auto& v : e.vertices) {
+    auto fill = [&](Grip* g) { return SetP(ZEB_SetVertexPoint, g, v.location) && ZEB_SetVertexBulge(g, v.bulge) == 1; };
+    if (!WriteNew(drawing, target, *KindOfEngine(zVertex), v.color, v.layer ? v.layer->name() : "", fill, error))
+      return false;
+  }
   Held end{ZEB_NewEntity(drawing, zSeqend), ZEB_ReleaseGrip};
   if (end.g && ZEB_WriteEntity(target, end.g) == 1) return true;
   *error = EngineError("cannot end a polyline", end.g);
@@ -491,7 +502,7 @@ void AddEntities(const Document& doc, const std::vector<Ref<Entity>>& items, con
         for (DISPID n = 1; n <= 4; ++n) b.Add(at.Apply(Got(*e, n)));
         break;
       case zPolyline:
-        for (const auto& v : e->vertices) b.Add(at.Apply(Got(*v, 0x1)));
+        for (const auto& v : e->vertices) b.Add(at.Apply(v.location));
         break;
       case zCircle: AddArc(b, at, Got(*e, 0x1), Real(*e, 0x2), 0, turn); break;
       case zArc: {

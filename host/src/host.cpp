@@ -78,7 +78,7 @@ AddIn* HostState::FindAddIn(int id) {
 }
 
 Ref<Vector> HostState::NewVector(const Point& p) {
-  return Make<Vector>(shared_from_this(), NewPoint(p));
+  return Make<Vector>(shared_from_this(), p);
 }
 
 // A new request replaces the pending one, whose handler hears a cancel first, so that no handler is

@@ -39,10 +39,7 @@ Document* DocOf(Obj& self) {
   Document* doc = DocOf(self);                             \
   if (!doc || doc->closed) return DISP_E_EXCEPTION;
 
-double Number(const Var& v) {
-  Var r;
-  return SUCCEEDED(VariantChangeType(&r.v, &v.v, 0, VT_R8)) ? r.v.dblVal : 0;
-}
+double Number(const Var& v) { return v.Real(); }
 LONG Whole(const Var& v) { return v.v.vt == VT_I4 ? v.v.lVal : v.v.vt == VT_I2 ? v.v.iVal : LONG(Number(v)); }
 std::string Text(const Var& v) { return v.v.vt == VT_BSTR ? TextFromBstr(v.v.bstrVal) : std::string(); }
 IDispatch* Object(const Var& v) { return v.v.vt == VT_DISPATCH ? v.v.pdispVal : nullptr; }
@@ -261,6 +258,25 @@ class Vertices : public Obj {
   Vertices(std::shared_ptr<HostState> hs, Ref<Entity> polyline) : Obj(std::move(hs), Iface::IVertices), polyline(std::move(polyline)) {}
   void Drop() override { polyline = Ref<Entity>(); }
   Ref<Entity> polyline;
+};
+
+// The object answering for one of a polyline's vertices; while it lives, asking for that vertex again
+// answers this same object.
+class Vertex : public Obj {
+ public:
+  Vertex(std::shared_ptr<HostState> hs, Ref<Entity> polyline, size_t at)
+      : Obj(std::move(hs), Iface::IVertex), polyline_(std::move(polyline)), at_(at) {
+    record().live = this;
+  }
+  VertexRecord& record() const { return polyline_->vertices[at_]; }
+  Ref<Obj> polyline() const { return Ref<Obj>(polyline_.get()); }
+
+ protected:
+  ~Vertex() override { record().live = nullptr; }
+
+ private:
+  Ref<Entity> polyline_;
+  size_t at_;
 };
 
 struct Impl {
@@ -516,11 +532,9 @@ const Impl kImpls[] = {
        LONG n = Whole(a[0]);
        if (n < 0) return DISP_E_EXCEPTION;
        Ref<Entity> poly = doc->AddEntity(Iface::IPolyline, kPolyline, "POLYLINE");
-       poly->vertices.reserve(size_t(n));
-       for (LONG k = 0; k < n; ++k) {
-         poly->vertices.push_back(Make<Entity>(self.hs, Iface::IVertex, kVertex, "VERTEX", Ref<Document>(doc)));
-         SetPoint(*poly->vertices.back(), 0x1, {});
-       }
+       VertexRecord fresh;
+       fresh.layer = doc->tables[kLayers].current;
+       poly->vertices.assign(size_t(n), fresh);
        out = Var::Object(poly.get());
        return S_OK;
      }},
@@ -628,12 +642,21 @@ const Impl kImpls[] = {
     {ROW(IPolyline, GetVertices), FN { UNUSED_ALL; out = Var::Object(Make<Vertices>(self.hs, Ref<Entity>(static_cast<Entity*>(&self))).get()); return S_OK; }},
     {ROW(IVertices, GetItem), FN {
        UNUSED_ALL;
-       auto& list = static_cast<Vertices&>(self).polyline->vertices;
+       Ref<Entity>& polyline = static_cast<Vertices&>(self).polyline;
        LONG n = Whole(a[0]);
-       if (n < 1 || size_t(n) > list.size()) return DISP_E_BADINDEX;
-       out = Var::Object(list[size_t(n - 1)].get());
+       if (n < 1 || size_t(n) > polyline->vertices.size()) return DISP_E_BADINDEX;
+       Obj* live = polyline->vertices[size_t(n - 1)].live;
+       out = Var::Object(live ? live : Make<Vertex>(self.hs, polyline, size_t(n - 1)).get());
        return S_OK;
      }},
+    {ROW(IVertex, GetLocation), FN {
+       UNUSED_ALL;
+       auto& v = static_cast<Vertex&>(self);
+       out = Var::Object(Make<Vector>(self.hs, v.polyline(), &v.record().location).get());
+       return S_OK;
+     }},
+    {ROW(IVertex, SetBulge), FN { UNUSED_ALL; static_cast<Vertex&>(self).record().bulge = Number(a[0]); return S_OK; }},
+    {ROW(IVertex, SetColor), FN { UNUSED_ALL; static_cast<Vertex&>(self).record().color = SHORT(Whole(a[0])); return S_OK; }},
 };
 
 }  // namespace
@@ -663,9 +686,9 @@ Entity::Entity(std::shared_ptr<HostState> hs, Iface own, int type, const char* k
   if (own != Iface::IVertex) SetPoint(*this, kExtrusion, {0, 0, 1});  // a vertex has none to answer
 }
 
+// A polyline keeps its vertices: vectors may be bound to them, and they hold nothing that leads back.
 void Entity::Drop() {
   doc = Ref<Document>();
-  vertices.clear();
   Obj::Drop();
 }
 
@@ -833,7 +856,7 @@ EntityView ViewOf(const Entity& e) {
       break;
     case kSolid: pts({1, 2, 3, 4}); break;
     case kPolyline:
-      for (const auto& vx : e.vertices) v.points.push_back(PointOf(*vx, 0x1));
+      for (const auto& vx : e.vertices) v.points.push_back(vx.location);
       break;
     case kInsert:
       pts({0x2, 0x3}), nums({0x4});

@@ -60,6 +60,18 @@ class Var {
     v = src;
     return S_OK;
   }
+  // The value as a number (0 when it has none); numbers need no conversion.
+  double Real() const {
+    switch (v.vt) {
+      case VT_R8: return v.dblVal;
+      case VT_I4: return v.lVal;
+      case VT_I2: return v.iVal;
+      default: {
+        Var r;
+        return SUCCEEDED(VariantChangeType(&r.v, &v, 0, VT_R8)) ? r.v.dblVal : 0;
+      }
+    }
+  }
   void Clear() {
     if (Owns(v.vt))
       VariantClear(&v);
@@ -295,10 +307,33 @@ T* As(IDispatch* d) {
   return dynamic_cast<T*>(AsObj(d));
 }
 
+class Entry;
+
+// A vector of its own point, of a point an object shares with it, or of a point that `owner` keeps
+// (a polyline's vertex).
 class Vector : public Obj {
  public:
-  Vector(std::shared_ptr<HostState> hs, std::shared_ptr<Point> p) : Obj(std::move(hs), Iface::IVector), p(std::move(p)) {}
-  std::shared_ptr<Point> p;
+  Vector(std::shared_ptr<HostState> hs, const Point& own) : Obj(std::move(hs), Iface::IVector), p(&own_), own_(own) {}
+  Vector(std::shared_ptr<HostState> hs, std::shared_ptr<Point> shared)
+      : Obj(std::move(hs), Iface::IVector), p(shared.get()), shared_(std::move(shared)) {}
+  Vector(std::shared_ptr<HostState> hs, Ref<Obj> owner, Point* at)
+      : Obj(std::move(hs), Iface::IVector), p(at), owner_(std::move(owner)) {}
+  Point* const p;
+
+ private:
+  std::shared_ptr<Point> shared_;
+  Ref<Obj> owner_;
+  Point own_;
+};
+
+// A polyline's vertex as the polyline keeps it: long polylines would otherwise hold a host object per
+// vertex. The object that answers for a vertex is made when it is asked for and lives while it is held.
+struct VertexRecord {
+  Point location;
+  double bulge = 0;
+  Ref<Entry> layer;
+  Obj* live = nullptr;  // the vertex object answering for it now, if any
+  SHORT color = 256;    // by layer
 };
 
 class Entity : public Obj {
@@ -308,7 +343,7 @@ class Entity : public Obj {
   int type;
   const char* kind;  // a name of the host's own table: "LINE", "VERTEX", ...
   Ref<Document> doc;
-  std::vector<Ref<Entity>> vertices;  // a polyline's
+  std::vector<VertexRecord> vertices;  // a polyline's; never resized while vectors may be bound to them
   std::vector<Point> measured;        // an angular dimension's: its two lines' ends and its placement
   int dimensionType = 2;              // a dimension's type in the files (2: angular between two lines)
 };

@@ -287,6 +287,54 @@ TEST_F(DrawingFileTest, EntitiesMadeInTheHostAreSaved) {
   EXPECT_EQ(e[0].points[1].y, 4);
 }
 
+// Each VERTEX's groups in a saved DXF file, values trimmed.
+std::vector<std::map<int, std::string>> VertexGroups(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::map<int, std::string>> vertices;
+  std::map<int, std::string>* current = nullptr;
+  auto trim = [](std::string t) {
+    t.erase(t.find_last_not_of(" \r") + 1);
+    return t.substr(std::min(t.size(), t.find_first_not_of(' ')));
+  };
+  for (std::string code, value; std::getline(in, code) && std::getline(in, value);) {
+    int c = std::stoi(code);
+    if (c == 0) current = trim(value) == "VERTEX" ? &vertices.emplace_back() : nullptr;
+    if (current) (*current)[c] = trim(value);
+  }
+  return vertices;
+}
+
+// Each vertex is written with its own colour, bulge and layer (the layer current when its polyline was
+// made), also once the drawing was read back and saved again.
+TEST_F(DrawingFileTest, PolylineVerticesKeepTheirColourBulgeAndLayerThroughSaves) {
+  ILayers layers(Doc().GetLayers());
+  layers.SetCurrent(ILayer(layers.Add("WALLS")));
+  {
+    IPolyline poly(Entities().AddPolyline(2));
+    IVertices vertices(poly.GetVertices());
+    IVertex second(vertices.GetItem(2));
+    second.SetColor(3);
+    second.SetBulge(0.5);
+    IVector(second.GetLocation()).SetXY(2, 0);
+  }
+  std::string error, path = dir + "/vertices.dxf", again = dir + "/again.dxf";
+  ASSERT_TRUE(host.SaveDrawing(1, path, &error)) << error;
+  int n = host.OpenDrawing(path, &error);
+  ASSERT_NE(n, 0) << error;
+  ASSERT_TRUE(host.SaveDrawing(n, again, &error)) << error;
+  for (const std::string& file : {path, again}) {
+    SCOPED_TRACE(file);
+    auto vertices = VertexGroups(file);
+    ASSERT_EQ(vertices.size(), 2u);
+    EXPECT_EQ(vertices[0][8], "WALLS");
+    EXPECT_EQ(vertices[1][8], "WALLS");
+    EXPECT_EQ(vertices[0].count(62), 0u) << "colour by layer";
+    EXPECT_EQ(vertices[1][62], "3");
+    EXPECT_EQ(std::stod(vertices[1][42]), 0.5);
+    EXPECT_EQ(std::stod(vertices[1][10]), 2);
+  }
+}
+
 TEST_F(DrawingFileTest, FailuresAnswerWhyAndChangeNothing) {
   std::string error;
   EXPECT_EQ(host.OpenDrawing(dir + "/absent.dxf", &error), 0);

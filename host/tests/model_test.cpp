@@ -171,6 +171,29 @@ TEST_F(ModelTest, PolylineVerticesMoveThroughTheirLocations) {
   EXPECT_EQ(view.points[2].y, -3);
 }
 
+// A vertex asked for again while it is held is the same object; a vector of its location still moves
+// it after the vertex and its polyline were let go, and still works once the drawing is closed.
+TEST_F(ModelTest, AHeldVertexIsAnsweredAgainAndItsLocationOutlivesIt) {
+  IVector location;
+  {
+    IPolyline poly(Entities().AddPolyline(2));
+    IVertices vertices(poly.GetVertices());
+    IVertex held(vertices.GetItem(2));
+    IVertex again(vertices.GetItem(2));
+    EXPECT_EQ(held.m_lpDispatch, again.m_lpDispatch);
+    EXPECT_NE(IVertex(vertices.GetItem(1)).m_lpDispatch, held.m_lpDispatch);
+    location.AttachDispatch(held.GetLocation());
+  }
+  EXPECT_EQ(host::Host::Census().count("IVertex"), 0u);
+  location.SetXY(4, 5);
+  EXPECT_EQ(host.Entities(1).at(0).points.at(1).x, 4);
+  IVertices vertices(IPolyline(Entities().GetItem(Index(1))).GetVertices());
+  EXPECT_EQ(IVector(IVertex(vertices.GetItem(2)).GetLocation()).GetY(), 5);
+  host.CloseDocument(1);
+  location.SetX(7);
+  EXPECT_EQ(location.GetX(), 7);
+}
+
 TEST_F(ModelTest, AFailingMemberRaisesTheDriversExceptionInTheClient) {
   host.FailMember("IEntities", "AddLine");
   IEntities entities = Entities();
