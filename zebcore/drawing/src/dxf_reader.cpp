@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -1102,12 +1103,153 @@ void resetRecord(DxfEntityRead* r) {
   rec->Layer = static_cast<int16_t>(r->db->layer0 >= 0 ? r->db->layer0 : 0);
 }
 
+// How a binary group of a one-byte code is taken by the entity loop straight from the stream buffer:
+// its value stored as storeEntityField stores it, or passed over. Generic groups (texts, the common
+// groups, names, extended data and the like) go through the group layer.
+enum class Direct : uint8_t { Generic, End, Skip, Real, Magnitude, Degrees, TangentDegrees, Short, UShort };
+struct DirectSlot {
+  Direct how;
+  uint8_t size;     // code byte and value
+  uint16_t offset;  // within the body, the coordinate included
+  uint16_t bit;
+};
+struct DirectPlan {
+  DirectSlot slots[256];
+};
+
+DirectSlot directSlot(int type, const EntityLayout* layout, const FieldSlot* fields, int32_t code) {
+  if (code == 0) return {Direct::End, 1, 0, 0};
+  if (code == 255) return {Direct::Generic, 0, 0, 0};  // a 16-bit code follows
+  const DxfValueType value = zeb_DxfValueType(code);
+  const uint8_t size = value == DxfValueType::Real    ? 9
+                       : value == DxfValueType::Int16 ? 3
+                       : value == DxfValueType::Int32 ? 5
+                                                      : 0;  // a text: its length is found as it is read
+  if (code >= kFieldCodes) return {Direct::Skip, size, 0, 0};
+  if (kCommonGroups[static_cast<std::size_t>(code)] || (type == kEntityInsert && code == 66) ||
+      (type == kEntityShape && code == 71) || size == 0)
+    return {Direct::Generic, 0, 0, 0};
+  const FieldSlot slot = fields[code];
+  if (slot.field == 0) return {Direct::Skip, size, 0, 0};
+  const EntityField& f = layout->fields[slot.field - 1];
+  const auto offset = static_cast<uint16_t>(f.offset + 8 * slot.axis);
+  Direct how = Direct::Generic;
+  if (value == DxfValueType::Real) {
+    switch (f.kind) {
+      case FieldKind::Point:
+      case FieldKind::Normal: how = Direct::Real; break;
+      case FieldKind::Real: how = f.dxfCodec == FieldCodec::Magnitude ? Direct::Magnitude : Direct::Real; break;
+      case FieldKind::Angle:
+        how = f.dxfCodec == FieldCodec::TangentDegrees ? Direct::TangentDegrees : Direct::Degrees;
+        break;
+      default: break;
+    }
+  } else if (value == DxfValueType::Int16) {
+    const bool named = f.dxfCodec == FieldCodec::StyleName || f.dxfCodec == FieldCodec::BlockName ||
+                       f.dxfCodec == FieldCodec::DimstyleName || f.dxfCodec == FieldCodec::ShapeName;
+    if (f.kind == FieldKind::Short && !named) how = Direct::Short;
+    if (f.kind == FieldKind::UShort) how = Direct::UShort;
+  }
+  if (how == Direct::Generic) return {Direct::Generic, 0, 0, 0};
+  return {how, size, offset, f.bit};
+}
+
+const DirectSlot* directSlots(int type) {
+  static const DirectPlan* plans = [] {
+    auto* all = new DirectPlan[kEntityTypeCount]();  // kept for the process, as the layouts are
+    for (int t = 0; t < kEntityTypeCount; ++t) {
+      const EntityLayout* layout = zeb_EntityLayout(t);
+      if (!layout) continue;
+      const FieldSlot* fields = familyLookup().slots[static_cast<int>(layout->family)];
+      for (int32_t code = 0; code < 256; ++code) all[t].slots[code] = directSlot(t, layout, fields, code);
+    }
+    return all;
+  }();
+  return plans[type].slots;
+}
+
+// Counts `n` lines as n calls of the group layer would: only while the counter is 0 or more, and
+// never past its largest value.
+void countLines(DxfGroups* g, int32_t n) {
+  if (!g->line || *g->line < 0) return;
+  constexpr int64_t kMost = std::numeric_limits<int32_t>::max();
+  const int64_t sum = static_cast<int64_t>(*g->line) + n;
+  *g->line = static_cast<int32_t>(sum < kMost ? sum : kMost);
+}
+
+// Takes the binary groups of one-byte codes that lie whole in the stream buffer and need nothing of
+// the group layer, each counted as one line like every binary group. Stops before the first group
+// that does; answers true when it has taken the group 0 that ends the record (its code read, the
+// stream at its value, as zeb_DxfNextCode leaves it).
+bool directGroups(DxfEntityRead* r, DxfGroups* g, const DirectSlot* slots, ZGroups* z) {
+  BinaryStream* s = g->stream;
+  const uint8_t* const buffer = s->buffer;
+  const int32_t fill = s->fill;
+  int32_t at = s->position;
+  char* const body = reinterpret_cast<char*>(&r->record->body);
+  uint16_t bits = 0;
+  int32_t lines = 0;
+  bool ended = false;
+  while (fill - at >= 9) {
+    const uint8_t* p = buffer + at;
+    const uint8_t code = p[0];
+    const DirectSlot& slot = slots[code];
+    if (slot.how == Direct::Generic) break;
+    ++lines;
+    at += slot.size;
+    if (slot.how == Direct::End) {
+      ended = true;
+      break;
+    }
+    if (slot.size == 9) {
+      double v;
+      std::memcpy(&v, p + 1, 8);
+      if (!std::isfinite(v)) v = 0;
+      const uint32_t zk = code - 30u;
+      if (zk < 10 && !(z->seen & (1u << zk))) {
+        z->seen = static_cast<uint16_t>(z->seen | 1u << zk);
+        z->first[zk] = v;
+      }
+      double* out = reinterpret_cast<double*>(body + slot.offset);
+      switch (slot.how) {
+        case Direct::Real: *out = v; break;
+        case Direct::Magnitude: *out = std::fabs(v); break;
+        case Direct::Degrees: *out = v * kEntityDegree; break;
+        case Direct::TangentDegrees: *out = v * kDegree; break;
+        default: continue;  // passed over
+      }
+    } else if (slot.how == Direct::Short || slot.how == Direct::UShort) {
+      int16_t v;
+      std::memcpy(&v, p + 1, 2);
+      std::memcpy(body + slot.offset, &v, 2);  // an int16_t or its uint16_t bits
+    } else {
+      continue;  // passed over
+    }
+    bits = static_cast<uint16_t>(bits | slot.bit);
+  }
+  s->position = at;
+  r->record->OptionalBits |= bits;
+  countLines(g, lines);
+  if (ended) {
+    g->code = 0;
+    g->valueRead = false;
+  }
+  return ended;
+}
+
 // The groups of the entity up to the next group 0; the group 0 is left for the next step.
 bool readEntityGroups(DxfEntityRead* r, DxfGroups* g) {
   const EntityLayout* layout = zeb_EntityLayout(r->type);
   const FieldSlot* slots = familyLookup().slots[static_cast<int>(layout->family)];
+  const DirectSlot* direct = g->binary && !g->wideCodes && g->stream ? directSlots(r->type) : nullptr;
   ZGroups z;
-  for (int32_t code; (code = recordGroup(g)) != 0;) {
+  for (;;) {
+    if (direct && !g->pushedBack && !(g->fatal && *g->fatal) && directGroups(r, g, direct, &z)) break;
+    const int32_t code = recordGroup(g);
+    if (code == 0) {
+      zeb_DxfNextCode(g);  // the next step reads the value of that group 0: the next entity's name
+      break;
+    }
     if (code == kDxfEndOfData) return false;
     if (code >= kFieldCodes) {
       if (code >= 1000 && !readXdata(r, g)) return false;
@@ -1132,7 +1274,6 @@ bool readEntityGroups(DxfEntityRead* r, DxfGroups* g) {
     if (slots[code].field != 0)
       storeEntityField(r, layout->fields[slots[code].field - 1], slots[code].axis, *g);
   }
-  zeb_DxfNextCode(g);  // the next step reads the value of that group 0: the next entity's name
   applyZRules(r, z);
   return true;
 }

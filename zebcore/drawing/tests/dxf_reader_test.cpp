@@ -429,6 +429,85 @@ TEST(DxfOpen, ABinaryDrawingOpensAsKind21WithTheSameContent) {
   EXPECT_EQ(all2[4].x, 7);
 }
 
+// A record as bytes, its texts by their contents and its extended data only by its presence.
+std::string recordBytes(int32_t type, const EntityRecord& record) {
+  EntityRecord copy = record;
+  copy.Xdata = nullptr;
+  std::string texts;
+  const EntityLayout* layout = zeb_EntityLayout(type);
+  for (int i = 0; layout && layout->fields && i < layout->fieldCount; ++i) {
+    if (layout->fields[i].kind != FieldKind::Text) continue;
+    auto* text = reinterpret_cast<char**>(reinterpret_cast<char*>(&copy.body) + layout->fields[i].offset);
+    texts += (*text ? *text : "(none)") + std::string(1, '\0');
+    *text = nullptr;
+  }
+  return std::string(reinterpret_cast<const char*>(&copy), sizeof copy) + texts + (record.Xdata ? "x" : "");
+}
+
+// Every step over the entity section through a stream of `bufferSize` bytes: the line counter after
+// it, the result, the type and the record.
+std::vector<std::string> entitySteps(DrawingDatabase* db, int32_t bufferSize) {
+  int32_t start = 0, end = 0;
+  zeb_GetEntityRange(db, &start, &end, -1);
+  BinaryStream* s = zeb_CloneStreamSized(db->stream, bufferSize);
+  zeb_SeekStream(s, start);
+  EntityRecord r{};
+  DxfEntityRead read{db, s, end, false, false, s, &r, 0};
+  std::vector<std::string> steps;
+  for (int32_t result = kStepEntity; result > 0 && result != kStepEnd;) {
+    result = zeb_DxfReadEntity(&read);
+    steps.push_back(std::to_string(db->dxfLine) + " " + std::to_string(result) + " " + std::to_string(read.type) +
+                    " " + recordBytes(read.type, r));
+    zeb_FreeEntityRecordData(read.type, &r);
+  }
+  zeb_FreeStreamClone(s);
+  return steps;
+}
+
+TEST(DxfEntities, BinaryRecordsAreTheAsciiOnesWhereverTheBufferEnds) {
+  const Groups entities = {
+      {0, "LINE"}, {8, "WALLS"}, {10, "1"}, {20, "2"}, {30, "0"}, {11, "4"}, {21, "6"}, {31, "0"}, {241, "3"},
+      {0, "CIRCLE"}, {8, "0"}, {62, "3"}, {10, "5"}, {20, "5"}, {30, "2"}, {40, "-1.5"}, {39, "0.5"},
+      {0, "ARC"}, {10, "3"}, {20, "4"}, {40, "2"}, {50, "90"}, {51, "180"}, {210, "0"}, {220, "0"}, {230, "-1"},
+      {0, "TEXT"}, {10, "1"}, {20, "1"}, {40, "0.2"}, {1, "abc"}, {72, "2"}, {73, "1"}, {50, "30"}, {11, "2"},
+      {0, "INSERT"}, {66, "1"}, {2, "BOX"}, {10, "7"}, {20, "8"}, {41, "2"}, {70, "3"}, {71, "2"}, {44, "1.5"},
+      {1001, "ACAD"}, {1010, "1"}, {1020, "2"}, {1040, "4.5"}, {1070, "7"},
+      {0, "ATTRIB"}, {10, "7"}, {20, "8"}, {40, "0.2"}, {1, "V"}, {2, "TAG"}, {70, "0"}, {73, "4"},
+      {0, "SEQEND"}, {8, "0"},
+      {0, "POLYLINE"}, {66, "1"}, {70, "9"}, {40, "0.1"}, {75, "6"}, {30, "0.5"},
+      {0, "VERTEX"}, {10, "1"}, {20, "1"}, {42, "0.5"}, {50, "45"}, {70, "16"}, {71, "-2"},
+      {0, "SEQEND"},
+      {0, "3DFACE"}, {10, "0"}, {20, "0"}, {30, "1"}, {11, "1"}, {21, "0"}, {12, "1"}, {22, "1"}, {32, "2"},
+      {13, "0"}, {23, "1"}, {70, "5"},
+      {0, "SHAPE"}, {10, "1"}, {20, "1"}, {40, "1"}, {2, "NOSHAPE"}, {71, "3"}, {50, "10"},
+      {0, "DIMENSION"}, {70, "1"}, {10, "0"}, {20, "0"}, {11, "2"}, {21, "2"}, {31, "5"}, {13, "1"}, {53, "10"},
+      {0, "SOLID"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}, {31, "2"}, {12, "0"}, {22, "1"}, {32, "7"},
+      {0, "POINT"}, {10, "2"}, {20, "3"}, {30, "1"}, {38, "4"}, {67, "1"},
+  };
+  for (const char* version : {"AC1009", "AC1006"}) {
+    SCOPED_TRACE(version);
+    Groups groups = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, version}, {0, "ENDSEC"}};
+    groups.insert(groups.end(), kTables.begin(), kTables.end());
+    groups.insert(groups.end(), {{0, "SECTION"}, {2, "ENTITIES"}});
+    groups.insert(groups.end(), entities.begin(), entities.end());
+    groups.insert(groups.end(), {{0, "ENDSEC"}, {0, "EOF"}});
+    OpenedDrawing ascii(dxfText(groups));
+    OpenedDrawing binary(binaryDxf(groups));
+    ASSERT_NE(ascii.grip_, nullptr) << ascii.error_;
+    ASSERT_NE(binary.grip_, nullptr) << binary.error_;
+    // The line counters of the two forms differ: only the records are compared.
+    const auto records = [](std::vector<std::string> steps) {
+      for (std::string& step : steps) step.erase(0, step.find(' ') + 1);
+      return steps;
+    };
+    const std::vector<std::string> whole = entitySteps(binary.db(), 4096);
+    ASSERT_EQ(whole.size(), 16u);
+    EXPECT_EQ(whole, entitySteps(binary.db(), 65536));
+    EXPECT_EQ(records(whole), records(entitySteps(ascii.db(), 4096)));
+    for (int32_t size = 1; size <= 48; ++size) EXPECT_EQ(entitySteps(binary.db(), size), whole) << size;
+  }
+}
+
 TEST(DxfOpen, FailuresReportTheirOwnCause) {
   struct Case {
     const char* name;
