@@ -236,6 +236,39 @@ ZEB_ENTITY_FIELD_ACCESSORS(ZEB_DEFINE_POINT, ZEB_DEFINE_NORMAL, ZEB_DEFINE_GROUP
                            ZEB_DEFINE_ABSOLUTE, ZEB_DEFINE_ANGLE, ZEB_DEFINE_REAL, ZEB_DEFINE_SHORT, ZEB_DEFINE_TEXT,
                            ZEB_DEFINE_BIT)
 
+// Each generated accessor's form checked against its row: a list entry that names a row of another
+// kind, or a flagged form on a row without a bit, fails the build.
+namespace {
+constexpr bool isNumber(const EntityField& f) { return f.kind == FieldKind::Short || f.kind == FieldKind::UShort; }
+constexpr bool isOneBit(int32_t bit) { return bit > 0 && (bit & (bit - 1)) == 0; }
+}  // namespace
+#define ZEB_ROW(family, field) k##family##Fields[family##Field::field]
+#define ZEB_FORM(name, test) static_assert(test, "ZEB_Get" #name ": the accessor's form does not fit its row");
+#define ZEB_CHECK_POINT(family, field, name) ZEB_FORM(name, ZEB_ROW(family, field).kind == FieldKind::Point)
+#define ZEB_CHECK_NORMAL(family, field, name) ZEB_FORM(name, ZEB_ROW(family, field).kind == FieldKind::Normal)
+#define ZEB_CHECK_GROUP_POINT(family, field, name) \
+  ZEB_FORM(name, ZEB_ROW(family, field).kind == FieldKind::Point && ZEB_ROW(family, field).bit != 0)
+#define ZEB_CHECK_REAL(family, field, name) ZEB_FORM(name, ZEB_ROW(family, field).kind == FieldKind::Real)
+#define ZEB_CHECK_ABSOLUTE(family, field, name)                                 \
+  ZEB_FORM(name, ZEB_ROW(family, field).kind == FieldKind::Real &&             \
+                     ZEB_ROW(family, field).dxfCodec == DxfFieldCodec::Magnitude)
+#define ZEB_CHECK_ANGLE(family, field, name) ZEB_FORM(name, ZEB_ROW(family, field).kind == FieldKind::Angle)
+#define ZEB_CHECK_SHORT(family, field, name, failure) ZEB_FORM(name, isNumber(ZEB_ROW(family, field)))
+#define ZEB_CHECK_TEXT(family, field, name) ZEB_FORM(name, ZEB_ROW(family, field).kind == FieldKind::Text)
+#define ZEB_CHECK_BIT(family, field, name, bit) ZEB_FORM(name, isNumber(ZEB_ROW(family, field)) && isOneBit(bit))
+ZEB_ENTITY_FIELD_ACCESSORS(ZEB_CHECK_POINT, ZEB_CHECK_NORMAL, ZEB_CHECK_GROUP_POINT, ZEB_CHECK_REAL,
+                           ZEB_CHECK_ABSOLUTE, ZEB_CHECK_ANGLE, ZEB_CHECK_ANGLE, ZEB_CHECK_SHORT, ZEB_CHECK_TEXT,
+                           ZEB_CHECK_BIT)
+#undef ZEB_CHECK_POINT
+#undef ZEB_CHECK_NORMAL
+#undef ZEB_CHECK_GROUP_POINT
+#undef ZEB_CHECK_REAL
+#undef ZEB_CHECK_ABSOLUTE
+#undef ZEB_CHECK_ANGLE
+#undef ZEB_CHECK_SHORT
+#undef ZEB_CHECK_TEXT
+#undef ZEB_CHECK_BIT
+
 #define ZEB_DEFINE_INT_STUB(name) \
   ZEB_API int32_t ZEB_##name(Grip*, ...) { return 0; }
 #define ZEB_DEFINE_DOUBLE_STUB(name) \
@@ -317,8 +350,19 @@ int32_t styleVertical(Grip* grip, const Target& style) {
 
 }  // namespace
 
+namespace {
+// The name codec of a row that indexes the table.
+constexpr DxfFieldCodec nameCodec(const NamedTable& table) {
+  return &table == &kStyles   ? DxfFieldCodec::StyleName
+         : &table == &kBlocks ? DxfFieldCodec::BlockName
+                              : DxfFieldCodec::DimstyleName;
+}
+}  // namespace
+
 // The name of the table entry that a field indexes: getter, length and setter by name.
-#define ZEB_ENTRY_NAME_MEMBERS(family, field, member, table)                                    \
+#define ZEB_ENTRY_NAME_MEMBERS(family, field, member, table)                                     \
+  ZEB_FORM(member, ZEB_ROW(family, field).kind == FieldKind::Short &&                          \
+                       ZEB_ROW(family, field).dxfCodec == nameCodec(table))                    \
   ZEB_API int32_t ZEB_Get##member(Grip* entity, char* text) {                                    \
     return entryName(entity, ZEB_TARGET(family, field), table.name, text);                     \
   }                                                                                            \

@@ -1,6 +1,8 @@
 // Entity, BLOCK and ENDBLK records in DXF. Each type is one list of steps over the rows of its
-// field list (entity_layouts.h): a step names the row, the releases it is written in, the optional
-// bits it needs and how its z is decided; the row itself gives the group, the kind and the codec.
+// field list (entity_layouts.h): a step names the row, the releases it is written in and how its z
+// is decided; the row itself gives the group, the kind, the codec and the optional bit the step
+// needs. Each list is checked against its rows when it is built.
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -41,9 +43,11 @@ enum class Z : uint8_t { Usual, Always, Never, LinePair, NonZeroPoint, FaceCorne
 
 struct Step {
   Op op = Op::Field;
-  int8_t field = -1;
+  int8_t field = -1;  // the row the step writes (an op other than Field may name one too)
   int8_t from = 0, to = 99;
-  uint16_t bits = 0;     // every one of these optional bits must be set
+  uint16_t bits = 0;      // every one of these optional bits must be set (the row's bit, filled in)
+  bool anyBit = false;    // written whether or not the row's bit is set
+  int8_t withBitOf = -1;  // a row whose bit must be set as well
   Z z = Z::Usual;
   int8_t ifNonZero = -1;  // a row whose value must not be 0
   uint16_t dimTypes = 0;  // DIMENSION from release 13: the low four type bits it serves (0: all)
@@ -52,7 +56,8 @@ struct Step {
 
   constexpr Step since(int r) const { Step s = *this; s.from = static_cast<int8_t>(r); return s; }
   constexpr Step upTo(int r) const { Step s = *this; s.to = static_cast<int8_t>(r); return s; }
-  constexpr Step bit(int b) const { Step s = *this; s.bits = static_cast<uint16_t>(b); return s; }
+  constexpr Step whateverBit() const { Step s = *this; s.anyBit = true; return s; }
+  constexpr Step alsoBitOf(int row) const { Step s = *this; s.withBitOf = static_cast<int8_t>(row); return s; }
   constexpr Step zRule(Z rule) const { Step s = *this; s.z = rule; return s; }
   constexpr Step whenSet(int row) const { Step s = *this; s.ifNonZero = static_cast<int8_t>(row); return s; }
   constexpr Step dims(std::initializer_list<int> types) const {
@@ -65,7 +70,7 @@ struct Step {
 
 constexpr Step F(int row) { Step s; s.field = static_cast<int8_t>(row); return s; }
 constexpr Step Sub(const char* marker) { Step s; s.op = Op::Subclass; s.text = marker; return s.since(13); }
-constexpr Step Do(Op op) { Step s; s.op = op; return s; }
+constexpr Step Do(Op op, int row = -1) { Step s = F(row); s.op = op; return s; }
 constexpr Step Thick13() { return Do(Op::Thickness).since(13); }
 constexpr Step Normal(int row) { return F(row).since(10); }
 
@@ -74,136 +79,160 @@ constexpr Step kLine[] = {
     Sub("AcDbLine"), Thick13(),
     F(L::First).upTo(9).zRule(Z::Never), F(L::Second).upTo(9).zRule(Z::Never),
     F(L::First).since(10).zRule(Z::LinePair), F(L::Second).since(10).zRule(Z::LinePair),
-    Normal(L::Normal).bit(0x0001)};
+    Normal(L::Normal)};
 constexpr Step k3dLine[] = {Sub("AcDbLine"), F(L::First).zRule(Z::Always), F(L::Second).zRule(Z::Always),
-                            Normal(L::Normal).bit(0x0001)};
+                            Normal(L::Normal)};
 
 using P = PointField;
-constexpr Step kPoint[] = {Sub("AcDbPoint"), F(P::Point).zRule(Z::NonZeroPoint), Thick13(),
-                           Normal(P::Normal).bit(0x0001), F(P::Rotation).since(10).bit(0x0002)};
+constexpr Step kPoint[] = {Sub("AcDbPoint"), F(P::Point).zRule(Z::NonZeroPoint), Thick13(), Normal(P::Normal),
+                           F(P::Rotation).since(10)};
 
 using C = CircleField;
-constexpr Step kCircle[] = {Sub("AcDbCircle"), Thick13(), F(C::Center), F(C::Radius), Normal(C::Normal).bit(0x0001)};
+constexpr Step kCircle[] = {Sub("AcDbCircle"), Thick13(), F(C::Center), F(C::Radius), Normal(C::Normal)};
 
 using A = ArcField;
-constexpr Step kArc[] = {Sub("AcDbCircle"), Thick13(), F(A::Center), F(A::Radius),
-                         F(A::Normal).since(13).bit(0x0001), Sub("AcDbArc"), F(A::StartAngle), F(A::EndAngle),
-                         F(A::Normal).since(10).upTo(12).bit(0x0001)};
+constexpr Step kArc[] = {Sub("AcDbCircle"), Thick13(), F(A::Center), F(A::Radius), F(A::Normal).since(13),
+                         Sub("AcDbArc"), F(A::StartAngle), F(A::EndAngle), F(A::Normal).since(10).upTo(12)};
 
 using S = ShapeField;
-constexpr Step kShape[] = {Sub("AcDbShape"), F(S::InsertPoint), Thick13(), F(S::Size), Do(Op::ShapeName),
-                           F(S::Rotation).bit(0x0001), F(S::XScale).bit(0x0004), F(S::ObliqueAngle).bit(0x0008),
-                           Normal(S::Normal).bit(0x0010)};
+constexpr Step kShape[] = {Sub("AcDbShape"), F(S::InsertPoint), Thick13(), F(S::Size), Do(Op::ShapeName, S::Number),
+                           F(S::Rotation), F(S::XScale), F(S::ObliqueAngle), Normal(S::Normal)};
 
 using T = TextField;
 constexpr Step kText[] = {Sub("AcDbText"), F(T::Start), Thick13(), F(T::Height), F(T::String),
-                          F(T::Rotation).upTo(12).bit(0x0001), F(T::Rotation).since(13),
-                          F(T::XScale).bit(0x0002), F(T::ObliqueAngle).bit(0x0004), F(T::Style).bit(0x0008),
-                          F(T::GenerationFlags).bit(0x0010), F(T::HorzJust).bit(0x0020),
-                          F(T::AlignPoint).bit(0x0040), Normal(T::Normal).bit(0x0080), Sub("AcDbText"),
-                          F(T::VertJust).since(11).bit(0x0100)};
+                          F(T::Rotation).upTo(12), F(T::Rotation).since(13).whateverBit(), F(T::XScale),
+                          F(T::ObliqueAngle), F(T::Style), F(T::GenerationFlags), F(T::HorzJust), F(T::AlignPoint),
+                          Normal(T::Normal), Sub("AcDbText"), F(T::VertJust).since(11)};
 
 using D = AttdefField;
 constexpr Step kAttdef[] = {
     Sub("AcDbText"), F(D::Start), Thick13(), F(D::Height), F(D::String),
     F(D::Prompt).upTo(12).only(kEntityAttdef), F(D::Tag).upTo(12), F(D::AttributeFlags).upTo(12),
-    F(D::FieldLength).bit(0x0001), F(D::Rotation).bit(0x0002), F(D::XScale).bit(0x0004),
-    F(D::ObliqueAngle).bit(0x0008), F(D::Style).bit(0x0010), F(D::GenerationFlags).bit(0x0020),
-    F(D::HorzJust).bit(0x0040), F(D::AlignPoint).bit(0x0040 | 0x0080), Normal(D::Normal).bit(0x0100),
-    Do(Op::AttSubclass).since(13), F(D::Prompt).since(13).only(kEntityAttdef), F(D::Tag).since(13),
-    F(D::AttributeFlags).since(13)};
+    F(D::FieldLength), F(D::Rotation), F(D::XScale), F(D::ObliqueAngle), F(D::Style), F(D::GenerationFlags),
+    F(D::HorzJust), F(D::AlignPoint).alsoBitOf(D::HorzJust), Normal(D::Normal), Do(Op::AttSubclass).since(13),
+    F(D::Prompt).since(13).only(kEntityAttdef), F(D::Tag).since(13), F(D::AttributeFlags).since(13)};
 
 using R = TraceField;
 constexpr Step kTrace[] = {Sub("AcDbTrace"), F(R::Point1), F(R::Point2), F(R::Point3), F(R::Point4), Thick13(),
-                           Normal(R::Normal).bit(0x0001)};
+                           Normal(R::Normal)};
 
 using G = Face3dField;
 constexpr Step kFace[] = {Sub("AcDbFace"), F(G::Point1).zRule(Z::FaceCorner), F(G::Point2).zRule(Z::FaceCorner),
                           F(G::Point3).zRule(Z::FaceCorner), F(G::Point4).zRule(Z::FaceCorner),
-                          F(G::InvisibleEdges).since(10).whenSet(G::InvisibleEdges)};
+                          F(G::InvisibleEdges).since(10).whateverBit().whenSet(G::InvisibleEdges)};
 
 using I = InsertField;
 constexpr Step kInsert[] = {
-    Do(Op::InsertSubclass).since(13), Do(Op::Follows), F(I::BlockNumber), F(I::Point),
-    F(I::ScaleX).bit(0x0001), F(I::ScaleY).bit(0x0002), F(I::ScaleZ).since(13).bit(0x0008),
-    F(I::Rotation).upTo(12).bit(0x0004), F(I::Rotation).since(13), F(I::ScaleZ).upTo(12).bit(0x0008),
-    F(I::Columns).bit(0x0010), F(I::Rows).bit(0x0020), F(I::ColumnSpace).bit(0x0040), F(I::RowSpace).bit(0x0080),
-    Normal(I::Normal).bit(0x0100)};
+    Do(Op::InsertSubclass).since(13), Do(Op::Follows), F(I::BlockNumber), F(I::Point), F(I::ScaleX), F(I::ScaleY),
+    F(I::ScaleZ).since(13), F(I::Rotation).upTo(12), F(I::Rotation).since(13).whateverBit(), F(I::ScaleZ).upTo(12),
+    F(I::Columns), F(I::Rows), F(I::ColumnSpace), F(I::RowSpace), Normal(I::Normal)};
 
 using Y = PolylineField;
 constexpr Step kPolyline[] = {
-    Do(Op::PolylineSubclass).since(13), Do(Op::Always66), Do(Op::PolylineElevation), Thick13(),
-    Do(Op::PolylineFlags).bit(0x0001), F(Y::StartWidth).bit(0x0002), F(Y::EndWidth).bit(0x0004),
-    F(Y::ColumnCount).since(10).bit(0x0010), F(Y::RowCount).since(10).bit(0x0020),
-    F(Y::ColumnDensity).since(10).bit(0x0040), F(Y::RowDensity).since(10).bit(0x0080),
-    Normal(Y::Normal).bit(0x0008), F(Y::SmoothType).since(10).bit(0x0100)};
+    Do(Op::PolylineSubclass).since(13), Do(Op::Always66), Do(Op::PolylineElevation, Y::Start), Thick13(),
+    Do(Op::PolylineFlags, Y::PolylineFlags), F(Y::StartWidth), F(Y::EndWidth), F(Y::ColumnCount).since(10),
+    F(Y::RowCount).since(10), F(Y::ColumnDensity).since(10), F(Y::RowDensity).since(10), Normal(Y::Normal),
+    F(Y::SmoothType).since(10)};
 
 using V = VertexField;
-constexpr Step kVertex[] = {
-    Sub("AcDbVertex"), Do(Op::VertexSubclass).since(13), F(V::Point).zRule(Z::Vertex), F(V::StartWidth).bit(0x0001),
-    F(V::EndWidth).bit(0x0002), F(V::Bulge).bit(0x0004), F(V::VertexFlags).bit(0x0008), F(V::Tangent).bit(0x0010),
-    F(V::Corner1).since(11).bit(0x0020), F(V::Corner2).since(11).bit(0x0040), F(V::Corner3).since(11).bit(0x0080),
-    F(V::Corner4).since(11).bit(0x0100)};
+constexpr Step kVertex[] = {Sub("AcDbVertex"), Do(Op::VertexSubclass).since(13), F(V::Point).zRule(Z::Vertex),
+                            F(V::StartWidth), F(V::EndWidth), F(V::Bulge), F(V::VertexFlags), F(V::Tangent),
+                            F(V::Corner1).since(11), F(V::Corner2).since(11), F(V::Corner3).since(11),
+                            F(V::Corner4).since(11)};
 
 using M = DimensionField;
 constexpr Step kDimension[] = {
-    Sub("AcDbDimension"), F(M::BlockNumber), F(M::First), F(M::Second), F(M::Group12).upTo(12).bit(0x0001),
-    F(M::DimensionType).bit(0x0002), F(M::Text).bit(0x0004), F(M::Group13).upTo(12).bit(0x0008),
-    F(M::Group14).upTo(12).bit(0x0010), F(M::Group15).upTo(12).bit(0x0020), F(M::Group16).upTo(12).bit(0x0040),
-    F(M::LeaderLength).upTo(12).bit(0x0080), F(M::Angle).upTo(12).bit(0x0100),
-    F(M::ObliqueAngle).upTo(12).bit(0x0200), F(M::TextAngle).bit(0x0400), F(M::Group54).upTo(12).bit(0x1000),
-    F(M::HorizontalAngle).bit(0x2000), Normal(M::Normal).bit(0x4000), F(M::Style).since(11).bit(0x8000),
+    Sub("AcDbDimension"), F(M::BlockNumber), F(M::First), F(M::Second), F(M::Group12).upTo(12),
+    F(M::DimensionType), F(M::Text), F(M::Group13).upTo(12), F(M::Group14).upTo(12), F(M::Group15).upTo(12),
+    F(M::Group16).upTo(12), F(M::LeaderLength).upTo(12), F(M::Angle).upTo(12), F(M::ObliqueAngle).upTo(12),
+    F(M::TextAngle), F(M::Group54).upTo(12), F(M::HorizontalAngle), Normal(M::Normal), F(M::Style).since(11),
     // From release 13 the subclass groups, by the low four bits of the dimension type.
     Sub("AcDbAlignedDimension").dims({0, 1}), Sub("AcDb3PointAngularDimension").dims({2, 5}),
     Sub("AcDbDiametricDimension").dims({3}), Sub("AcDbRadialDimension").dims({4}),
-    Sub("AcDbOrdinateDimension").dims({6}), F(M::Group12).since(13).bit(0x0001).dims({0, 1}),
-    F(M::Group13).since(13).bit(0x0008).dims({0, 1, 2, 5, 6}), F(M::Group14).since(13).bit(0x0010).dims({0, 1, 2, 5, 6}),
-    F(M::Group15).since(13).bit(0x0020).dims({2, 5, 3, 4}), F(M::Group16).since(13).bit(0x0040).dims({2, 5}),
-    F(M::LeaderLength).since(13).bit(0x0080).dims({3, 4}), Sub("AcDbRotatedDimension").dims({0}),
-    F(M::Angle).since(13).bit(0x0100).dims({0}), F(M::ObliqueAngle).since(13).bit(0x0200).dims({0})};
+    Sub("AcDbOrdinateDimension").dims({6}), F(M::Group12).since(13).dims({0, 1}),
+    F(M::Group13).since(13).dims({0, 1, 2, 5, 6}), F(M::Group14).since(13).dims({0, 1, 2, 5, 6}),
+    F(M::Group15).since(13).dims({2, 5, 3, 4}), F(M::Group16).since(13).dims({2, 5}),
+    F(M::LeaderLength).since(13).dims({3, 4}), Sub("AcDbRotatedDimension").dims({0}),
+    F(M::Angle).since(13).dims({0}), F(M::ObliqueAngle).since(13).dims({0})};
 
 using W = ViewportField;
 constexpr Step kViewport[] = {Sub("AcDbViewport"), F(W::Status).upTo(12).whenSet(W::VpentFlags),
                               F(W::Center).zRule(Z::Always), F(W::Width), F(W::Height),
-                              F(W::Status).since(13).whenSet(W::VpentFlags), F(W::Number),
-                              F(W::Normal).bit(0x0001)};
+                              F(W::Status).since(13).whenSet(W::VpentFlags), F(W::Number), F(W::Normal)};
 
 using B = BlockField;
-constexpr Step kBlock[] = {F(B::BasePoint), F(B::XrefPath).since(11).bit(0x0002), F(B::XrefName).since(11).bit(0x0004)};
+constexpr Step kBlock[] = {F(B::BasePoint).whateverBit(), F(B::XrefPath).since(11), F(B::XrefName).since(11)};
 
 constexpr Step kSeqend[] = {Sub("")};  // never walked: a SEQEND has nothing beyond the common groups
+
+// What makes a list wrong for its rows: a row out of range, a step that waives or adds a bit where
+// there is none to waive or add, or a row with a DXF group that no step writes (nor a step of a row
+// sharing its group).
+template <std::size_t N, std::size_t M>
+constexpr bool stepsFitRows(const Step (&list)[N], const EntityField (&rows)[M]) {
+  auto inRange = [](int row) { return row >= -1 && row < static_cast<int>(M); };
+  for (const Step& s : list) {
+    if (!inRange(s.field) || !inRange(s.withBitOf) || !inRange(s.ifNonZero)) return false;
+    if (s.bits != 0) return false;  // bits come from the rows
+    if (s.anyBit && (s.field < 0 || rows[s.field].bit == 0)) return false;
+    if (s.withBitOf >= 0 && (s.field < 0 || rows[s.withBitOf].bit == 0 || s.withBitOf == s.field)) return false;
+    if (s.op == Op::Field && s.field < 0) return false;
+  }
+  for (const EntityField& row : rows) {
+    if (row.dxfGroup < 0) continue;
+    bool written = false;
+    for (const Step& s : list) written = written || (s.field >= 0 && rows[s.field].dxfGroup == row.dxfGroup);
+    if (!written) return false;
+  }
+  return true;
+}
+
+// The list with each step's bits taken from its rows.
+template <std::size_t N, std::size_t M>
+constexpr std::array<Step, N> withRowBits(const Step (&list)[N], const EntityField (&rows)[M]) {
+  std::array<Step, N> out{};
+  for (std::size_t i = 0; i < N; ++i) {
+    Step s = list[i];
+    if (s.field >= 0 && !s.anyBit) s.bits = rows[s.field].bit;
+    if (s.withBitOf >= 0) s.bits = static_cast<uint16_t>(s.bits | rows[s.withBitOf].bit);
+    out[i] = s;
+  }
+  return out;
+}
 
 struct TypeSteps {
   const Step* steps;
   int32_t count;
 };
 
-template <std::size_t N>
-constexpr TypeSteps steps(const Step (&list)[N]) {
-  return {list, static_cast<int32_t>(N)};
+template <const auto& List, const auto& Rows>
+TypeSteps steps() {
+  static_assert(stepsFitRows(List, Rows), "a DXF step list does not fit its field rows");
+  static constexpr auto resolved = withRowBits(List, Rows);
+  return {resolved.data(), static_cast<int32_t>(resolved.size())};
 }
 
 // The writers by EntityType; a type without steps has no writer.
 TypeSteps stepsOf(int32_t type) {
   switch (type) {
-    case kEntityLine: return steps(kLine);
-    case kEntityPoint: return steps(kPoint);
-    case kEntityCircle: return steps(kCircle);
-    case kEntityShape: return steps(kShape);
-    case kEntityText: return steps(kText);
-    case kEntityArc: return steps(kArc);
+    case kEntityLine: return steps<kLine, kLineFields>();
+    case kEntityPoint: return steps<kPoint, kPointFields>();
+    case kEntityCircle: return steps<kCircle, kCircleFields>();
+    case kEntityShape: return steps<kShape, kShapeFields>();
+    case kEntityText: return steps<kText, kTextFields>();
+    case kEntityArc: return steps<kArc, kArcFields>();
     case kEntityTrace:
-    case kEntitySolid: return steps(kTrace);
-    case kEntityInsert: return steps(kInsert);
+    case kEntitySolid: return steps<kTrace, kTraceFields>();
+    case kEntityInsert: return steps<kInsert, kInsertFields>();
     case kEntityAttdef:
-    case kEntityAttrib: return steps(kAttdef);
+    case kEntityAttrib: return steps<kAttdef, kAttdefFields>();
     case kEntitySeqend: return {kSeqend, 0};
-    case kEntityPolyline: return steps(kPolyline);
-    case kEntityVertex: return steps(kVertex);
-    case kEntity3dLine: return steps(k3dLine);
-    case kEntity3dFace: return steps(kFace);
-    case kEntityDimension: return steps(kDimension);
-    case kEntityViewport: return steps(kViewport);
+    case kEntityPolyline: return steps<kPolyline, kPolylineFields>();
+    case kEntityVertex: return steps<kVertex, kVertexFields>();
+    case kEntity3dLine: return steps<k3dLine, kLineFields>();
+    case kEntity3dFace: return steps<kFace, kFace3dFields>();
+    case kEntityDimension: return steps<kDimension, kDimensionFields>();
+    case kEntityViewport: return steps<kViewport, kViewportFields>();
     default: return {nullptr, 0};
   }
 }
@@ -252,7 +281,8 @@ bool writesZ(const Writer& w, Z rule, const Vec3& p) {
     case Z::NonZeroPoint: return w.out.release >= 10 && (p.z != 0 || w.flatland != 1);
     case Z::FaceCorner: return p.z != 0 || usualZ(w);
     case Z::Vertex:
-      return ((w.record->OptionalBits & 0x0008) && (w.record->body.Vertex.VertexFlags & (32 | 64))) || usualZ(w);
+      return ((w.record->OptionalBits & kVertexFields[V::VertexFlags].bit) && (w.record->body.Vertex.VertexFlags & (32 | 64))) ||
+             usualZ(w);
   }
   return true;
 }
@@ -344,7 +374,9 @@ void writeStep(Writer& w, const Step& step) {
       return;
     case Op::Always66: zeb_DxfShort(w.out, 66, 1); return;
     case Op::InsertSubclass:
-      zeb_DxfString(w.out, 100, r.OptionalBits & (0x0010 | 0x0020) ? "AcDbMInsertBlock" : "AcDbBlockReference");
+      zeb_DxfString(w.out, 100, r.OptionalBits & (kInsertFields[I::Columns].bit | kInsertFields[I::Rows].bit)
+                                    ? "AcDbMInsertBlock"
+                                    : "AcDbBlockReference");
       return;
     case Op::AttSubclass:
       zeb_DxfString(w.out, 100, w.type == kEntityAttdef ? "AcDbAttributeDefinition" : "AcDbAttribute");
@@ -525,7 +557,7 @@ DxfEntityResult zeb_WriteDxfBlock(EntityCursor* cursor, BinaryStream* stream, bo
   zeb_DxfShort(w.out, 70, static_cast<uint8_t>(flags));
   w.layout = zeb_EntityLayout(kEntityBlock);
   w.type = kEntityBlock;
-  writeSteps(w, steps(kBlock));
+  writeSteps(w, steps<kBlock, kBlockFields>());
   return finish(w);
 }
 

@@ -6,15 +6,6 @@
 
 namespace {
 
-#define ZEB_FIELD_ROW(B, name, kind, def, bit, presence, dxf, dxfCodec, slot, dwgCodec, from, aux, traits) \
-  EntityField{#name, FieldKind::kind, static_cast<uint16_t>(offsetof(B, name)), def, bit,                  \
-              PresenceRule::presence, dxf, DxfFieldCodec::dxfCodec, slot, DwgFieldCodec::dwgCodec, from, aux, \
-              FieldTraits::traits},
-#define ZEB_FIELD_TABLE(family, body, fields) constexpr EntityField k##family##Fields[] = {fields(ZEB_FIELD_ROW, body)};
-ZEB_ENTITY_FAMILIES(ZEB_FIELD_TABLE)
-#undef ZEB_FIELD_TABLE
-#undef ZEB_FIELD_ROW
-
 // Whether two rows read the same DXF group (a point reads its code, +10 and +20).
 constexpr bool groupsOverlap(const EntityField& a, const EntityField& b) {
   if (a.dxfGroup < 0 || b.dxfGroup < 0) return false;

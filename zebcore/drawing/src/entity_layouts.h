@@ -313,6 +313,18 @@ struct EntityField {
   FieldTraits traits;
 };
 
+// The field rows of each family, e.g. kTextFields, indexed by TextField; constant, so that the passes
+// over them can check their own lists against the rows when they are built.
+#define ZEB_FIELD_ROW(B, name, kind, def, bit, presence, dxf, dxfCodec, slot, dwgCodec, from, aux, traits) \
+  EntityField{#name, FieldKind::kind, static_cast<uint16_t>(offsetof(B, name)), def, bit,                  \
+              PresenceRule::presence, dxf, DxfFieldCodec::dxfCodec, slot, DwgFieldCodec::dwgCodec, from, aux, \
+              FieldTraits::traits},
+#define ZEB_FIELD_TABLE(family, body, fields) \
+  inline constexpr EntityField k##family##Fields[] = {fields(ZEB_FIELD_ROW, body)};
+ZEB_ENTITY_FAMILIES(ZEB_FIELD_TABLE)
+#undef ZEB_FIELD_TABLE
+#undef ZEB_FIELD_ROW
+
 enum class EntityFamily : uint8_t {
   None,
 #define ZEB_FAMILY_NAME(family, body, fields) family,
