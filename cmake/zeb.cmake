@@ -76,6 +76,24 @@ function(zeb_tests name)
     PROPERTIES ENVIRONMENT "ZEB_FIXTURES=${ZEB_FIXTURES}")
 endfunction()
 
+# zeb_test_support(name [SOURCES ...] [LIBS ...]): the helpers a module's tests share with the tests of
+# other modules, in the module's testsupport/ folder, as a small library that those tests link. Without
+# sources (only headers) it is an interface library.
+function(zeb_test_support name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  if(A_SOURCES)
+    add_library(${name} STATIC ${A_SOURCES})
+    zeb_target_defaults(${name})
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/testsupport)
+    target_link_libraries(${name} PUBLIC ${A_LIBS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/testsupport)
+    target_link_libraries(${name} INTERFACE ${A_LIBS})
+  endif()
+endfunction()
+
 # A library the host loads (an add-in or a control): no "lib" prefix, only the entries its exports.txt
 # lists, and tests that run it in the simulated host, told its path as the macro of its name in capitals.
 function(zeb_host_module name)

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "scratch.h"
@@ -135,7 +136,27 @@ TEST_F(PathModel, FilePartPointsAtTheLastName) {
   EXPECT_EQ(GetFullPathNameA("name.dwg", 5, buffer, &part), 17u);  // the size needed, with terminator
 }
 
+// An environment variable put back as the test found it when the test ends.
+class SavedVariable {
+ public:
+  explicit SavedVariable(const char* name) : name_(name) {
+    if (const char* v = getenv(name)) value_ = v;
+  }
+  ~SavedVariable() {
+    if (value_)
+      setenv(name_, value_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> value_;
+};
+
 TEST_F(PathModel, TempAndWindowsDirectoriesAreWindowsPaths) {
+  // The later tests' temporary folders are made where TMP points.
+  SavedVariable tmp("TMP"), windows("ZEB_WINDOWS_DIR");
   char buffer[MAX_PATH];
   setenv("TMP", At("c/other").c_str(), 1);
   ASSERT_GT(GetTempPathA(sizeof buffer, buffer), 0u);

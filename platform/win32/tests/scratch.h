@@ -5,34 +5,23 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "temp_folder.h"
 
 class Scratch : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/w32test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::permissions(root_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(root_, ec);
+    ASSERT_FALSE(folder_.root().empty());
+    root_ = folder_.root();
   }
   // The Linux path of a name below the scratch directory.
-  std::string At(const std::string& rel) const { return root_ + "/" + rel; }
-  void MakeFile(const std::string& rel, const std::string& contents = "") const {
-    std::filesystem::create_directories(std::filesystem::path(At(rel)).parent_path());
-    std::ofstream(At(rel), std::ios::binary) << contents;
-  }
-  void MakeDir(const std::string& rel) const { std::filesystem::create_directories(At(rel)); }
-  bool Exists(const std::string& rel) const { return std::filesystem::exists(At(rel)); }
-  std::string Read(const std::string& rel) const {
-    std::ifstream in(At(rel), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string At(const std::string& rel) const { return folder_.path(rel); }
+  void MakeFile(const std::string& rel, const std::string& contents = "") const { folder_.write(rel, contents); }
+  void MakeDir(const std::string& rel) const { folder_.makeDir(rel); }
+  bool Exists(const std::string& rel) const { return folder_.exists(rel); }
+  std::string Read(const std::string& rel) const { return folder_.read(rel); }
   // The contents of a file named by a Windows path.
   static std::string ReadWindows(const char* path) {
     char native[1024];
@@ -40,5 +29,6 @@ class Scratch : public ::testing::Test {
     std::ifstream in(native, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
+  testsupport::TempFolder folder_{"w32test"};
   std::string root_;
 };

@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "iterator.h"
 #include "real_drawings.h"
 

@@ -1,18 +1,16 @@
-// Scratch files for the engine's tests: a fresh directory per test, removed afterwards, and FileName
-// objects that name files in it by their Linux paths.
+// Scratch files for the engine's tests: the path model put back after each test, a fresh folder per test
+// with FileName objects that name files in it by their Linux paths, and names for tables of samples.
 #pragma once
 
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <windows.h>
 
 #include "filename.h"
+#include "temp_folder.h"
 
 namespace zebtest {
 
@@ -47,27 +45,14 @@ class PathState {
   std::string current_;
 };
 
-class TempDir {
+// A test's own folder, with FileName objects that name files in it by their Linux paths.
+class TempDir : public testsupport::TempFolder {
  public:
-  TempDir() {
-    std::string base = std::filesystem::temp_directory_path() / "zebtestXXXXXX";
-    root_ = mkdtemp(base.data()) ? base : std::string();
-  }
+  TempDir() : TempFolder("zebtest") {}
   ~TempDir() {
     for (FileName* n : names_) zeb_FreeFileName(n);
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
   }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
 
-  const std::string& root() const { return root_; }
-  std::string path(const std::string& leaf) const { return root_ + "/" + leaf; }
-  std::string write(const std::string& leaf, const std::string& contents) const {
-    std::filesystem::create_directories(std::filesystem::path(path(leaf)).parent_path());
-    std::ofstream(path(leaf), std::ios::binary) << contents;
-    return path(leaf);
-  }
   // A registered FileName holding `linuxPath` as it is.
   FileName* name(const std::string& linuxPath) {
     FileName* n = zeb_NewFileName();
@@ -79,7 +64,6 @@ class TempDir {
   }
 
  private:
-  std::string root_;
   std::vector<FileName*> names_;
 };
 
