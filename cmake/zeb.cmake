@@ -105,8 +105,8 @@ function(zeb_host_module name)
   set_target_properties(${name} PROPERTIES PREFIX "")
   file(GLOB tests CONFIGURE_DEPENDS ${A_TESTS})
   if(tests)
-    zeb_tests(${name}_tests SOURCES ${tests} LIBS ${A_TEST_LIBS} host addin_framework ${CMAKE_DL_LIBS}
-      INCLUDES ${ZEB_ROOT}/host/tests ${ZEB_ROOT}/platform/ole/tests ${A_TEST_INCLUDES})
+    zeb_tests(${name}_tests SOURCES ${tests} LIBS ${A_TEST_LIBS} host_testsupport ole_testsupport
+      INCLUDES ${A_TEST_INCLUDES})
     add_dependencies(${name}_tests ${name} ${A_TEST_DEPENDS})
     string(TOUPPER ${name} path_macro)
     target_compile_definitions(${name}_tests PRIVATE ${path_macro}="$<TARGET_FILE:${name}>" ${A_TEST_DEFINES})

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "entry/entry.h"
-#include "support.h"
+#include "host_fixture.h"
 
 using namespace hosttest;
 

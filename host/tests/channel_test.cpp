@@ -1,7 +1,7 @@
 // An automation channel registered through the add-in manager stands in for an add-in library: the
 // host calls its methods where it would call the entry points.
-#include "support.h"
-#include "support/recorder.h"
+#include "host_fixture.h"
+#include "dispatch_recorder.h"
 
 using namespace hosttest;
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-#include "support.h"
+#include "host_fixture.h"
 
 using namespace hosttest;
 

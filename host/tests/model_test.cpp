@@ -1,7 +1,7 @@
 // The host's object model as a client sees it through the wrappers.
 #include <cmath>
 
-#include "support.h"
+#include "host_fixture.h"
 
 using namespace hosttest;
 

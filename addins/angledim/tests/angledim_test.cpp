@@ -2,7 +2,7 @@
 // angular input; wrong or missing selections are asked again, and only what a selection added is taken
 // back.
 #include "hostapi/values.h"
-#include "support.h"
+#include "host_fixture.h"
 
 using namespace hosttest;
 using host::Point;

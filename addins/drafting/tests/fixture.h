@@ -10,7 +10,7 @@
 #include <string>
 
 #include "entry/entry.h"
-#include "support.h"
+#include "host_fixture.h"
 #include "toolpack.h"
 
 extern "C" {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "hostapi/host_table.h"
-#include "support/recorder.h"
+#include "dispatch_recorder.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "hostapi/values.h"
-#include "support.h"
+#include "host_fixture.h"
 
 using namespace hosttest;
 using host::Point;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "support/recorder.h"
+#include "dispatch_recorder.h"
 
 namespace hookbaytest {
 

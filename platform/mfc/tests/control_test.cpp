@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "support/recorder.h"
+#include "dispatch_recorder.h"
 
 namespace {
 

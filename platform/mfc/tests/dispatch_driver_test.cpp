@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "support/recorder.h"
-#include "support/test_server.h"
+#include "dispatch_recorder.h"
+#include "test_server.h"
 
 namespace {
 

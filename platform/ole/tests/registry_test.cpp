@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "support/recorder.h"
-#include "support/test_server.h"
+#include "dispatch_recorder.h"
+#include "test_server.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "support/recorder.h"
+#include "dispatch_recorder.h"
 
 namespace {
 

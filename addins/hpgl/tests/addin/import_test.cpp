@@ -11,7 +11,7 @@
 #include <windows.h>
 
 #include "hostapi/values.h"
-#include "support.h"
+#include "host_fixture.h"
 
 using namespace hosttest;
 using host::Point;

@@ -1,6 +1,6 @@
 // An in-process server for the registry tests: its class makes recorders with a small member set.
-#include "../support/recorder.h"
-#include "../support/test_server.h"
+#include "dispatch_recorder.h"
+#include "test_server.h"
 
 using oletest::RecCall;
 using oletest::RecMember;
