@@ -645,14 +645,16 @@ const Impl kImpls[] = {
        Ref<Entity>& polyline = static_cast<Vertices&>(self).polyline;
        LONG n = Whole(a[0]);
        if (n < 1 || size_t(n) > polyline->vertices.size()) return DISP_E_BADINDEX;
-       Obj* live = polyline->vertices[size_t(n - 1)].live;
-       out = Var::Object(live ? live : Make<Vertex>(self.hs, polyline, size_t(n - 1)).get());
+       if (Obj* live = polyline->vertices[size_t(n - 1)].live)
+         out = Var::Object(live);
+       else
+         GiveNew(out, new Vertex(self.hs, polyline, size_t(n - 1)));
        return S_OK;
      }},
     {ROW(IVertex, GetLocation), FN {
        UNUSED_ALL;
        auto& v = static_cast<Vertex&>(self);
-       out = Var::Object(Make<Vector>(self.hs, v.polyline(), &v.record().location).get());
+       GiveNew(out, new Vector(self.hs, v.polyline(), &v.record().location));
        return S_OK;
      }},
     {ROW(IVertex, SetBulge), FN { UNUSED_ALL; static_cast<Vertex&>(self).record().bulge = Number(a[0]); return S_OK; }},

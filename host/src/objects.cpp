@@ -81,8 +81,7 @@ HRESULT PlainProperty(Obj& self, const Member& m, Args& args, Var& out) {
     if (p != self.points.end() || m.resultIface == Iface::IVector) {
       auto& point = self.points[m.dispid];
       if (!point) point = NewPoint();
-      out.v.vt = VT_DISPATCH;  // the new vector's only reference
-      out.v.pdispVal = new Vector(self.hs, point);
+      GiveNew(out, new Vector(self.hs, point));
       return S_OK;
     }
     auto it = self.values.find(m.dispid);
@@ -283,20 +282,30 @@ HRESULT Obj::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* id
 namespace {
 
 // The member table's row for a call, remembered per interface, DISPID and flags: a scan of the whole
-// table for every call would cost more than most members do.
+// table for every call would cost more than most members do. The few rows a long import calls by the
+// million are answered from a direct-mapped cache in front of the map.
 struct Row {
   const Member* member;
   MemberFn fn;  // null for a plain property
 };
-const Row& RowOf(Iface i, DISPID id, WORD flags) {
-  static auto* rows = new std::unordered_map<uint64_t, Row>;  // never freed: other libraries' exits may call
+Row RowOf(Iface i, DISPID id, WORD flags) {
   const uint64_t key = uint64_t(i) << 48 | uint64_t(flags) << 32 | uint32_t(id);
+  struct Slot {
+    uint64_t key;  // 0 for none: no call is looked up for Iface::_
+    Row row;
+  };
+  // Never freed, like the map: other libraries' exits may call.
+  static auto* cache = new Slot[256]{};
+  Slot& slot = cache[(key * 0x9E3779B97F4A7C15ull) >> 56];
+  if (slot.key == key) return slot.row;
+  static auto* rows = new std::unordered_map<uint64_t, Row>;
   auto it = rows->find(key);
   if (it == rows->end()) {
     const Member* m = hostapi::FindMember(i, id, flags);
     it = rows->emplace(key, Row{m, m ? FindImpl(m) : nullptr}).first;
   }
-  return it->second;
+  slot = Slot{key, it->second};
+  return slot.row;
 }
 
 // The call as it arrived, with each argument's type and text, before any of it is checked.
@@ -315,11 +324,11 @@ void Record(HostState& state, const Member& m, const DISPPARAMS& params) {
 HRESULT Obj::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
                     UINT* argErr) {
   if (!params) return E_INVALIDARG;
-  const Row* row = nullptr;
+  Row row{};
   for (Iface i : ifaces_)
-    if (i != Iface::_ && (row = &RowOf(i, id, flags))->member) break;
-  if (!row || !row->member) return DISP_E_MEMBERNOTFOUND;
-  const Member* m = row->member;
+    if (i != Iface::_ && (row = RowOf(i, id, flags)).member) break;
+  if (!row.member) return DISP_E_MEMBERNOTFOUND;
+  const Member* m = row.member;
 
   bool put = m->kind == Kind::PUT || m->kind == Kind::PUTREF;
   if (put && (params->cNamedArgs != 1 || !params->rgdispidNamedArgs ||
@@ -343,7 +352,7 @@ HRESULT Obj::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VAR
     return Raise(excep, std::string("The host failed ") + hostapi::InterfaceName(m->iface) + "::" + m->name);
 
   Var out;
-  HRESULT hr = row->fn ? row->fn(*this, args, out) : PlainProperty(*this, *m, args, out);
+  HRESULT hr = row.fn ? row.fn(*this, args, out) : PlainProperty(*this, *m, args, out);
   if (hr == DISP_E_EXCEPTION) return Raise(excep, std::string(m->name) + " cannot be done now");
   if (FAILED(hr)) return hr;
   if (result) {

@@ -44,7 +44,9 @@ class Var {
     }
     return *this;
   }
-  ~Var() { Clear(); }
+  ~Var() {
+    if (Owns(v.vt)) VariantClear(&v);
+  }
   static Var I2(SHORT n);
   static Var I4(LONG n);
   static Var R8(double d);
@@ -56,7 +58,7 @@ class Var {
   // Replaces the content by a copy of src (which must not be this one's own).
   HRESULT Assign(const VARIANT& src) {
     if (Owns(src.vt)) return VariantCopy(&v, &src);
-    Clear();
+    if (Owns(v.vt)) VariantClear(&v);
     v = src;
     return S_OK;
   }
@@ -298,6 +300,13 @@ inline std::shared_ptr<Point> NewPoint(const Point& p = {}) {
 template <class T, class... A>
 Ref<T> Make(A&&... a) {
   return Ref<T>::Adopt(new T(std::forward<A>(a)...));
+}
+
+// Hands a new object's only reference to a call's result.
+inline void GiveNew(Var& out, Obj* fresh) {
+  out.Clear();
+  out.v.vt = VT_DISPATCH;
+  out.v.pdispVal = fresh;
 }
 
 // The host object behind an IDispatch, or null when it is none of ours.

@@ -274,8 +274,15 @@ int CHpglConverter::ReadDecimal(double& value, bool integer) {
     if (r.ec == std::errc::result_out_of_range || n > INT_MAX) n = INT_MAX;
     value = static_cast<double>(n);
   } else {
+    // Plots are mostly whole numbers: up to 15 digits they are exact as doubles without a conversion.
+    long long whole = 0;
+    int digits = 0;
+    while (digits < len && digits < 16 && IsDigit(numberText_[digits])) whole = whole * 10 + (numberText_[digits++] - '0');
     double d = 0;
-    if (std::from_chars(numberText_, numberText_ + len, d).ec != std::errc()) d = 0;
+    if (digits == len && len <= 15)
+      d = static_cast<double>(whole);
+    else if (std::from_chars(numberText_, numberText_ + len, d).ec != std::errc())
+      d = 0;
     value = d;
   }
   if (negative) value = -value;

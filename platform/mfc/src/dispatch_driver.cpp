@@ -34,11 +34,13 @@ AfxCallArguments::~AfxCallArguments() {
 }
 
 HRESULT AfxCallArguments::Build(const char* codes, va_list list) {
-  size_t count = codes ? std::strlen(codes) : 0;
+  size_t count = 0;
+  if (codes)
+    while (codes[count]) ++count;
   args.resize(count);
   for (size_t i = 0; i < count; ++i) {
     VARIANT& v = args[count - 1 - i];  // the last argument goes first
-    VariantInit(&v);
+    std::memset(&v, 0, sizeof v);
     v.vt = VARTYPE(BYTE(codes[i]));
     switch (v.vt) {
       case VT_I2: v.iVal = SHORT(va_arg(list, int)); break;
@@ -145,31 +147,28 @@ void COleDispatchDriver::InvokeHelper(DISPID id, WORD flags, VARTYPE vtRet, void
   va_end(args);
 }
 
-void COleDispatchDriver::InvokeHelperV(DISPID id, WORD flags, VARTYPE vtRet, void* result, const BYTE* paramInfo,
-                                       va_list argList) {
-  if (!m_lpDispatch) ThrowDispatchFailure(E_POINTER);
+namespace {
 
-  AfxCallArguments a;
-  if (HRESULT hr = a.Build(reinterpret_cast<const char*>(paramInfo), argList); FAILED(hr)) ThrowDispatchFailure(hr);
-
+// One call through IDispatch with its arguments made (last first), the result written as vtRet asks.
+void Call(LPDISPATCH dispatch, DISPID id, WORD flags, VARTYPE vtRet, void* result, VARIANT* args, UINT count) {
   DISPID putId = DISPID_PROPERTYPUT;
-  DISPPARAMS params = {a.args.data(), nullptr, UINT(a.args.size()), 0};
+  DISPPARAMS params = {args, nullptr, count, 0};
   if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
     params.rgdispidNamedArgs = &putId;
     params.cNamedArgs = 1;
   }
   VARIANT out;
-  VariantInit(&out);
+  std::memset(&out, 0, sizeof out);  // VT_EMPTY
   EXCEPINFO excep;
   std::memset(&excep, 0, sizeof excep);
   UINT argErr = 0;
-  HRESULT hr = m_lpDispatch->Invoke(id, IID_NULL, 0, flags, &params, result ? &out : nullptr, &excep, &argErr);
+  HRESULT hr = dispatch->Invoke(id, IID_NULL, 0, flags, &params, result ? &out : nullptr, &excep, &argErr);
   if (FAILED(hr)) {
     VariantClear(&out);
     ThrowDispatchFailure(hr, &excep);
   }
   if (!result || vtRet == VT_EMPTY) {
-    VariantClear(&out);
+    if (out.vt != VT_EMPTY) VariantClear(&out);
     return;
   }
   if (vtRet == VT_VARIANT) {
@@ -199,6 +198,16 @@ void COleDispatchDriver::InvokeHelperV(DISPID id, WORD flags, VARTYPE vtRet, voi
   }
 }
 
+}  // namespace
+
+void COleDispatchDriver::InvokeHelperV(DISPID id, WORD flags, VARTYPE vtRet, void* result, const BYTE* paramInfo,
+                                       va_list argList) {
+  if (!m_lpDispatch) ThrowDispatchFailure(E_POINTER);
+  AfxCallArguments a;
+  if (HRESULT hr = a.Build(reinterpret_cast<const char*>(paramInfo), argList); FAILED(hr)) ThrowDispatchFailure(hr);
+  Call(m_lpDispatch, id, flags, vtRet, result, a.args.data(), UINT(a.args.size()));
+}
+
 void COleDispatchDriver::SetProperty(DISPID id, VARTYPE vtProp, ...) {
   const BYTE info[2] = {BYTE(vtProp), 0};
   WORD flags = vtProp == VT_DISPATCH ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT;
@@ -213,6 +222,8 @@ void COleDispatchDriver::SetProperty(DISPID id, VARTYPE vtProp, ...) {
   va_end(args);
 }
 
+// A get takes no arguments: nothing to build.
 void COleDispatchDriver::GetProperty(DISPID id, VARTYPE vtProp, void* value) const {
-  const_cast<COleDispatchDriver*>(this)->InvokeHelper(id, DISPATCH_PROPERTYGET, vtProp, value, nullptr);
+  if (!m_lpDispatch) ThrowDispatchFailure(E_POINTER);
+  Call(m_lpDispatch, id, DISPATCH_PROPERTYGET, vtProp, value, nullptr, 0);
 }
