@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "host_fixture.h"
+#include "temp_folder.h"
 
 using namespace hosttest;
 
@@ -92,19 +93,13 @@ void ExpectDrawing(const std::vector<host::EntityView>& got) {
 }
 
 struct DrawingFileTest : HostFixture {
-  std::string dir;
+  testsupport::TempFolder folder{"hostfiles"};
+  std::string dir = folder.root();
   void SetUp() override {
     HostFixture::SetUp();
-    char tmpl[] = "/tmp/hostfiles-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    ASSERT_FALSE(dir.empty());
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-  std::string Write(const std::string& name, const std::string& text) {
-    std::string path = dir + "/" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
+  std::string Write(const std::string& name, const std::string& text) { return folder.write(name, text); }
   ILayer Layer(const char* name) {
     VARIANT key;
     VariantInit(&key);

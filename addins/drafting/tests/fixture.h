@@ -11,6 +11,7 @@
 
 #include "entry/entry.h"
 #include "host_fixture.h"
+#include "temp_folder.h"
 #include "toolpack.h"
 
 extern "C" {
@@ -25,11 +26,10 @@ int tkSelectEvent(int, int, int);
 namespace drafting_test {
 
 struct DraftingFixture : hosttest::HostFixture {
-  std::string dir;
+  testsupport::TempFolder folder{"drafting"};
+  std::string dir = folder.root();
   void SetUp() override {
-    char name[] = "/tmp/drafting-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir = name;
+    ASSERT_FALSE(dir.empty());
     w32_SetWindowsDirectory(dir.c_str());
     w32_ClearAnswers();
     w32_ClearJournal();
@@ -42,7 +42,6 @@ struct DraftingFixture : hosttest::HostFixture {
     w32_ClearAnswers();
     w32_ClearJournal();
     w32_SetWindowsDirectory(nullptr);
-    std::filesystem::remove_all(dir);
   }
   // The add-in's code linked into the test, loaded into the host as the library would be.
   int AttachLinked() {

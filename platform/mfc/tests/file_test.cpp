@@ -7,20 +7,16 @@
 
 #include <string>
 
+#include "temp_folder.h"
+
 namespace {
 
 class FileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char dir[] = "/tmp/mfc-file-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    path_ = dir_ + "/a.plt";
+    ASSERT_FALSE(dir_.root().empty());
+    path_ = dir_.path("a.plt");
     WriteSample();
-  }
-  void TearDown() override {
-    unlink(path_.c_str());
-    rmdir(dir_.c_str());
   }
 
   void WriteSample() {
@@ -35,7 +31,8 @@ class FileTest : public ::testing::Test {
     return _stat(path_.c_str(), &st) == 0 ? long(st.st_size) : -1;
   }
 
-  std::string dir_, path_;
+  testsupport::TempFolder dir_{"mfc-file"};
+  std::string path_;
 };
 
 TEST_F(FileTest, ReadsAndSeeksFromEachOrigin) {
@@ -88,7 +85,7 @@ TEST_F(FileTest, OpenFlagsDecideAccessAndTruncation) {
 TEST_F(FileTest, FailuresAreReportedWithTheirCause) {
   CFile f;
   CFileException error;
-  EXPECT_FALSE(f.Open((dir_ + "/missing.plt").c_str(), CFile::modeRead, &error));
+  EXPECT_FALSE(f.Open(dir_.path("missing.plt").c_str(), CFile::modeRead, &error));
   EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
   EXPECT_EQ(f.m_hFile, CFile::hFileNull);
   EXPECT_FALSE(f.Open(path_.c_str(), 3, &error)) << "no such access mode";

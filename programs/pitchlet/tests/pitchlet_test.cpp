@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "pitchlet.h"
+#include "temp_folder.h"
 
 #if __has_include(<cairo.h>)
 #include <cairo.h>
@@ -43,11 +44,6 @@ RECT NonClient() {
   RECT r{0, 0, 0, 0};
   AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
   return RECT{-r.left, -r.top, r.right, r.bottom};
-}
-
-std::string Scratch() {
-  char pattern[] = "/tmp/pitchlet.XXXXXX";
-  return mkdtemp(pattern) ? pattern : "";
 }
 
 // Each test starts as a new process would: the forms an earlier test left loaded are closed and freed,
@@ -144,7 +140,8 @@ TEST_F(Pitchlet, TheLoadedFormMatchesThePropertyTable) {
 }
 
 TEST_F(Pitchlet, TheFirmAndTheWebAddressComeFromTheSettings) {
-  std::string dir = Scratch();
+  testsupport::TempFolder scratch("pitchlet");
+  const std::string& dir = scratch.root();
   w32_SetWindowsDirectory(dir.c_str());
   WritePrivateProfileStringA("Pitchlet", "FirmName", "Acme Drafting", pitchlet::kSettingsFile);
   WritePrivateProfileStringA("Pitchlet", "WebAddress", "www.acme.test", pitchlet::kSettingsFile);
@@ -152,7 +149,6 @@ TEST_F(Pitchlet, TheFirmAndTheWebAddressComeFromTheSettings) {
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(Text(form->Control("Label2")), "Solvane by Acme Drafting");
   EXPECT_EQ(Text(form->Control("Label6")), kInvitation + "www.acme.test on the Web.");
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Pitchlet, ClickingOkRunsCommand1ClickAndEndsTheProgram) {
@@ -228,14 +224,14 @@ TEST_F(Pitchlet, TheIconAndLogoHaveTheStatedSizesAndDepths) {
 // The version record as a tool finds it in the built program: its section, copied out by objcopy.
 TEST_F(Pitchlet, TheProgramFileCarriesItsVersionRecord) {
   if (std::system("command -v objcopy >/dev/null 2>&1") != 0) GTEST_SKIP() << "objcopy missing";
-  std::string dir = Scratch();
+  testsupport::TempFolder scratch("pitchlet");
+  const std::string& dir = scratch.root();
   const std::string out = dir + "/version.bin";
   ASSERT_EQ(std::system(("objcopy -O binary --only-section=.pitchlet_version '" + std::string(PITCHLET_EXE) +
                          "' '" + out + "'").c_str()),
             0);
   std::ifstream in(out, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::filesystem::remove_all(dir);
   // UTF-16LE texts, each ended by a zero unit, in key and value pairs up to an empty key.
   std::vector<std::string> texts(1);
   for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
@@ -261,7 +257,8 @@ TEST_F(Pitchlet, TheProgramFileCarriesItsVersionRecord) {
 
 #if __has_include(<cairo.h>)
 TEST_F(Pitchlet, ThePictureShowsTheForm) {
-  std::string dir = Scratch();
+  testsupport::TempFolder scratch("pitchlet");
+  const std::string& dir = scratch.root();
   std::string png = dir + "/form.png";
   forms::Form* form = LoadForm1();
   ASSERT_NE(form, nullptr);
@@ -289,12 +286,12 @@ TEST_F(Pitchlet, ThePictureShowsTheForm) {
     for (int x = 16; x < 16 + 385; ++x) dark += at(x, y) < 0x404040u;
   EXPECT_GT(dark, 300) << "the headline is drawn";
   cairo_surface_destroy(s);
-  std::filesystem::remove_all(dir);
 }
 #endif
 
 TEST_F(Pitchlet, TheProgramWritesTheFormAsAPng) {
-  std::string dir = Scratch();
+  testsupport::TempFolder scratch("pitchlet");
+  const std::string& dir = scratch.root();
   auto run = [](const std::string& file) {
     std::string exe = PITCHLET_EXE;
     std::vector<char*> argv = {exe.data(), const_cast<char*>("--png")};
@@ -311,5 +308,4 @@ TEST_F(Pitchlet, TheProgramWritesTheFormAsAPng) {
   EXPECT_GT(std::filesystem::file_size(dir + "/form.png"), 1000u);
   EXPECT_EQ(run(dir + "/no/such/dir/form.png"), 2);
   EXPECT_EQ(run(""), 2) << "no file named";
-  std::filesystem::remove_all(dir);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "purgewait.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -59,9 +60,8 @@ void CloseFromOutside() { PostMessageA(DeleterWindow(), WM_CLOSE, 0, 0); }
 class Purgewait : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/purgewait.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
+    dir = folder_.root();
+    ASSERT_FALSE(dir.empty());
     attempts.clear();
     outside.clear();
     w32_SetManualClock(1, kStart);
@@ -71,9 +71,8 @@ class Purgewait : public ::testing::Test {
     w32_ResetUser();
     w32_SetManualClock(0, 0);
     w32_FailWindowCreate(0);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
+  testsupport::TempFolder folder_{"purgewait"};
   static std::string At(const std::string& name) { return dir + "/" + name; }
   static void Make(const std::string& name) { std::ofstream(At(name)) << "x"; }
   static bool Exists(const std::string& name) { return std::filesystem::exists(At(name)); }

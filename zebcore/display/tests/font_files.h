@@ -14,6 +14,7 @@
 #include "display_fixture.h"
 #include "fonts.h"
 #include "shape_compiler.h"
+#include "temp_folder.h"
 #include "errors.h"
 
 namespace ftest {
@@ -45,26 +46,24 @@ class Fonts : public ::testing::Test {
     if (acad) savedAcad_ = acad;
     zebv_ResetShapeCache();
     zeb_SetGlobalError(0);
-    dir_ = std::filesystem::temp_directory_path() / ("fonts_test_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
+    ASSERT_FALSE(dir_.root().empty());
     settings_ = zeb_NewSettings();
     zebv_InitSettings(settings_);
     cursor_ = zeb_NewCursor();
     cursor_->database = drawing_.db();
     cursor_->settings = settings_;
     zeb_AdoptDrawingSettings(drawing_.db(), settings_);
-    setenv("ACAD", dir_.c_str(), 1);
+    setenv("ACAD", dir_.root().c_str(), 1);
   }
   void TearDown() override {
     zeb_FreeCursor(cursor_);
     zeb_FreeSettings(settings_);
     zebv_ResetShapeCache();
-    std::filesystem::remove_all(dir_);
     if (savedAcad_) setenv("ACAD", savedAcad_->c_str(), 1);
     else unsetenv("ACAD");
   }
 
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return dir_.path(name); }
   std::string Write(const std::string& name, const std::string& bytes) {
     shapec::Write(Path(name), bytes);
     return Path(name);
@@ -91,7 +90,7 @@ class Fonts : public ::testing::Test {
   const GlyphMap* map() const { return cursor_->glyphMap; }
   bool OnBuiltin() const { return map()->mainTable == zebv_BuiltinFont(); }
 
-  std::filesystem::path dir_;
+  testsupport::TempFolder dir_{"fonts_test"};
   dtest::Drawing drawing_{{}};
   EngineSettings* settings_ = nullptr;
   EntityCursor* cursor_ = nullptr;

@@ -14,6 +14,7 @@
 #include "display.h"
 #include "real_drawings.h"
 #include "settings.h"
+#include "temp_folder.h"
 #include "zebcore.h"
 #include "zebview.h"
 
@@ -147,20 +148,11 @@ int16_t CountEvent(Grip*) { return ++g_events == g_stopAfter ? 0 : 1; }
 class Hostile : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("hostile_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
+    ASSERT_FALSE(dir_.root().empty());
     g_lines = g_events = g_stopAfter = 0;
   }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
 
-  std::string Write(const std::string& leaf, const std::string& contents) {
-    std::string path = (dir_ / leaf).string();
-    std::ofstream(path, std::ios::binary) << contents;
-    return path;
-  }
+  std::string Write(const std::string& leaf, const std::string& contents) { return dir_.write(leaf, contents); }
 
   // Opens the file, draws it whole into an 800 x 600 window fitted to (0,0)-(100,100) with linetypes
   // on; answers the display's answer, or -100 when the file cannot be opened.
@@ -188,12 +180,12 @@ class Hostile : public ::testing::Test {
 
   // The drawing copied into a DWG file by the engine's own writer, numbers and all.
   std::string AsDwg(const std::string& dxf) {
-    const std::string path = (dir_ / "copy.dwg").string();
+    const std::string path = dir_.path("copy.dwg");
     dtest::CopyToDwg(dxf, path);
     return path;
   }
 
-  std::filesystem::path dir_;
+  testsupport::TempFolder dir_{"hostile"};
 };
 
 // Far more than any of these pictures needs, far less than their numbers ask for.
