@@ -1,6 +1,5 @@
 #include "dxf_groups.h"
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -126,36 +125,13 @@ void decodeCarets(DxfGroups* g) {
   g->length = out;
 }
 
-// Copies the zero-ended string at `p`, whose zero lies within `span` bytes, to `out` (not ended);
-// answers its length, or -1 when there is no zero there. Names and short texts, the most of them, are
-// found and copied sixteen bytes at a time without a call.
-int32_t shortString(const uint8_t* p, int32_t span, char* out) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  if (span >= 16) {
-    uint64_t word[2];
-    std::memcpy(word, p, 16);
-    for (int i = 0; i < 2; ++i) {
-      const uint64_t zeros = (word[i] - kOnes) & ~word[i] & kOnes * 0x80;
-      if (zeros != 0) {
-        std::memcpy(out, word, 16);
-        return i * 8 + std::countr_zero(zeros) / 8;  // the lowest flagged byte is always a zero
-      }
-    }
-  }
-  const auto* zero = static_cast<const uint8_t*>(std::memchr(p, 0, static_cast<std::size_t>(span)));
-  if (!zero) return -1;
-  const auto length = static_cast<int32_t>(zero - p);
-  std::memcpy(out, p, static_cast<std::size_t>(length));
-  return length;
-}
-
 // A binary zero-terminated string: 299 characters kept, the rest up to the zero byte passed over.
 bool readBinaryString(DxfGroups* g) {
   BinaryStream* s = g->stream;
   const int32_t have = s->fill - s->position;
   if (have > 0) {
     const int32_t length =
-        shortString(s->buffer + s->position, have < kDxfValueBuffer ? have : kDxfValueBuffer, g->text);
+        zeb_DxfShortString(s->buffer + s->position, have < kDxfValueBuffer ? have : kDxfValueBuffer, g->text);
     if (length >= 0) {
       s->position += length + 1;
       g->text[length] = '\0';
@@ -429,7 +405,7 @@ int32_t quickBinaryGroup(DxfGroups* g) {
       break;
     case DxfValueType::String: {
       const int32_t span = have - 1 < kDxfValueBuffer ? have - 1 : kDxfValueBuffer;
-      const int32_t length = shortString(p + 1, span, g->text);
+      const int32_t length = zeb_DxfShortString(p + 1, span, g->text);
       if (length < 0) return -1;
       g->text[length] = '\0';
       g->length = length;

@@ -3,7 +3,9 @@
 // counts text lines, and turns every malformed code or missing value into the fatal flag.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 struct BinaryStream;
 
@@ -69,6 +71,29 @@ int32_t zeb_DxfInteger(const DxfGroups* g);
 // a byte of its own; characters that are no hex digit count as 0), the chunk itself in binary. Answers
 // the number of bytes, at most `size`.
 int32_t zeb_DxfBytes(const DxfGroups* g, uint8_t* out, int32_t size);
+
+// Copies the zero-ended string at `p`, whose zero lies within `span` bytes, to `out` (not ended);
+// answers its length, or -1 when there is no zero there. Names and short texts, the most of them, are
+// found and copied sixteen bytes at a time without a call; `out` must have room for sixteen.
+inline int32_t zeb_DxfShortString(const uint8_t* p, int32_t span, char* out) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  if (span >= 16) {
+    uint64_t word[2];
+    std::memcpy(word, p, 16);
+    for (int i = 0; i < 2; ++i) {
+      const uint64_t zeros = (word[i] - kOnes) & ~word[i] & kOnes * 0x80;
+      if (zeros != 0) {
+        std::memcpy(out, word, 16);
+        return i * 8 + std::countr_zero(zeros) / 8;  // the lowest flagged byte is always a zero
+      }
+    }
+  }
+  const auto* zero = static_cast<const uint8_t*>(std::memchr(p, 0, static_cast<std::size_t>(span)));
+  if (!zero) return -1;
+  const auto length = static_cast<int32_t>(zero - p);
+  std::memcpy(out, p, static_cast<std::size_t>(length));
+  return length;
+}
 
 // Hexadecimal text to bytes as above, into at most `size` bytes (digits beyond those are passed
 // over). Answers the byte count.

@@ -689,37 +689,45 @@ const FamilyLookup& familyLookup() {
 }
 
 // Entity names to types, hashed once from the layouts' names: the name of every entity is looked up.
+// Every name has at most sixteen characters: a name is compared as its sixteen first bytes, zeros after it.
 struct TypeNames {
   static constexpr uint32_t kSize = 64;
-  int8_t type[kSize];
-  std::size_t length[kEntityTypeCount];
-  // The hash of `name`; `n` gets its length.
-  static uint32_t hash(const char* name, std::size_t* n) {
-    uint32_t h = 2166136261u;
-    const char* c = name;
-    for (; *c; ++c) h = (h ^ static_cast<uint8_t>(*c)) * 16777619u;
-    *n = static_cast<std::size_t>(c - name);
-    return h;
+  static constexpr std::size_t kLongest = 16;
+  struct Entry {
+    uint64_t word[2];
+    int8_t type;
+  };
+  Entry entries[kSize];
+  static uint32_t slotOf(const uint64_t word[2]) {
+    return static_cast<uint32_t>(((word[0] ^ word[1] * 31) * 0x9E3779B97F4A7C15ull) >> 58);  // 64 slots
   }
   TypeNames() {
-    std::memset(type, -1, sizeof type);
+    for (Entry& e : entries) e = {{0, 0}, -1};
     for (int t = 0; t < kEntityTypeCount; ++t) {
-      uint32_t at = hash(zeb_EntityLayout(t)->name, &length[t]) % kSize;
-      while (type[at] >= 0) at = (at + 1) % kSize;
-      type[at] = static_cast<int8_t>(t);
+      const char* name = zeb_EntityLayout(t)->name;
+      const std::size_t n = std::strlen(name);
+      if (n > kLongest) continue;  // none is
+      uint64_t word[2] = {0, 0};
+      std::memcpy(word, name, n);
+      uint32_t at = slotOf(word);
+      while (entries[at].type >= 0) at = (at + 1) % kSize;
+      entries[at] = {{word[0], word[1]}, static_cast<int8_t>(t)};
     }
   }
-  int find(const char* name) const {
-    std::size_t n = 0;
-    for (uint32_t at = hash(name, &n) % kSize; type[at] >= 0; at = (at + 1) % kSize)
-      if (length[type[at]] == n && std::memcmp(zeb_EntityLayout(type[at])->name, name, n) == 0) return type[at];
+  // The type of the `n` characters at `name` (no zero among them), -1 when none is called so.
+  int find(const char* name, std::size_t n) const {
+    if (n > kLongest) return -1;
+    uint64_t word[2] = {0, 0};
+    std::memcpy(word, name, n);
+    for (uint32_t at = slotOf(word); entries[at].type >= 0; at = (at + 1) % kSize)
+      if (entries[at].word[0] == word[0] && entries[at].word[1] == word[1]) return entries[at].type;
     return -1;
   }
 };
 
-int entityType(const char* name) {
+int entityType(const DxfGroups& g) {
   static const TypeNames names;
-  return names.find(name);
+  return names.find(g.text, static_cast<std::size_t>(g.length));
 }
 
 // The last POLYLINE normal of each reader, for the VERTEX records that follow it.
@@ -1104,9 +1112,10 @@ void resetRecord(DxfEntityRead* r) {
 }
 
 // How a binary group of a one-byte code is taken by the entity loop straight from the stream buffer:
-// its value stored as storeEntityField stores it, or passed over. Generic groups (texts, the common
-// groups, names, extended data and the like) go through the group layer.
-enum class Direct : uint8_t { Generic, End, Skip, Real, Magnitude, Degrees, TangentDegrees, Short, UShort };
+// its value stored as storeEntityField stores it, passed over, or (a text) read for the generic
+// handling. Generic groups (the common groups of numbers, extended data and the like) go through the
+// group layer.
+enum class Direct : uint8_t { Generic, End, Skip, Text, Real, Magnitude, Degrees, TangentDegrees, Short, UShort };
 struct DirectSlot {
   Direct how;
   uint8_t size;     // code byte and value
@@ -1121,13 +1130,11 @@ DirectSlot directSlot(int type, const EntityLayout* layout, const FieldSlot* fie
   if (code == 0) return {Direct::End, 1, 0, 0};
   if (code == 255) return {Direct::Generic, 0, 0, 0};  // a 16-bit code follows
   const DxfValueType value = zeb_DxfValueType(code);
-  const uint8_t size = value == DxfValueType::Real    ? 9
-                       : value == DxfValueType::Int16 ? 3
-                       : value == DxfValueType::Int32 ? 5
-                                                      : 0;  // a text: its length is found as it is read
+  if (value == DxfValueType::String) return {Direct::Text, 0, 0, 0};
+  const uint8_t size = value == DxfValueType::Real ? 9 : value == DxfValueType::Int16 ? 3 : 5;
   if (code >= kFieldCodes) return {Direct::Skip, size, 0, 0};
   if (kCommonGroups[static_cast<std::size_t>(code)] || (type == kEntityInsert && code == 66) ||
-      (type == kEntityShape && code == 71) || size == 0)
+      (type == kEntityShape && code == 71))
     return {Direct::Generic, 0, 0, 0};
   const FieldSlot slot = fields[code];
   if (slot.field == 0) return {Direct::Skip, size, 0, 0};
@@ -1177,11 +1184,15 @@ void countLines(DxfGroups* g, int32_t n) {
   *g->line = static_cast<int32_t>(sum < kMost ? sum : kMost);
 }
 
+// What directGroups answers when it stops before a group it leaves to the group layer.
+constexpr int32_t kNoDirectGroup = -2;
+
 // Takes the binary groups of one-byte codes that lie whole in the stream buffer and need nothing of
-// the group layer, each counted as one line like every binary group. Stops before the first group
-// that does; answers true when it has taken the group 0 that ends the record (its code read, the
-// stream at its value, as zeb_DxfNextCode leaves it).
-bool directGroups(DxfEntityRead* r, DxfGroups* g, const DirectSlot* slots, ZGroups* z) {
+// the group layer, each counted as one line like every binary group. Answers 0 when it has taken the
+// group 0 that ends the record (its code read, the stream at its value, as zeb_DxfNextCode leaves
+// it), the code of a text group it has read as zeb_DxfRecordGroup reads it, or kNoDirectGroup before
+// a group it leaves to the group layer.
+int32_t directGroups(DxfEntityRead* r, DxfGroups* g, const DirectSlot* slots, ZGroups* z) {
   BinaryStream* s = g->stream;
   const uint8_t* const buffer = s->buffer;
   const int32_t fill = s->fill;
@@ -1189,16 +1200,31 @@ bool directGroups(DxfEntityRead* r, DxfGroups* g, const DirectSlot* slots, ZGrou
   char* const body = reinterpret_cast<char*>(&r->record->body);
   uint16_t bits = 0;
   int32_t lines = 0;
-  bool ended = false;
+  int32_t taken = kNoDirectGroup;
   while (fill - at >= 9) {
     const uint8_t* p = buffer + at;
     const uint8_t code = p[0];
     const DirectSlot& slot = slots[code];
     if (slot.how == Direct::Generic) break;
+    if (slot.how == Direct::Text) {
+      const int32_t span = fill - at - 1 < kDxfValueBuffer ? fill - at - 1 : kDxfValueBuffer;
+      const int32_t length = zeb_DxfShortString(p + 1, span, g->text);
+      if (length < 0) break;
+      g->text[length] = '\0';
+      g->length = length;
+      g->code = code;
+      g->valueRead = true;
+      at += length + 2;
+      ++lines;
+      taken = code;
+      break;
+    }
     ++lines;
     at += slot.size;
     if (slot.how == Direct::End) {
-      ended = true;
+      g->code = 0;
+      g->valueRead = false;
+      taken = 0;
       break;
     }
     if (slot.size == 9) {
@@ -1230,11 +1256,23 @@ bool directGroups(DxfEntityRead* r, DxfGroups* g, const DirectSlot* slots, ZGrou
   s->position = at;
   r->record->OptionalBits |= bits;
   countLines(g, lines);
-  if (ended) {
-    g->code = 0;
-    g->valueRead = false;
-  }
-  return ended;
+  return taken;
+}
+
+// The value of the current binary text group read where it lies when its zero is in the stream
+// buffer, as zeb_DxfReadValue reads it; false with nothing read otherwise.
+bool directText(DxfGroups* g) {
+  BinaryStream* s = g->stream;
+  const int32_t have = s->fill - s->position;
+  if (have <= 0) return false;
+  const int32_t length =
+      zeb_DxfShortString(s->buffer + s->position, have < kDxfValueBuffer ? have : kDxfValueBuffer, g->text);
+  if (length < 0) return false;
+  s->position += length + 1;
+  g->text[length] = '\0';
+  g->length = length;
+  g->valueRead = true;
+  return true;
 }
 
 // The groups of the entity up to the next group 0; the group 0 is left for the next step.
@@ -1244,13 +1282,17 @@ bool readEntityGroups(DxfEntityRead* r, DxfGroups* g) {
   const DirectSlot* direct = g->binary && !g->wideCodes && g->stream ? directSlots(r->type) : nullptr;
   ZGroups z;
   for (;;) {
-    if (direct && !g->pushedBack && !(g->fatal && *g->fatal) && directGroups(r, g, direct, &z)) break;
-    const int32_t code = recordGroup(g);
-    if (code == 0) {
-      zeb_DxfNextCode(g);  // the next step reads the value of that group 0: the next entity's name
-      break;
+    const bool directNext = direct && !g->pushedBack && !(g->fatal && *g->fatal);
+    int32_t code = directNext ? directGroups(r, g, direct, &z) : kNoDirectGroup;
+    if (code == 0) break;
+    if (code == kNoDirectGroup) {
+      code = recordGroup(g);
+      if (code == 0) {
+        zeb_DxfNextCode(g);  // the next step reads the value of that group 0: the next entity's name
+        break;
+      }
+      if (code == kDxfEndOfData) return false;
     }
-    if (code == kDxfEndOfData) return false;
     if (code >= kFieldCodes) {
       if (code >= 1000 && !readXdata(r, g)) return false;
       continue;
@@ -1292,9 +1334,9 @@ int32_t zeb_DxfReadEntity(DxfEntityRead* r) {
     // The stream stands at the value of a group 0: the entity's name.
     g.code = 0;
     g.valueRead = false;
-    if (!zeb_DxfReadValue(&g)) return kStepFailed;
+    if (!(g.binary && directText(&g)) && !zeb_DxfReadValue(&g)) return kStepFailed;
     if (std::strncmp(g.text, "EOF", 3) == 0) return end;
-    const int type = entityType(g.text);
+    const int type = entityType(g);
     if (type == kEntityTemp) return kStepFailed;
     const EntityLayout* layout = zeb_EntityLayout(type);
     if (!layout || !layout->held) {
