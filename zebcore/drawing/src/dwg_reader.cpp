@@ -474,7 +474,7 @@ void readCommon(View& v, int type, EntityRecord* r, int32_t release) {
       r->LineType = b == 255 ? kLineTypeByBlock : b;
     }
   }
-  if ((flags & kFlagElevation) && !(release >= 10 && zeb_DwgFlatZType(type))) r->Elevation = v.get<double>();
+  if ((flags & kFlagElevation) && !(release >= 10 && zeb_FlatZType(type))) r->Elevation = v.get<double>();
   if (flags & kFlagThickness) r->Thickness = v.get<double>();
   if (flags & kFlagHandle) {
     const int32_t n = v.get<uint8_t>();
@@ -642,19 +642,20 @@ DwgStoredField zeb_DwgStored(int32_t type, const EntityField& f, uint16_t opt, u
   if (f.fromRelease > release) return {false, false};
   const bool present = f.bit == 0 || (opt & f.bit) != 0;
   const bool flat = (entityFlags & kFlagElevation) != 0;
-  // The bit the row's aux names: below release 10 whether a corner's z is there (of LINE rows, only
-  // a 3DLINE's), or that a point is absent.
+  // The bit the row's aux names: below release 10 whether a corner's z is there (for the types that
+  // say so, entity_layouts.h), or that a point is absent.
   const bool auxSet = (opt & f.aux) != 0;
+  const EntityLayout* layout = zeb_EntityLayout(type);
+  const bool givenZ = layout && layout->givenZ != GivenZBits::None && auxSet;
   switch (f.dwgCodec) {
     case DwgFieldCodec::None: return {false, false};
     case DwgFieldCodec::XY: return {present, false};
     case DwgFieldCodec::XYZ:
     case DwgFieldCodec::Vector: return {present, true};
-    case DwgFieldCodec::XYFlatZ: return {true, release >= 10 ? !flat : type == kEntity3dLine && auxSet};
+    case DwgFieldCodec::XYFlatZ: return {true, release >= 10 ? !flat : givenZ};
     case DwgFieldCodec::XYOptZ: return {true, auxSet};
     case DwgFieldCodec::XYZFrom10: return {present, release >= 10};
     case DwgFieldCodec::XYUnlessBit: return {!auxSet, false};
-    case DwgFieldCodec::FaceZ: return {true, release >= 10 ? !flat : auxSet};
     case DwgFieldCodec::AttdefString: return {present && type == kEntityAttdef, false};
     case DwgFieldCodec::Real:
     case DwgFieldCodec::Byte:
@@ -662,10 +663,6 @@ DwgStoredField zeb_DwgStored(int32_t type, const EntityField& f, uint16_t opt, u
     case DwgFieldCodec::String: return {present, false};
   }
   return {false, false};
-}
-
-bool zeb_DwgFlatZType(int32_t type) {
-  return type == kEntityLine || type == kEntityPoint || type == kEntity3dLine || type == kEntity3dFace;
 }
 
 const unsigned char* zeb_DwgTableSentinel(int32_t tableId) {

@@ -46,5 +46,3 @@ struct DwgStoredField {
 };
 DwgStoredField zeb_DwgStored(int32_t type, const EntityField& field, uint16_t optionalBits, uint16_t entityFlags,
                              int32_t release);
-// Types whose z values come from the flags (bit 0x04: all z are 0) from release 10 on.
-bool zeb_DwgFlatZType(int32_t type);

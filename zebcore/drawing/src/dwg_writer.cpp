@@ -169,7 +169,7 @@ void putCommon(Out& o, int type, const EntityRecord* r, int32_t release) {
     if (release >= 11) o.put(r->LineType);
     else o.put(static_cast<uint8_t>(r->LineType == kLineTypeByBlock ? 255 : r->LineType));
   }
-  if ((flags & kFlagElevation) && !(release >= 10 && zeb_DwgFlatZType(type))) o.put(r->Elevation);
+  if ((flags & kFlagElevation) && !(release >= 10 && zeb_FlatZType(type))) o.put(r->Elevation);
   if (flags & kFlagThickness) o.put(r->Thickness);
   if (flags & kFlagHandle) {
     const auto n = static_cast<uint8_t>(std::clamp<int16_t>(r->HandleLength, 0, 8));

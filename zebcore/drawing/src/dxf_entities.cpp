@@ -432,9 +432,8 @@ void writeCommonGroups(Writer& w) {
   }
   if (r.EntityFlags & kFlagColor) zeb_DxfShort(w.out, 62, r.Color == kColorByLayer ? 256 : r.Color);
   if (release < 11 && (r.EntityFlags & kFlagElevation) && r.Elevation != 0) {
-    const bool flatTypes = w.type == kEntityLine || w.type == kEntityPoint || w.type == kEntity3dLine ||
-                           w.type == kEntity3dFace;
-    if (release != 10 || (w.flatland == 1 && !flatTypes)) zeb_DxfReal(w.out, 38, r.Elevation, w.out.entityPrecision);
+    if (release != 10 || (w.flatland == 1 && !zeb_FlatZType(w.type)))
+      zeb_DxfReal(w.out, 38, r.Elevation, w.out.entityPrecision);
   }
   if (release < 13 && (r.EntityFlags & kFlagThickness)) zeb_DxfReal(w.out, 39, r.Thickness, w.out.precision);
   if (release >= 10 && release <= 12 && (r.EntityFlags & kFlagHandle)) writeEntityHandle(w);

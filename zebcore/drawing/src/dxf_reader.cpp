@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -1004,85 +1005,103 @@ constexpr auto kCommonGroups = [] {
   return common;
 }();
 
-void elevateZ(Vec3* p, double elevation) { p->z = elevation; }
+// The point rows of each type, which the z rules walk: their body offsets and the z groups they take
+// (bit k: group 30 + k).
+struct ZPoints {
+  uint16_t offset[8];
+  int32_t count = 0;
+  uint16_t groups = 0;
+};
+struct TypeZPoints {
+  ZPoints types[kEntityTypeCount];
+  TypeZPoints() {
+    for (int type = 0; type < kEntityTypeCount; ++type) {
+      const EntityLayout* layout = zeb_EntityLayout(type);
+      ZPoints& points = types[type];
+      for (int i = 0; layout->fields && i < layout->fieldCount && points.count < 8; ++i) {
+        const EntityField& f = layout->fields[i];
+        if (f.kind != FieldKind::Point) continue;
+        points.offset[points.count++] = f.offset;
+        if (f.dxfGroup >= 10 && f.dxfGroup < 20)
+          points.groups = static_cast<uint16_t>(points.groups | 1 << (f.dxfGroup - 10));
+      }
+    }
+  }
+};
 
-// Keeps DXF records identical to what the DWG reader builds from the same drawing.
+const ZPoints& zPoints(int type) {
+  static const TypeZPoints points;
+  return points.types[type];
+}
+
+double& pointZ(EntityRecord* rec, uint16_t offset) {
+  return reinterpret_cast<Vec3*>(reinterpret_cast<char*>(&rec->body) + offset)->z;
+}
+
+bool pointsAtZero(EntityRecord* rec, const ZPoints& points) {
+  for (int32_t i = 0; i < points.count; ++i)
+    if (pointZ(rec, points.offset[i]) != 0) return false;
+  return true;
+}
+
+void setPointsZ(EntityRecord* rec, const ZPoints& points, double z) {
+  for (int32_t i = 0; i < points.count; ++i) pointZ(rec, points.offset[i]) = z;
+}
+
+// Keeps DXF records identical to what the DWG reader builds from the same drawing: the type's
+// elevation rule (entity_layouts.h) over its point rows.
 void applyZRules(DxfEntityRead* r, const ZGroups& z) {
   EntityRecord* rec = r->record;
   EntityBody& b = rec->body;
   const int32_t release = r->db->release;
   const int32_t type = r->type;
+  const EntityLayout& layout = *zeb_EntityLayout(type);
+  const ZPoints& points = zPoints(type);
   const bool z30 = (z.seen & 1) != 0;
-  switch (type) {
-    case kEntityCircle: case kEntityArc: case kEntityShape: case kEntityInsert:
-    case kEntityBlock: case kEntityPolyline: case kEntityVertex:
-      if (release >= 10 && z30 && z.first[0] != 0) {
-        rec->Elevation = z.first[0];
-        rec->EntityFlags |= kFlagElevation;
-      }
-      break;
-    case kEntityLine: case kEntity3dLine:
-      if (release >= 10 && (z.seen & 3) && b.Line.First.z == 0 && b.Line.Second.z == 0) rec->EntityFlags |= kFlagElevation;
-      if (type == kEntity3dLine) rec->OptionalBits |= static_cast<uint16_t>(z.seen & 3);
-      break;
-    case kEntityPoint:
-      if (release >= 10 && z30 && z.first[0] == 0) rec->EntityFlags |= kFlagElevation;
-      break;
-    case kEntity3dFace:
-      if (release < 10) rec->OptionalBits |= static_cast<uint16_t>(z.seen & 0xF);
-      break;
-    case kEntityTrace:
-      if (release >= 10 && (z.seen & 0xF) && b.Trace.Point1.z == 0 && b.Trace.Point2.z == 0 &&
-          b.Trace.Point3.z == 0 && b.Trace.Point4.z == 0)
-        rec->EntityFlags |= kFlagElevation;
-      break;
-    case kEntitySolid:
-      if (release >= 10 && (z.seen & 0xF)) {
-        int k = 0;
-        while (!(z.seen & (1 << k))) ++k;
-        rec->Elevation = z.first[k];
-        for (Vec3* p : {&b.Trace.Point1, &b.Trace.Point2, &b.Trace.Point3, &b.Trace.Point4}) p->z = rec->Elevation;
-        rec->EntityFlags |= kFlagElevation;
-      }
-      break;
-    default: break;
+  const bool pointZRead = (z.seen & points.groups) != 0;
+  if (release >= 10) {
+    switch (layout.elevation) {
+      case ElevationRule::FirstZ:
+        if (z30 && z.first[0] != 0) {
+          rec->Elevation = z.first[0];
+          rec->EntityFlags |= kFlagElevation;
+        }
+        break;
+      case ElevationRule::FlatWhenZero:
+        if (pointZRead && pointsAtZero(rec, points)) rec->EntityFlags |= kFlagElevation;
+        break;
+      case ElevationRule::FirstZZero:
+        if (z30 && z.first[0] == 0) rec->EntityFlags |= kFlagElevation;
+        break;
+      case ElevationRule::FirstCorner:
+        if (pointZRead) {
+          rec->Elevation = z.first[std::countr_zero(z.seen)];
+          setPointsZ(rec, points, rec->Elevation);
+          rec->EntityFlags |= kFlagElevation;
+        }
+        break;
+      default: break;
+    }
   }
-  if ((type == kEntityLine || type == kEntity3dLine || type == kEntityPoint || type == kEntity3dFace) && release == 10) {
+  if (layout.givenZ == GivenZBits::Always || (layout.givenZ == GivenZBits::Below10 && release < 10))
+    rec->OptionalBits |= static_cast<uint16_t>(z.seen & points.groups);
+  if (layout.flatZ && release == 10) {
     int32_t flatland = 0;
     zeb_AccessHeaderShort(kRead, r->db, 110, &flatland);
     if (flatland == 1) rec->EntityFlags |= kFlagElevation;
   }
   const double e = rec->Elevation;
-  if (release < 11 && (rec->EntityFlags & kFlagElevation)) {
-    switch (type) {
-      case kEntityCircle: elevateZ(&b.Circle.Center, e); break;
-      case kEntityArc: elevateZ(&b.Arc.Center, e); break;
-      case kEntityShape: elevateZ(&b.Shape.InsertPoint, e); break;
-      case kEntityText: elevateZ(&b.Text.Start, e); elevateZ(&b.Text.AlignPoint, e); break;
-      case kEntityAttdef: case kEntityAttrib: elevateZ(&b.Attdef.Start, e); elevateZ(&b.Attdef.AlignPoint, e); break;
-      case kEntityTrace: case kEntitySolid:
-        for (Vec3* p : {&b.Trace.Point1, &b.Trace.Point2, &b.Trace.Point3, &b.Trace.Point4}) elevateZ(p, e);
-        break;
-      case kEntity3dFace:
-        for (Vec3* p : {&b.Face3d.Point1, &b.Face3d.Point2, &b.Face3d.Point3, &b.Face3d.Point4}) elevateZ(p, e);
-        break;
-      case kEntityLine: case kEntity3dLine: elevateZ(&b.Line.First, e); elevateZ(&b.Line.Second, e); break;
-      case kEntityPoint: elevateZ(&b.Point.Point, e); break;
-      case kEntityInsert: elevateZ(&b.Insert.Point, e); break;
-      case kEntityBlock: elevateZ(&b.Block.BasePoint, e); break;
-      case kEntityPolyline: elevateZ(&b.Polyline.Start, e); break;
-      case kEntityVertex: elevateZ(&b.Vertex.Point, e); break;
-      default: break;
-    }
-  }
-  if (type == kEntityDimension) {
-    if (release < 11 && (rec->EntityFlags & kFlagElevation)) {
+  const bool flagged = release < 11 && (rec->EntityFlags & kFlagElevation);
+  if (layout.elevation == ElevationRule::Dimension) {
+    if (flagged) {
       if (b.Dimension.First.z == 0) b.Dimension.First.z = e;
       b.Dimension.Group12.z = e;
       if (b.Dimension.Second.z == 0) b.Dimension.Second.z = e;
     } else {
       rec->Elevation = b.Dimension.Second.z;
     }
+  } else if (flagged && layout.elevation != ElevationRule::Kept) {
+    setPointsZ(rec, points, e);
   }
   if (type == kEntityVertex) b.Vertex.Normal = polylineNormal(r->reader);
   if (type == kEntityPolyline) keepPolylineNormal(r->reader, b.Polyline.Normal);

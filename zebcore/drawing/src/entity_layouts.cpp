@@ -33,6 +33,8 @@ constexpr bool rowsAreSound(const EntityField (&rows)[N]) {
     if (f.kind == FieldKind::Text ? !(f.aux > 0 && (textCodec || f.dwgSlot < 0)) : textCodec) return false;
     if (f.fromRelease < 7 || f.fromRelease > 11) return false;
     if (f.traits != FieldTraits::None && f.kind != FieldKind::Point) return false;
+    // The bit that says a point's z is stored is the one its z group sets in DXF (group 30 + k: bit k).
+    if (f.dwgCodec == DwgFieldCodec::XYFlatZ && f.aux != 0 && f.aux != 1 << (f.dxfGroup - 10)) return false;
     if (f.dwgSlot >= 0) {
       if (f.dwgSlot >= static_cast<int>(N) || slotSeen[f.dwgSlot]) return false;
       slotSeen[f.dwgSlot] = true;
@@ -63,37 +65,39 @@ ZEB_ENTITY_FAMILIES(ZEB_COUNT_CHECK)
 
 constexpr EntityLayout kNotHeld(const char* name) { return {name, false, EntityFamily::None, nullptr, 0, 0}; }
 
-#define ZEB_LAYOUT(name, family, flags) \
-  EntityLayout{name, true, EntityFamily::family, k##family##Fields, sizeof(k##family##Fields) / sizeof(EntityField), flags}
-
+#define ZEB_LAYOUT(name, family, flags, ...)                                                                    \
+  EntityLayout{name, true, EntityFamily::family, k##family##Fields, sizeof(k##family##Fields) / sizeof(EntityField), \
+               flags, __VA_ARGS__}
+using Z = ElevationRule;
+using Given = GivenZBits;
 
 // Indexed by EntityType.
 constexpr EntityLayout kLayouts[kEntityTypeCount] = {
     kNotHeld("NONE"),
-    ZEB_LAYOUT("LINE", Line, 0),
-    ZEB_LAYOUT("POINT", Point, 0),
-    ZEB_LAYOUT("CIRCLE", Circle, 0),
-    ZEB_LAYOUT("SHAPE", Shape, 0),
+    ZEB_LAYOUT("LINE", Line, 0, Z::FlatWhenZero, true),
+    ZEB_LAYOUT("POINT", Point, 0, Z::FirstZZero, true),
+    ZEB_LAYOUT("CIRCLE", Circle, 0, Z::FirstZ),
+    ZEB_LAYOUT("SHAPE", Shape, 0, Z::FirstZ),
     kNotHeld("TYPE5"),
     kNotHeld("TYPE6"),
-    ZEB_LAYOUT("TEXT", Text, 0),
-    ZEB_LAYOUT("ARC", Arc, 0),
-    ZEB_LAYOUT("TRACE", Trace, 0),
+    ZEB_LAYOUT("TEXT", Text, 0, Z::Level),
+    ZEB_LAYOUT("ARC", Arc, 0, Z::FirstZ),
+    ZEB_LAYOUT("TRACE", Trace, 0, Z::FlatWhenZero),
     kNotHeld("TYPE10"),
-    ZEB_LAYOUT("SOLID", Trace, 0),
-    ZEB_LAYOUT("BLOCK", Block, 0),
+    ZEB_LAYOUT("SOLID", Trace, 0, Z::FirstCorner),
+    ZEB_LAYOUT("BLOCK", Block, 0, Z::FirstZ),
     EntityLayout{"ENDBLK", true, EntityFamily::HeaderOnly, nullptr, 0, 0},
-    ZEB_LAYOUT("INSERT", Insert, 0),
-    ZEB_LAYOUT("ATTDEF", Attdef, 0),
-    ZEB_LAYOUT("ATTRIB", Attdef, 0),
+    ZEB_LAYOUT("INSERT", Insert, 0, Z::FirstZ),
+    ZEB_LAYOUT("ATTDEF", Attdef, 0, Z::Level),
+    ZEB_LAYOUT("ATTRIB", Attdef, 0, Z::Level),
     EntityLayout{"SEQEND", true, EntityFamily::HeaderOnly, nullptr, 0, 0},
     kNotHeld("TEMP"),  // in DWG the jump record
-    ZEB_LAYOUT("POLYLINE", Polyline, kFlagFollows),
-    ZEB_LAYOUT("VERTEX", Vertex, 0),
-    ZEB_LAYOUT("3DLINE", Line, 0),
-    ZEB_LAYOUT("3DFACE", Face3d, 0),
-    ZEB_LAYOUT("DIMENSION", Dimension, 0),
-    ZEB_LAYOUT("VIEWPORT", Viewport, 0),
+    ZEB_LAYOUT("POLYLINE", Polyline, kFlagFollows, Z::FirstZ),
+    ZEB_LAYOUT("VERTEX", Vertex, 0, Z::FirstZ),
+    ZEB_LAYOUT("3DLINE", Line, 0, Z::FlatWhenZero, true, Given::Always),
+    ZEB_LAYOUT("3DFACE", Face3d, 0, Z::Level, true, Given::Below10),
+    ZEB_LAYOUT("DIMENSION", Dimension, 0, Z::Dimension),
+    ZEB_LAYOUT("VIEWPORT", Viewport, 0, Z::Kept),
 };
 #undef ZEB_LAYOUT
 
@@ -110,6 +114,11 @@ const EntityField* zeb_FindEntityField(int type, const char* name) {
     if (std::strcmp(layout->fields[i].name, name) == 0) return &layout->fields[i];
   }
   return nullptr;
+}
+
+bool zeb_FlatZType(int type) {
+  const EntityLayout* layout = zeb_EntityLayout(type);
+  return layout != nullptr && layout->flatZ;
 }
 
 int zeb_EntityTypeFromName(const char* name) {

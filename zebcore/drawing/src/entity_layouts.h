@@ -15,7 +15,7 @@
 //   dwg slot    position in the type's DWG record body; -1 not stored there
 //   dwg codec   how the DWG body stores it (DwgFieldCodec); optional fields are present when their bit is set
 //   from        first release in which the field is stored in DWG and its bit may be set
-//   aux         text fields: longest text kept; XYFlatZ/FaceZ: the bit that gives z below release 10;
+//   aux         text fields: longest text kept; XYFlatZ: the bit that gives z below release 10;
 //               XYOptZ: the bit that gives z; XYUnlessBit: the bit that drops the point
 //   traits      LevelZ: the point's z is the header Elevation (readers fill it from there, setters
 //               copy it there); DefaultZ: a new record's z is the Elevation
@@ -70,11 +70,11 @@ enum class DwgFieldCodec : uint8_t {
   None,          // not in the DWG body (derived or held only in memory)
   XY,            // two doubles, z = Elevation
   XYZ,           // three doubles
-  XYFlatZ,       // x, y, and z from release 10 when EntityFlags b2 is clear; below 10 when bit aux
+  XYFlatZ,       // x, y, and z from release 10 when EntityFlags b2 is clear; below 10 when bit aux, for
+                 // the types whose layout says so (givenZ), else never
   XYOptZ,        // x, y, and z when bit aux is set
   XYZFrom10,     // x, y, and z from release 10
   XYUnlessBit,   // x, y unless bit aux is set (the point is then absent)
-  FaceZ,         // x, y, z; z below release 10 only when bit aux, from 10 when EntityFlags b2 is clear
   Vector,        // three doubles
   Real,          // one double
   Byte,          // one byte
@@ -210,10 +210,10 @@ enum class DwgFieldCodec : uint8_t {
 
 // Normal is always (0, 0, 1) and stored in neither format.
 #define ZEB_FIELDS_FACE3D(F, B) \
-  F(B, Point1,         Point,  0, 0,      None,   10, Value, 0,  FaceZ, 7,  0x0001, None) \
-  F(B, Point2,         Point,  0, 0,      None,   11, Value, 1,  FaceZ, 7,  0x0002, None) \
-  F(B, Point3,         Point,  0, 0,      None,   12, Value, 2,  FaceZ, 7,  0x0004, None) \
-  F(B, Point4,         Point,  0, 0,      None,   13, Value, 3,  FaceZ, 7,  0x0008, None) \
+  F(B, Point1,         Point,  0, 0,      None,   10, Value, 0,  XYFlatZ, 7,  0x0001, None) \
+  F(B, Point2,         Point,  0, 0,      None,   11, Value, 1,  XYFlatZ, 7,  0x0002, None) \
+  F(B, Point3,         Point,  0, 0,      None,   12, Value, 2,  XYFlatZ, 7,  0x0004, None) \
+  F(B, Point4,         Point,  0, 0,      None,   13, Value, 3,  XYFlatZ, 7,  0x0008, None) \
   F(B, Normal,         Normal, 0, 0,      None,   -1, None,  -1, None,  7,  0, None) \
   F(B, InvisibleEdges, UShort, 0, 0x0001, Custom, 70, Value, 4,  Short, 10, 0, None)
 
@@ -333,6 +333,23 @@ enum class EntityFamily : uint8_t {
   HeaderOnly,  // ENDBLK, SEQEND
 };
 
+// How the z groups of a DXF record give its elevation and the z of its points, so that it becomes the
+// record the DWG reader builds from the same drawing. Below release 11 every rule but Kept and
+// Dimension also makes a flagged elevation the z of every point.
+enum class ElevationRule : uint8_t {
+  Kept,          // the points keep their z
+  Level,         // the rule below release 11 alone
+  FirstZ,        // from release 10 a group 30 other than 0 is the elevation
+  FlatWhenZero,  // from release 10 flagged when a point's z group was read and every point's z is 0
+  FirstZZero,    // from release 10 flagged when the first group 30 read is 0
+  FirstCorner,   // from release 10 the first z read of a corner is the elevation and every corner's z
+  Dimension,     // below release 11 a flagged elevation fills the definition points' z; otherwise the
+                 // elevation is the second point's z
+};
+
+// When the z groups of a DXF record set the aux bits of its points (the z is given).
+enum class GivenZBits : uint8_t { None, Always, Below10 };
+
 struct EntityLayout {
   const char* name;  // the EntityNameTable entry, used verbatim as the DXF entity name
   bool held;         // whether the engine keeps records of this type
@@ -340,6 +357,11 @@ struct EntityLayout {
   const EntityField* fields;
   int fieldCount;
   uint16_t defaultFlags;  // EntityFlags bits a new record starts with
+  ElevationRule elevation = ElevationRule::Kept;
+  // From release 10 its z values come from EntityFlags b2 (all z are 0): no elevation is stored.
+  bool flatZ = false;
+  // Below release 10 the aux bits of its points say which z are stored.
+  GivenZBits givenZ = GivenZBits::None;
 };
 
 constexpr int kEntityTypeCount = 25;
@@ -348,5 +370,7 @@ constexpr int kEntityTypeCount = 25;
 const EntityLayout* zeb_EntityLayout(int type);
 // The row of a field by name, or null.
 const EntityField* zeb_FindEntityField(int type, const char* name);
+// Whether the type's z values come from EntityFlags b2 from release 10 (EntityLayout::flatZ).
+bool zeb_FlatZType(int type);
 // The EntityType of a DXF entity name (case-sensitive), or -1.
 int zeb_EntityTypeFromName(const char* name);
