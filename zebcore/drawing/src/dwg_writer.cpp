@@ -8,6 +8,7 @@
 #include "cursor.h"
 #include "database.h"
 #include "dwg_reader.h"
+#include "engine_array.h"
 #include "engine_memory.h"
 #include "entity_record.h"
 #include "header_vars.h"
@@ -65,55 +66,30 @@ constexpr TableOrder kTableOrder[] = {
     {kUcsTable, 7},   {kVportTable, 8}, {kAppidTable, 9}, {kDimstyleTable, 10}, {kVpentTable, 11},
 };
 
-// Little-endian bytes of one record or section being made, on the engine's heap. When growing fails the
-// buffer is marked failed: later bytes are dropped and writing it out fails, so a record is never
-// written short.
-struct Out {
-  uint8_t* b = nullptr;
-  std::size_t n = 0, capacity = 0;
-  bool failed = false;
-
-  Out() = default;
-  ~Out() { zeb_Free(b); }
-  Out(const Out&) = delete;
-  Out& operator=(const Out&) = delete;
-
-  // Room for `more` bytes past the end.
-  bool reserve(std::size_t more) {
-    if (failed) return false;
-    if (capacity - n >= more) return true;
-    const std::size_t want = std::max({n + more, capacity * 2, std::size_t{256}});
-    auto* grown = static_cast<uint8_t*>(zeb_Realloc(b, want));
-    if (!grown) return !(failed = true);
-    b = grown;
-    capacity = want;
-    return true;
-  }
-  void bytes(const void* p, std::size_t count) {
-    if (count == 0 || !reserve(count)) return;
-    std::memcpy(b + n, p, count);
-    n += count;
-  }
+// Little-endian bytes of one record or section being made, on the engine's heap. A failed buffer is
+// never written out, so a record is never written short.
+struct Out : EngineArray<uint8_t> {
+  void bytes(const void* p, std::size_t n) { append(static_cast<const uint8_t*>(p), n); }
   // Zero bytes up to `end` (nothing when the buffer already reaches it).
   void padTo(std::size_t end) {
-    if (end <= n || !reserve(end - n)) return;
-    std::memset(b + n, 0, end - n);
-    n = end;
+    if (end <= count || !reserve(end - count)) return;
+    std::memset(items + count, 0, end - count);
+    count = end;
   }
   template <typename T> void put(T v) { bytes(&v, sizeof v); }
   void xy(const Vec3& v) { put(v.x), put(v.y); }
   void xyz(const Vec3& v) { put(v.x), put(v.y), put(v.z); }
   void crc(std::size_t from) {
-    if (!failed) put(zeb_Crc16(kCrcSeed, b + from, static_cast<int32_t>(n - from)));
+    if (!failed) put(zeb_Crc16(kCrcSeed, items + from, static_cast<int32_t>(count - from)));
   }
-  int32_t size() const { return static_cast<int32_t>(n); }
-  void patch(std::size_t at, const void* p, std::size_t count) {
-    if (!failed && at + count <= n) std::memcpy(b + at, p, count);
+  int32_t size() const { return static_cast<int32_t>(count); }
+  void patch(std::size_t at, const void* p, std::size_t n) {
+    if (!failed && at + n <= count) std::memcpy(items + at, p, n);
   }
 };
 
 bool writeAll(BinaryStream* s, const void* p, int32_t n) { return n == 0 || zeb_WriteStream(s, p, n) == n; }
-bool writeOut(BinaryStream* s, const Out& o) { return !o.failed && writeAll(s, o.b, o.size()); }
+bool writeOut(BinaryStream* s, const Out& o) { return !o.failed && writeAll(s, o.items, o.size()); }
 
 // ---- entity records ----
 
@@ -326,7 +302,7 @@ void fixedField(uint8_t* value, DwgCodec codec, int32_t size, const unsigned cha
 // One record of a table as its DWG field list lays it out; false when it would not fill the record.
 bool putTableRecord(Out& o, DrawingDatabase* db, int32_t tableId, const unsigned char* record) {
   const int32_t release = db->release;
-  const std::size_t start = o.n;
+  const std::size_t start = o.count;
   const int32_t flagsField = zeb_TableKind(tableId)->flagsField;
   for (const DwgTableField& field : kDwgTableFields) {
     if (field.table != tableId || field.from > release) continue;
@@ -343,7 +319,7 @@ bool putTableRecord(Out& o, DrawingDatabase* db, int32_t tableId, const unsigned
   }
   const int32_t size = zeb_DwgTableRecordSize(tableId, release);
   const int32_t body = size - (release >= 11 ? 2 : 0);
-  const auto written = static_cast<int32_t>(o.n - start);
+  const auto written = static_cast<int32_t>(o.count - start);
   if (written > body) return false;
   o.padTo(start + static_cast<std::size_t>(body));  // room the record size leaves is padding
   if (release >= 11) o.crc(start);
@@ -426,7 +402,7 @@ void putHeaderVariables(Out& o, DrawingDatabase* db) {
 
 void putAuxHeader(Out& o, DrawingDatabase* db) {
   const DwgFileHeader* image = db->fileHeader;
-  const std::size_t start = o.n;
+  const std::size_t start = o.count;
   o.bytes("\x10\x00\x8A\x00", 4);
   for (int32_t offset : {kEntityStart, kEntityEnd, kBlockStart, kExtraStart}) o.put(zeb_ImageLong(image, offset));
   o.bytes("\0\0\0\0\0\0\0\0\0\0\x0A\0", 12);

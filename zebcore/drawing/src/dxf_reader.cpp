@@ -9,15 +9,12 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <new>
-#include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "constants.h"
 #include "cursor.h"
 #include "database.h"
 #include "dxf_groups.h"
+#include "engine_array.h"
 #include "engine_memory.h"
 #include "entity_drawing.h"
 #include "entity_record.h"
@@ -487,45 +484,104 @@ bool readTables(DxfGroups* g, DrawingDatabase* db) {
 // ---- blocks ------------------------------------------------------------------------------------
 
 // The BLOCK entries by name, so that a section of many blocks is indexed in one pass: names in
-// the form the entry stores them, compared ignoring case as the table's name look-up does.
+// the form the entry stores them, compared ignoring case as the table's name look-up does. An
+// open-addressed table of offsets into one text of keys, on the engine's heap.
 class BlockNames {
  public:
+  static constexpr int32_t kKeyBuffer = 72;
+
   explicit BlockNames(DrawingDatabase* db) : row_(zeb_TableFieldDef(zeb_TableKind(kBlockTable)->nameField)) {
     const int32_t count = zeb_TableCount(db, kBlockTable);
-    char held[72];
+    char held[kKeyBuffer], k[kKeyBuffer];
     for (int32_t i = 0; i < count; ++i)
-      if (zeb_Delivered(zeb_AccessTableString(kRead, db, row_->id, i, held, sizeof held))) names_.emplace(key(held), i);
+      if (zeb_Delivered(zeb_AccessTableString(kRead, db, row_->id, i, held, sizeof held)) && find(key(held, k)) < 0)
+        add(k, i);
   }
-  std::string key(const char* name) const {
-    char stored[72];
-    zeb_StoreText(stored, row_->capacity, row_->kind, name);
-    std::string k(stored);
-    for (char& ch : k)
-      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  ~BlockNames() { zeb_Free(slots_); }
+  BlockNames(const BlockNames&) = delete;
+  BlockNames& operator=(const BlockNames&) = delete;
+
+  // The key of `name` in `k` (kKeyBuffer bytes).
+  const char* key(const char* name, char* k) const {
+    zeb_StoreText(k, row_->capacity, row_->kind, name);
+    for (char* ch = k; *ch; ++ch)
+      if (*ch >= 'a' && *ch <= 'z') *ch = static_cast<char>(*ch - 'a' + 'A');
     return k;
   }
-  // The entry of the name, -1 when none; the first entry of a name keeps it.
-  int32_t find(const std::string& k) const {
-    auto it = names_.find(k);
-    return it == names_.end() ? -1 : it->second;
+  // The entry of the key, -1 when none.
+  int32_t find(const char* k) const {
+    if (size_ == 0) return -1;
+    for (uint32_t at = hash(k) & (size_ - 1); slots_[at].index >= 0; at = (at + 1) & (size_ - 1))
+      if (std::strcmp(keys_.items + slots_[at].keyAt, k) == 0) return slots_[at].index;
+    return -1;
   }
-  void add(const std::string& k, int32_t index) { names_.emplace(k, index); }
+  // Adds a key not held yet; false when memory ran out.
+  bool add(const char* k, int32_t index) {
+    if ((used_ + 1) * 2 > size_ && !grow()) return false;
+    const std::size_t keyAt = keys_.count;
+    keys_.append(k, std::strlen(k) + 1);
+    if (keys_.failed) return false;
+    place({static_cast<uint32_t>(keyAt), index});
+    ++used_;
+    return true;
+  }
+  // Whether an entry could not be added for want of memory.
+  bool failed() const { return failed_ || keys_.failed; }
 
  private:
+  struct Slot {
+    uint32_t keyAt;
+    int32_t index;  // -1: empty
+  };
+
+  static uint32_t hash(const char* k) {
+    uint32_t h = 2166136261u;
+    for (; *k; ++k) h = (h ^ static_cast<uint8_t>(*k)) * 16777619u;
+    return h;
+  }
+  void place(Slot slot) {
+    uint32_t at = hash(keys_.items + slot.keyAt) & (size_ - 1);
+    while (slots_[at].index >= 0) at = (at + 1) & (size_ - 1);
+    slots_[at] = slot;
+  }
+  bool grow() {
+    const uint32_t size = size_ ? size_ * 2 : 64;
+    auto* slots = static_cast<Slot*>(zeb_Alloc(sizeof(Slot) * size));
+    if (slots == nullptr) return !(failed_ = true);
+    for (uint32_t i = 0; i < size; ++i) slots[i].index = -1;
+    Slot* old = slots_;
+    const uint32_t oldSize = size_;
+    slots_ = slots;
+    size_ = size;
+    for (uint32_t i = 0; i < oldSize; ++i)
+      if (old[i].index >= 0) place(old[i]);
+    zeb_Free(old);
+    return true;
+  }
+
   const TableFieldDef* row_;
-  std::unordered_map<std::string, int32_t> names_;
+  EngineArray<char> keys_;
+  Slot* slots_ = nullptr;
+  uint32_t size_ = 0, used_ = 0;
+  bool failed_ = false;
 };
 
-// One BLOCK of the section: its entry, name, flags and offset.
+// One BLOCK of the section: its entry, flags, offset and where its name starts in the names' text.
 struct BlockSeen {
   int32_t index;
   int8_t flags;
   int32_t offset;
-  std::string name;
+  std::size_t nameAt;
+};
+
+struct BlocksSeen {
+  EngineArray<BlockSeen> blocks;
+  EngineArray<char> names;
+  bool failed() const { return blocks.failed || names.failed; }
 };
 
 bool indexBlock(DxfGroups* g, DrawingDatabase* db, int32_t offset, BlockNames& names, int32_t* added,
-                std::vector<BlockSeen>& seen) {
+                BlocksSeen& seen) {
   char name[kDxfValueBuffer] = "";
   int32_t flags = 0;
   for (int32_t code; (code = recordGroup(g)) != 0;) {
@@ -536,18 +592,19 @@ bool indexBlock(DxfGroups* g, DrawingDatabase* db, int32_t offset, BlockNames& n
     }
     if (code == 70) flags = zeb_DxfInteger(g);
   }
-  const std::string key = names.key(name);
-  int32_t index = names.find(key);
+  char k[BlockNames::kKeyBuffer];
+  int32_t index = names.find(names.key(name, k));
   if (index < 0) {
     // A block without an entry gets the next one; the entries are appended together at the end.
     index = zeb_TableCount(db, kBlockTable) + (*added)++;
-    names.add(key, index);
+    if (!names.add(k, index)) return false;
   }
-  seen.push_back({index, static_cast<int8_t>(flags), offset, name});
-  return true;
+  seen.blocks.push({index, static_cast<int8_t>(flags), offset, seen.names.count});
+  seen.names.append(name, std::strlen(name) + 1);
+  return !seen.failed();
 }
 
-bool readBlocksIndexed(DxfGroups* g, DrawingDatabase* db) {
+bool readBlocks(DxfGroups* g, DrawingDatabase* db) {
   const int32_t start = zeb_TellStream(g->stream);
   db->dxfBlocksStart = start;
   setHeaderInteger(db, 160, start);
@@ -555,9 +612,9 @@ bool readBlocksIndexed(DxfGroups* g, DrawingDatabase* db) {
   TableDescriptor* blocks = zeb_TableDescriptorOf(db, kBlockTable);
   if (blocks->state != kTableResident && zeb_InitTable(db, kBlockTable, 0) != 0) return false;
   BlockNames names(db);
-  std::vector<BlockSeen> seen;
+  BlocksSeen seen;
   int32_t added = 0;
-  bool ok = true;
+  bool ok = !names.failed();
   for (bool done = false; ok && !done;) {
     const int32_t code = zeb_DxfNextCode(g);
     if (code == kDxfEndOfData) return false;
@@ -576,23 +633,19 @@ bool readBlocksIndexed(DxfGroups* g, DrawingDatabase* db) {
       ok = indexBlock(g, db, at - start, names, &added, seen);
     }
   }
+  if (names.failed() || seen.failed()) {
+    zeb_SetGlobalError(kErrNoMemory);
+    return false;
+  }
   if (!ok || (added > 0 && zeb_AppendTableRecords(db, kBlockTable, added) != 0)) return false;
-  for (BlockSeen& b : seen) {
-    zeb_AccessTableString(kWrite, db, 1301, b.index, b.name.data(), static_cast<int32_t>(b.name.size() + 1));
+  for (BlockSeen& b : seen.blocks) {
+    char* name = seen.names.items + b.nameAt;
+    zeb_AccessTableString(kWrite, db, 1301, b.index, name, static_cast<int32_t>(std::strlen(name) + 1));
     zeb_AccessTableByte(kWrite, db, 1302, b.index, &b.flags);
     // The offset lives in the entry itself (field 1303), where the entity ranges are taken from.
     zeb_AccessTableLong(kWrite, db, 1303, b.index, &b.offset);
   }
   return true;
-}
-
-bool readBlocks(DxfGroups* g, DrawingDatabase* db) {
-  try {
-    return readBlocksIndexed(g, db);
-  } catch (const std::bad_alloc&) {
-    zeb_SetGlobalError(kErrNoMemory);
-    return false;
-  }
 }
 
 // ---- open --------------------------------------------------------------------------------------

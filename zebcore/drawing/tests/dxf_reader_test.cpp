@@ -12,6 +12,7 @@
 #include "errors.h"
 #include "grip.h"
 #include "header_vars.h"
+#include "smartheap.h"
 #include "table_fields.h"
 #include "test_files.h"
 #include "xdata.h"
@@ -198,6 +199,53 @@ TEST(DxfOpen, TheBlocksSectionIsIndexedAndEachBlockWalks) {
   const auto empty = zebtest::walk(db, 1);
   ASSERT_EQ(empty.size(), 2u);
   EXPECT_EQ(empty[1].type, kEntityEndblk);
+}
+
+// The block index is built on the engine's heap: running out of memory at any allocation of the open
+// fails the open, which leaves no grip or block behind; blocks named alike in another case share
+// their entry. The open reports the reader's failures other than its own six causes as error 4.
+TEST(DxfOpen, RunningOutOfMemoryWhileIndexingTheBlocksIsReported) {
+  Groups blocks = {{0, "SECTION"}, {2, "BLOCKS"}};
+  constexpr int kBlocks = 40;  // enough to grow every store of the index more than once
+  for (int i = 0; i < kBlocks; ++i) {
+    const std::string name = "BLOCK_NUMBER_" + std::to_string(i);
+    blocks.insert(blocks.end(), {{0, "BLOCK"}, {8, "0"}, {2, name}, {70, std::to_string(i % 4)}, {10, "0"},
+                                 {20, "0"}, {0, "ENDBLK"}, {8, "0"}});
+  }
+  blocks.insert(blocks.end(), {{0, "BLOCK"}, {8, "0"}, {2, "block_number_7"}, {70, "1"}, {10, "0"}, {20, "0"},
+                               {0, "ENDBLK"}, {8, "0"}, {0, "ENDSEC"}, {0, "EOF"}});
+  Groups all = kHeader;
+  all.insert(all.end(), blocks.begin(), blocks.end());
+  const std::string contents = dxfText(all);
+  { OpenedDrawing first(contents); }  // sets up what the engine keeps for the process
+  const int32_t grips = ZEB_GetGripCount();
+  const long live = MemTestLiveBlocks();
+  // Each run fails the n-th allocation once, until an open makes fewer than n.
+  for (unsigned long n = 1;; ++n) {
+    SCOPED_TRACE(n);
+    zeb_SetGlobalError(0);
+    const unsigned long before = MemTestAllocCalls();
+    MemTestFailAfter(n, 0);
+    OpenedDrawing d(contents);
+    const unsigned long calls = MemTestAllocCalls() - before;
+    MemTestFailAfter(0, 0);
+    if (d.grip_ == nullptr) {
+      EXPECT_TRUE(d.error_ == kErrNoMemory || d.error_ == kErrOpenFile) << d.error_;
+      EXPECT_EQ(ZEB_GetGripCount(), grips);
+      EXPECT_EQ(MemTestLiveBlocks(), live);
+      continue;
+    }
+    DrawingDatabase* db = d.db();
+    ASSERT_EQ(zeb_TableCount(db, kBlockTable), kBlocks);
+    EXPECT_EQ(zebtest::tableName(db, 1301, 0), "BLOCK_NUMBER_0");
+    EXPECT_EQ(zebtest::tableName(db, 1301, kBlocks - 1), "BLOCK_NUMBER_" + std::to_string(kBlocks - 1));
+    for (int i : {6, 7, kBlocks - 1}) {
+      int8_t flags = 0;
+      zeb_AccessTableByte(kRead, db, 1302, i, &flags);
+      EXPECT_EQ(flags, i == 7 ? 1 : i % 4);  // the later block of a name is written last
+    }
+    if (calls < n) break;  // no allocation failed: the whole open was run
+  }
 }
 
 TEST(DxfEntities, TheEntitySectionWalksInFileOrderPassingOverUnknownNames) {
