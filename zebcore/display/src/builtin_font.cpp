@@ -2,9 +2,7 @@
 // off. Letters stand on a grid 6 units high (lower case 4, descenders 2 below), 4 wide, and advance by
 // their width plus 2. Every printable glyph starts with pen up and a move that only vertical text
 // makes (to the glyph's place below the previous one) and ends with the advance and the move back.
-#include <cstdlib>
-#include <cstring>
-#include <vector>
+#include <initializer_list>
 
 #include "fonts.h"
 
@@ -94,104 +92,146 @@ constexpr Accented kAccented[] = {
 };
 // clang-format on
 
-using Bytes = std::vector<uint8_t>;
-
-uint8_t b(int v) { return static_cast<uint8_t>(static_cast<int8_t>(v)); }
+// Writes definitions end to end. The font is built at compile time, twice: first only counted (no
+// `out`) for the size of its block, then written.
+struct Writer {
+  uint8_t* out = nullptr;
+  int32_t n = 0;
+  constexpr void put(std::initializer_list<int> values) {
+    for (int v : values) {
+      if (out) out[n] = static_cast<uint8_t>(v);  // negative moves as their two's-complement byte
+      ++n;
+    }
+  }
+};
 
 struct Point {
   int x, y;
 };
 
-std::vector<std::vector<Point>> parse(const char* text) {
-  std::vector<std::vector<Point>> strokes(1);
-  for (const char* p = text; *p;) {
-    if (*p == ' ') {
-      ++p;
-    } else if (*p == '|') {
-      strokes.emplace_back();
-      ++p;
-    } else {
-      char* end = nullptr;
-      Point q{};
-      q.x = static_cast<int>(std::strtol(p, &end, 10));
-      q.y = static_cast<int>(std::strtol(end + 1, &end, 10));
-      strokes.back().push_back(q);
-      p = end;
-    }
-  }
-  return strokes;
+constexpr int number(const char*& p) {
+  const bool minus = *p == '-';
+  if (minus) ++p;
+  int v = 0;
+  while (*p >= '0' && *p <= '9') v = v * 10 + (*p++ - '0');
+  return minus ? -v : v;
+}
+
+// The next point "x,y" of the stroke at `p`; false at the stroke's end ('|' or the end of the text).
+constexpr bool nextPoint(const char*& p, Point& q) {
+  while (*p == ' ') ++p;
+  if (*p == '\0' || *p == '|') return false;
+  q.x = number(p);
+  ++p;  // the comma
+  q.y = number(p);
+  return true;
 }
 
 // The strokes, each begun by a pen-up move and drawn as one vector list, from the point (x, y).
-void strokesFrom(Bytes& out, const char* text, int& x, int& y) {
-  for (const auto& stroke : parse(text)) {
-    if (stroke.empty()) continue;
-    out.insert(out.end(), {2, 8, b(stroke[0].x - x), b(stroke[0].y - y), 1});
-    x = stroke[0].x, y = stroke[0].y;
-    if (stroke.size() == 1) {  // a dot
-      out.insert(out.end(), {8, 0, 0});
-      continue;
+constexpr void strokesFrom(Writer& out, const char* text, int& x, int& y) {
+  for (const char* p = text;; ++p) {
+    Point q{};
+    if (nextPoint(p, q)) {
+      out.put({2, 8, q.x - x, q.y - y, 1});
+      x = q.x, y = q.y;
+      if (!nextPoint(p, q)) {
+        out.put({8, 0, 0});  // a dot
+      } else {
+        out.put({9});
+        do {
+          if (q.x == x && q.y == y) continue;
+          out.put({q.x - x, q.y - y});
+          x = q.x, y = q.y;
+        } while (nextPoint(p, q));
+        out.put({0, 0});
+      }
     }
-    out.push_back(9);
-    for (std::size_t i = 1; i < stroke.size(); ++i) {
-      if (stroke[i].x == x && stroke[i].y == y) continue;
-      out.insert(out.end(), {b(stroke[i].x - x), b(stroke[i].y - y)});
-      x = stroke[i].x, y = stroke[i].y;
-    }
-    out.insert(out.end(), {0, 0});
+    if (*p == '\0') break;
   }
 }
 
-Bytes glyph(const Stroked& g) {
-  Bytes out{2, 14, 8, b(-(g.width / 2)), b(-6)};
+constexpr void glyph(Writer& out, const Stroked& g) {
+  out.put({2, 14, 8, -(g.width / 2), -6});
   int x = 0, y = 0;
   strokesFrom(out, g.strokes, x, y);
   const int advance = g.width + 2;
-  out.insert(out.end(), {2, 8, b(advance - x), b(-y), 14, 8, b(-(advance - g.width / 2)), b(-3), 0});
-  return out;
+  out.put({2, 8, advance - x, -y, 14, 8, -(advance - g.width / 2), -3, 0});
 }
 
-Bytes accent(const Stroked& g) {
-  Bytes out{5, 2, 14, 8, b(-(g.width / 2)), b(-6)};
+constexpr void accent(Writer& out, const Stroked& g) {
+  out.put({5, 2, 14, 8, -(g.width / 2), -6});
   int x = 0, y = 0;
   strokesFrom(out, g.strokes, x, y);
-  out.insert(out.end(), {6, 0});
-  return out;
+  out.put({6, 0});
 }
 
-Bytes accented(const Accented& a) {
-  if (a.dx == 0 && a.dy == 0) return {7, b(a.accent), 7, b(a.base), 0};
-  return {5, 2, 8, b(a.dx), b(a.dy), 7, b(a.accent), 6, 7, b(a.base), 0};
+constexpr void accented(Writer& out, const Accented& a) {
+  if (a.dx == 0 && a.dy == 0)
+    out.put({7, a.accent, 7, a.base, 0});
+  else
+    out.put({5, 2, 8, a.dx, a.dy, 7, a.accent, 6, 7, a.base, 0});
 }
 
-struct Builtin {
-  GlyphSlot slots[kGlyphSlots + kExtensionSlots] = {};
-  std::vector<Bytes> pool;
+constexpr int32_t kSlots = kGlyphSlots + kExtensionSlots;
 
-  void set(int code, Bytes bytes) {
-    pool.push_back(std::move(bytes));
-    slots[code] = {static_cast<int32_t>(pool.back().size()), pool.back().data()};
-  }
-
-  Builtin() {
-    pool.reserve(300);
-    set(0, {6, 2, 2, 0, 0});
-    set(10, {2, 0xAC, 14, 8, 9, 10, 0});
-    set(32, {2, 0x60, 14, 8, b(-6), b(-8), 0});
-    set('L', {2, 14, 8, b(-2), b(-6), 0x64, 1, 0x6C, 0x40, 2, 0x20, 14, 8, b(-4), b(-3), 0});
-    set(130, {7, 21, 7, 101, 0});
-    for (const Stroked& g : kGlyphs) set(g.code, glyph(g));
-    for (const Stroked& g : kAccents) set(g.code, accent(g));
-    for (const Accented& a : kAccented) set(a.code, accented(a));
-    // 127 and 128 share the definitions of "1" and "2".
-    slots[127] = slots['1'];
-    slots[128] = slots['2'];
-  }
+// Where each code's definition begins in the font's bytes, and its length (0: none).
+struct Places {
+  int32_t at[kSlots] = {};
+  int32_t length[kSlots] = {};
 };
+
+constexpr void build(Writer& out, Places& places) {
+  auto set = [&](int code, auto write) {
+    places.at[code] = out.n;
+    write();
+    places.length[code] = out.n - places.at[code];
+  };
+  set(0, [&] { out.put({6, 2, 2, 0, 0}); });
+  set(10, [&] { out.put({2, 0xAC, 14, 8, 9, 10, 0}); });
+  set(32, [&] { out.put({2, 0x60, 14, 8, -6, -8, 0}); });
+  set('L', [&] { out.put({2, 14, 8, -2, -6, 0x64, 1, 0x6C, 0x40, 2, 0x20, 14, 8, -4, -3, 0}); });
+  set(130, [&] { out.put({7, 21, 7, 101, 0}); });
+  for (const Stroked& g : kGlyphs) set(g.code, [&] { glyph(out, g); });
+  for (const Stroked& g : kAccents) set(g.code, [&] { accent(out, g); });
+  for (const Accented& a : kAccented) set(a.code, [&] { accented(out, a); });
+  // 127 and 128 share the definitions of "1" and "2".
+  places.at[127] = places.at['1'], places.length[127] = places.length['1'];
+  places.at[128] = places.at['2'], places.length[128] = places.length['2'];
+}
+
+constexpr int32_t kFontBytes = [] {
+  Writer counter;
+  Places places;
+  build(counter, places);
+  return counter.n;
+}();
+
+struct Built {
+  uint8_t bytes[kFontBytes] = {};
+  Places places;
+};
+
+constexpr Built makeFont() {
+  Built font;
+  Writer out{font.bytes};
+  build(out, font.places);
+  return font;
+}
+
+// Made at compile time: nothing is allocated, nothing is freed.
+constinit Built g_font = makeFont();
+GlyphSlot g_slots[kSlots] = {};
 
 }  // namespace
 
 const GlyphSlot* zebv_BuiltinFont() {
-  static Builtin font;
-  return font.slots;
+  static const bool filled = [] {
+    for (int32_t code = 0; code < kSlots; ++code) {
+      const int32_t length = g_font.places.length[code];
+      g_slots[code] = {length, length > 0 ? g_font.bytes + g_font.places.at[code] : nullptr};
+    }
+    return true;
+  }();
+  (void)filled;
+  return g_slots;
 }

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
-#include <vector>
 
 #include "cursor.h"
 #include "database.h"
+#include "engine_array.h"
 #include "engine_memory.h"
 #include "errors.h"
 #include "filename.h"
@@ -494,24 +494,31 @@ struct IndexEntry {
   int32_t number, length, offset;
 };
 
+using ShapeIndex = EngineArray<IndexEntry>;
+
 // The index of a shape file with the file offset of each definition (they follow in ascending
-// shape-number order); false when the file is not a shape file.
-bool readIndex(BinaryStream* s, std::vector<IndexEntry>* entries) {
+// shape-number order); false when the file is not a shape file or memory runs out.
+bool readIndex(BinaryStream* s, ShapeIndex* entries) {
   int32_t count = 0;
   if (!zebv_ReadShapeHeader(s, nullptr, &count)) return false;
   for (int32_t i = 0; i < count; ++i) {
     uint8_t entry[4];
     if (zeb_ReadStream(s, entry, 4) != 4) break;
-    entries->push_back({u16(entry), u16(entry + 2), 0});
+    entries->push({u16(entry), u16(entry + 2), i});  // the offset holds the place in the file until sorted
   }
+  if (entries->failed) {
+    zeb_SetGlobalError(kErrNoMemory);
+    return false;
+  }
+  // Entries of one number keep their order in the file.
+  std::sort(entries->begin(), entries->end(), [](const IndexEntry& a, const IndexEntry& b) {
+    return a.number != b.number ? a.number < b.number : a.offset < b.offset;
+  });
   int32_t offset = zeb_TellStream(s);
-  std::vector<IndexEntry> sorted = *entries;
-  std::stable_sort(sorted.begin(), sorted.end(), [](const IndexEntry& a, const IndexEntry& b) { return a.number < b.number; });
-  for (IndexEntry& e : sorted) {
+  for (IndexEntry& e : *entries) {
     e.offset = offset;
     offset += e.length;
   }
-  *entries = sorted;
   return true;
 }
 
@@ -525,7 +532,7 @@ int32_t zeb_ReadShapeName(DrawingDatabase* db, const char* file, int32_t number,
   if (file == nullptr || name == nullptr || size < 1) return 0;
   BinaryStream* s = zeb_OpenShapeFile(db, file);
   if (s == nullptr) return 0;
-  std::vector<IndexEntry> entries;
+  ShapeIndex entries;
   int32_t result = 0;
   if (readIndex(s, &entries)) {
     // Only the shape of that number: another shape's name would turn the entity into that shape.
@@ -543,7 +550,7 @@ int32_t zeb_FindShapeInFile(DrawingDatabase* db, const char* file, const char* w
   if (file == nullptr || wanted == nullptr) return -1;
   BinaryStream* s = zeb_OpenShapeFile(db, file);
   if (s == nullptr) return -1;
-  std::vector<IndexEntry> entries;
+  ShapeIndex entries;
   int32_t number = -1;
   if (readIndex(s, &entries)) {
     for (const IndexEntry& e : entries) {

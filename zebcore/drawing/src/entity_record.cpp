@@ -1,5 +1,6 @@
 #include "entity_record.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine_memory.h"
@@ -44,29 +45,34 @@ RowTest rowTest(const EntityField& f) {
   }
 }
 
+// The rows of the largest family: what any type's gathered rows fit in.
+constexpr int kMostRows = std::max({0
+#define ZEB_ROW_COUNT(family, body, fields) , static_cast<int>(family##Field::Count)
+                                    ZEB_ENTITY_FAMILIES(ZEB_ROW_COUNT)
+#undef ZEB_ROW_COUNT
+});
+
 // The rows of each held type that the presence rules and the text walks visit, gathered once:
 // every entity read or freed visits them, and most rows have neither a bit nor text.
 struct TypeRows {
   const EntityLayout* layout = nullptr;
-  const EntityField** bitRows = nullptr;  // the rows with an optional bit, in layout order
-  RowTest* bitTests = nullptr;            // each one's test
+  const EntityField* bitRows[kMostRows];  // the rows with an optional bit, in layout order
+  RowTest bitTests[kMostRows];            // each one's test
   int bitCount = 0;
-  uint16_t* textOffsets = nullptr;  // body offsets of the Text rows, in layout order
+  uint16_t textOffsets[kMostRows];  // body offsets of the Text rows, in layout order
   int textCount = 0;
 };
 
 [[gnu::always_inline]] inline const TypeRows* typeRows(int type) {
-  // Leaked on purpose: records may be freed from other libraries' static destructors.
+  // Static storage with nothing to destroy: records may be freed from other libraries' static
+  // destructors.
   static const TypeRows* rows = [] {
-    auto* all = new TypeRows[kEntityTypeCount];
+    static TypeRows all[kEntityTypeCount];
     for (int t = 0; t < kEntityTypeCount; ++t) {
       const EntityLayout* layout = heldLayout(t);
       if (layout == nullptr) continue;
       TypeRows& r = all[t];
       r.layout = layout;
-      r.bitRows = new const EntityField*[static_cast<std::size_t>(layout->fieldCount) + 1];
-      r.bitTests = new RowTest[static_cast<std::size_t>(layout->fieldCount) + 1];
-      r.textOffsets = new uint16_t[static_cast<std::size_t>(layout->fieldCount) + 1];
       for (int i = 0; i < layout->fieldCount; ++i) {
         const EntityField& f = layout->fields[i];
         if (f.bit != 0) {
