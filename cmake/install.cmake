@@ -25,7 +25,9 @@ function(zeb_install_headers target)
   endforeach()
   target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/${target}>)
 endfunction()
-zeb_install_headers(zebcore ${ZEB_ROOT}/zebcore/drawing/include ${ZEB_ROOT}/zebcore/display/include)
+# The engine's accessor prototypes are made by the build, beside its hand-written headers.
+zeb_install_headers(zebcore ${ZEB_ROOT}/zebcore/drawing/include ${ZEB_ROOT}/zebcore/display/include
+  ${CMAKE_BINARY_DIR}/zebcore/include)
 zeb_install_headers(utilix ${ZEB_ROOT}/utilix/include)
 zeb_install_headers(smartheap ${ZEB_ROOT}/platform/smartheap/include)
 

@@ -11,82 +11,8 @@
 #ifndef ZEBCORE_ENTITY_ACCESSORS_H
 #define ZEBCORE_ENTITY_ACCESSORS_H
 
-/* Per-type fields by form; (family, field, export name[, failure value or bit]).
- *   P  point: Get(grip, xyz) 1/0; Set(grip, xyz)
- *   N  normal: Get answers the normal's presence bit (1 when not (0, 0, 1)); Set(grip, xyz)
- *   G  point whose getter answers its presence bit; the setter sets the bit for a point of length > 0
- *   R  real; RA real stored as its absolute value; A angle stored normalised to 0..2 pi; O angle as given
- *   S  16-bit value passed as 32 bits; the getter answers the failure value when it cannot read
- *   T  text: Get(grip, buffer), Get<name>Length(grip), Set(grip, text)
- *   B  one bit of a flags field: Get answers the bit's value or 0; Set(grip, on) sets or clears it */
-#define ZEB_ATTRIBUTE_FIELDS(P, N, T, A, O, S, X)                                                       \
-  P(Attdef, Start, X##Start) N(Attdef, Normal, X##Normal) T(Attdef, String, X##String)                  \
-  T(Attdef, Tag, X##Tag) A(Attdef, Rotation, X##Rotation) O(Attdef, ObliqueAngle, X##ObliqueAngle)      \
-  S(Attdef, Style, X##Style, 0) S(Attdef, HorzJust, X##HorzJust, 0) S(Attdef, VertJust, X##VertJust, 0) \
-  S(Attdef, AttributeFlags, X##Flags, 0)
-
-#define ZEB_ENTITY_FIELD_ACCESSORS(P, N, G, R, RA, A, O, S, T, B)                                         \
-  P(Line, First, LineFirst) P(Line, Second, LineSecond) N(Line, Normal, LineNormal)                      \
-  P(Point, Point, PointFirst) N(Point, Normal, PointNormal) A(Point, Rotation, PointRotation)             \
-  P(Circle, Center, CircleCenter) N(Circle, Normal, CircleNormal) RA(Circle, Radius, CircleRadius)       \
-  P(Shape, InsertPoint, ShapeInsertPoint) R(Shape, Size, ShapeSize) A(Shape, Rotation, ShapeRotation)    \
-  R(Shape, XScale, ShapeXScale) N(Shape, Normal, ShapeNormal) S(Shape, Number, ShapeNumber, -1)          \
-  S(Shape, Style, ShapeStyle, -1) O(Shape, ObliqueAngle, ShapeObliqueAngle)                              \
-  P(Text, Start, TextStart) N(Text, Normal, TextNormal) T(Text, String, TextString)                      \
-  A(Text, Rotation, TextRotation) O(Text, ObliqueAngle, TextObliqueAngle) S(Text, Style, TextStyle, 0)   \
-  S(Text, HorzJust, TextHorzJust, 0) S(Text, VertJust, TextVertJust, 0)                                  \
-  P(Arc, Center, ArcCenter) N(Arc, Normal, ArcNormal) RA(Arc, Radius, ArcRadius)                         \
-  A(Arc, StartAngle, ArcStartAngle) A(Arc, EndAngle, ArcEndAngle)                                        \
-  N(Trace, Normal, TraceNormal) N(Trace, Normal, SolidNormal)                                            \
-  P(Block, BasePoint, BlockBasePoint)                                                                    \
-  S(Insert, BlockNumber, InsertBlockNumber, -1) P(Insert, Point, InsertPoint)                            \
-  N(Insert, Normal, InsertNormal) A(Insert, Rotation, InsertRotation)                                    \
-  R(Insert, ColumnSpace, InsertColumnSpace) R(Insert, RowSpace, InsertRowSpace)                          \
-  S(Insert, Rows, InsertRows, 0) S(Insert, Columns, InsertColumns, 0)                                    \
-  ZEB_ATTRIBUTE_FIELDS(P, N, T, A, O, S, Attdef) T(Attdef, Prompt, AttdefPrompt)                         \
-  ZEB_ATTRIBUTE_FIELDS(P, N, T, A, O, S, Attrib)                                                         \
-  P(Polyline, Start, PolylineStart) N(Polyline, Normal, PolylineNormal)                                  \
-  R(Polyline, StartWidth, PolylineStartWidth) R(Polyline, EndWidth, PolylineEndWidth)                    \
-  B(Polyline, PolylineFlags, PolylineSplineFlag, 4) B(Polyline, PolylineFlags, PolylineCurveFitFlag, 2)  \
-  B(Polyline, PolylineFlags, PolylineClosedFlag, 1) B(Polyline, PolylineFlags, PolymeshColumnClosedFlag, 1) \
-  B(Polyline, PolylineFlags, PolymeshRowClosedFlag, 32) S(Polyline, SmoothType, PolylineSmoothType, 0)   \
-  P(Vertex, Point, VertexPoint) N(Vertex, Normal, VertexNormal) R(Vertex, Bulge, VertexBulge)            \
-  B(Vertex, VertexFlags, VertexSplineControlFlag, 16) B(Vertex, VertexFlags, VertexSplineFitFlag, 8)     \
-  B(Vertex, VertexFlags, VertexCurveFitFlag, 1)                                                          \
-  S(Dimension, DimensionType, DimensionType, 0) S(Dimension, BlockNumber, DimensionBlockNumber, -1)      \
-  P(Dimension, First, DimensionFirst) P(Dimension, Second, DimensionSecond)                              \
-  N(Dimension, Normal, DimensionNormal) S(Dimension, Style, DimensionStyle, -1)                          \
-  G(Dimension, Group12, DimensionGroup12) G(Dimension, Group13, DimensionGroup13)                        \
-  G(Dimension, Group14, DimensionGroup14) G(Dimension, Group15, DimensionGroup15)                        \
-  G(Dimension, Group16, DimensionGroup16) O(Dimension, Group54, DimensionGroup54)                        \
-  R(Dimension, LeaderLength, DimensionLeaderLength) O(Dimension, Angle, DimensionAngle)                  \
-  O(Dimension, HorizontalAngle, DimensionHorizontalAngle) O(Dimension, TextAngle, DimensionTextAngle)    \
-  O(Dimension, ObliqueAngle, DimensionObliqueAngle)                                                      \
-  P(Viewport, Center, ViewportEntityCenter) N(Viewport, Normal, ViewportEntityNormal)                    \
-  R(Viewport, Width, ViewportEntityWidth) R(Viewport, Height, ViewportEntityHeight)                      \
-  S(Viewport, Number, ViewportEntityNumber, -1) S(Viewport, Status, ViewportEntityStatus, -1)
-
-#define ZEB_DECLARE_ENTITY_POINT(f, field, name)                \
-  ZEB_API int32_t ZEB_Get##name(Grip* entity, double* xyz); \
-  ZEB_API int32_t ZEB_Set##name(Grip* entity, const double* xyz);
-#define ZEB_DECLARE_ENTITY_REAL(f, field, name) \
-  ZEB_API double ZEB_Get##name(Grip* entity);   \
-  ZEB_API int32_t ZEB_Set##name(Grip* entity, double value);
-#define ZEB_DECLARE_ENTITY_SHORT(f, field, name, ...) \
-  ZEB_API int32_t ZEB_Get##name(Grip* entity);        \
-  ZEB_API int32_t ZEB_Set##name(Grip* entity, int32_t value);
-#define ZEB_DECLARE_ENTITY_TEXT(f, field, name)                 \
-  ZEB_API int32_t ZEB_Get##name(Grip* entity, char* text);      \
-  ZEB_API int32_t ZEB_Get##name##Length(Grip* entity);          \
-  ZEB_API int32_t ZEB_Set##name(Grip* entity, const char* text);
-ZEB_ENTITY_FIELD_ACCESSORS(ZEB_DECLARE_ENTITY_POINT, ZEB_DECLARE_ENTITY_POINT, ZEB_DECLARE_ENTITY_POINT,
-                           ZEB_DECLARE_ENTITY_REAL, ZEB_DECLARE_ENTITY_REAL, ZEB_DECLARE_ENTITY_REAL,
-                           ZEB_DECLARE_ENTITY_REAL, ZEB_DECLARE_ENTITY_SHORT, ZEB_DECLARE_ENTITY_TEXT,
-                           ZEB_DECLARE_ENTITY_SHORT)
-#undef ZEB_DECLARE_ENTITY_POINT
-#undef ZEB_DECLARE_ENTITY_REAL
-#undef ZEB_DECLARE_ENTITY_SHORT
-#undef ZEB_DECLARE_ENTITY_TEXT
+/* The per-type fields that follow one form each, and the stubs, one prototype per export. */
+#include "zebcore_entity_fields.h"
 
 /* ---- Common fields of any entity ---- */
 /* 0..255, or 256 for "by layer"; -1 on failure. The setter takes -1 or 256 for by layer and 0..255; any
@@ -293,32 +219,5 @@ ZEB_API int32_t ZEB_AcadColor2RGB(int32_t index, int32_t lightBackground, int16_
                                   int16_t* blue);
 ZEB_API int32_t ZEB_AcadColor2RGB16(int32_t index, int32_t lightBackground, int16_t* red, int16_t* green,
                                     int16_t* blue);
-
-/* ---- Entity kinds the engine does not hold: every call answers 0 ---- */
-#define ZEB_ENTITY_STUBS(I, D)                                                                            \
-  I(GetEllipseCenter) D(GetEllipseEndParameter) I(GetEllipseMajorAxisEndPoint) D(GetEllipseMinorAxisRatio) \
-  I(GetEllipseNormal) D(GetEllipseStartParameter) I(SetEllipseCenter) I(SetEllipseEndParameter)           \
-  I(SetEllipseMajorAxisEndPoint) I(SetEllipseMinorAxisRatio) I(SetEllipseNormal) I(SetEllipseStartParameter) \
-  I(GetRayDirection) I(GetRayFirst) I(GetRayNormal) I(SetRayDirection) I(SetRayFirst) I(SetRayNormal)     \
-  I(GetXlineDirection) I(GetXlineFirst) I(GetXlineNormal) I(SetXlineDirection) I(SetXlineFirst)           \
-  I(SetXlineNormal) I(GetLeaderNormal) I(GetLeaderPathType) I(GetLeaderStyle) I(GetLeaderStyleName)       \
-  I(GetLeaderStyleNameLength) I(GetLeaderVertex) I(GetLeaderVertexCount) I(GetLeaderXAxis)                \
-  I(GetLeaderZAxis) I(SetLeaderNormal) I(SetLeaderPathType) I(SetLeaderStyle) I(SetLeaderStyleName)       \
-  I(SetLeaderVertex) I(SetLeaderXAxis) I(SetLeaderZAxis) I(GetMLineNormal) D(GetMLineScale)               \
-  I(GetMLineStyle) I(GetMLineVertex) I(GetMLineVertexCount) I(SetMLineNormal) I(SetMLineScale)            \
-  I(SetMLineStyle) I(SetMLineVertex) I(GetMTextNormal) I(GetMTextStart) I(GetMTextString)                 \
-  I(GetMTextStringLength) I(GetMTextStyle) I(GetMTextStyleName) I(GetMTextStyleNameLength)                \
-  I(GetMTextXAxis) I(GetMTextZAxis) I(SetMTextNormal) I(SetMTextStart) I(SetMTextString) I(SetMTextStyle) \
-  I(SetMTextStyleName) I(SetMTextXAxis) I(SetMTextZAxis) I(GetToleranceFirst) I(GetToleranceNormal)       \
-  I(GetToleranceString) I(GetToleranceStringLength) I(GetToleranceStyle) I(GetToleranceStyleName)         \
-  I(GetToleranceStyleNameLength) I(GetToleranceXAxis) I(GetToleranceZAxis) I(SetToleranceFirst)          \
-  I(SetToleranceNormal) I(SetToleranceString) I(SetToleranceStyle) I(SetToleranceStyleName)               \
-  I(SetToleranceXAxis) I(SetToleranceZAxis)
-
-#define ZEB_DECLARE_INT_STUB(name) ZEB_API int32_t ZEB_##name(Grip* entity, ...);
-#define ZEB_DECLARE_DOUBLE_STUB(name) ZEB_API double ZEB_##name(Grip* entity, ...);
-ZEB_ENTITY_STUBS(ZEB_DECLARE_INT_STUB, ZEB_DECLARE_DOUBLE_STUB)
-#undef ZEB_DECLARE_INT_STUB
-#undef ZEB_DECLARE_DOUBLE_STUB
 
 #endif

@@ -8,4 +8,5 @@ void zeb_SnapNormal(double* xyz);
 
 #include <cstdint>
 
+#include "accessors_lists.h"
 #include "zebcore.h"

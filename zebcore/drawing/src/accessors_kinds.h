@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "accessors_lists.h"
 #include "value_kinds.h"
 #include "zebcore.h"
 

@@ -178,7 +178,7 @@ TEST(AccessorExports, EveryGetterOnlyExportReadsOnARelease12Drawing) {
 
 TEST(AccessorExports, TheExportListNamesExactlyTheAccessors) {
   std::set<std::string> listed;
-  std::ifstream list(std::string(ZEB_SOURCE_DIR) + "/drawing/exports/accessors.txt");
+  std::ifstream list(ZEB_EXPORT_LIST);
   std::string ordinal, name;
   while (list >> ordinal) {
     if (ordinal[0] == '#') {
