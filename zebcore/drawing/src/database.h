@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "header_vars.h"
+#include "table_fields.h"
 
 struct FileName;
 struct BinaryStream;
@@ -103,27 +104,36 @@ struct TableKindDef {
 };
 
 inline constexpr TableKindDef kTableKinds[kTableCount] = {
-    {kLayerTable, "LAYER", 1, 150, 138, 127, 5, "0", "$ZEB_LAYER_%d", 1003, 1004, 1000,
-     {37, 37, 37, 37, 41, 41, 41, 41}},
-    {kLtypeTable, "LTYPE", 2, 153, 141, 130, 5, "CONTINUOUS", "$ZEB_LINETYPE_%d", 1105, 1107, 1101,
-     {187, 187, 187, 187, 191, 191, 191, 191}},
-    {kStyleTable, "STYLE", 3, 154, 142, 131, 5, "STANDARD", "$ZEB_STYLE_%d", 1207, 1210, 1204,
-     {194, 194, 194, 194, 198, 198, 198, 198}},
-    {kBlockTable, "BLOCK", 0, 151, 139, 128, 5, nullptr, "$ZEB_BLOCK_%d", 1301, 1302, 1300,
-     {37, 37, 37, 37, 45, 45, 45, 45}},
-    {kViewTable, "VIEW", 4, 152, 140, 129, 5, nullptr, "$ZEB_VIEW_%d", 1411, 1412, 1409,
-     {91, 91, 91, 149, 153, 153, 153, 153}},
-    {kVportTable, "VPORT", 6, 156, 144, 133, 10, nullptr, "$ZEB_VPORT_%d", 1524, 1525, 1515,
-     {-1, -1, -1, 249, 253, 253, 253, 253}},
-    {kUcsTable, "UCS", 5, 155, 143, 132, 10, nullptr, "$ZEB_UCS_%d", 1604, 1605, 1603,
-     {-1, -1, -1, 105, 109, 109, 109, 109}},
-    {kDimstyleTable, "DIMSTYLE", 7, 157, 145, 134, 11, nullptr, "$ZEB_DIMSTYLE_%d", 1740, 1746, 1717,
+    {kLayerTable, "LAYER", 1, hv::LayerAddress, hv::LayerCount, hv::LayerRecordSize, 5, "0", "$ZEB_LAYER_%d",
+     tf::LayerName, tf::LayerFlags, tf::LayerNameLength, {37, 37, 37, 37, 41, 41, 41, 41}},
+    {kLtypeTable, "LTYPE", 2, hv::LtypeAddress, hv::LtypeCount, hv::LtypeRecordSize, 5, "CONTINUOUS",
+     "$ZEB_LINETYPE_%d", tf::LtypeName, tf::LtypeFlags, tf::LtypeNameLength, {187, 187, 187, 187, 191, 191, 191, 191}},
+    {kStyleTable, "STYLE", 3, hv::StyleAddress, hv::StyleCount, hv::StyleRecordSize, 5, "STANDARD", "$ZEB_STYLE_%d",
+     tf::StyleName, tf::StyleFlags, tf::StyleNameLength, {194, 194, 194, 194, 198, 198, 198, 198}},
+    {kBlockTable, "BLOCK", 0, hv::BlockAddress, hv::BlockCount, hv::BlockRecordSize, 5, nullptr, "$ZEB_BLOCK_%d",
+     tf::BlockName, tf::BlockFlags, tf::BlockNameLength, {37, 37, 37, 37, 45, 45, 45, 45}},
+    {kViewTable, "VIEW", 4, hv::ViewAddress, hv::ViewCount, hv::ViewRecordSize, 5, nullptr, "$ZEB_VIEW_%d",
+     tf::ViewName, tf::ViewFlags, tf::ViewNameLength, {91, 91, 91, 149, 153, 153, 153, 153}},
+    {kVportTable, "VPORT", 6, hv::VportAddress, hv::VportCount, hv::VportRecordSize, 10, nullptr, "$ZEB_VPORT_%d",
+     tf::VportName, tf::VportFlags, tf::VportNameLength, {-1, -1, -1, 249, 253, 253, 253, 253}},
+    {kUcsTable, "UCS", 5, hv::UcsAddress, hv::UcsCount, hv::UcsRecordSize, 10, nullptr, "$ZEB_UCS_%d",
+     tf::UcsName, tf::UcsFlags, tf::UcsNameLength, {-1, -1, -1, 105, 109, 109, 109, 109}},
+    {kDimstyleTable, "DIMSTYLE", 7, hv::DimstyleAddress, hv::DimstyleCount, hv::DimstyleRecordSize, 11, nullptr,
+     "$ZEB_DIMSTYLE_%d", tf::DimstyleName, tf::DimstyleFlags, tf::DimstyleNameLength,
      {-1, -1, -1, -1, 324, 324, 324, 324}},
-    {kAppidTable, "APPID", 8, 158, 146, 135, 11, "ACAD", "$ZEB_APPID_%d", 1801, 1802, 1800,
-     {-1, -1, -1, 33, 37, 37, 37, 37}},
-    {kVpentTable, "VPENT", 9, 159, 147, 136, 11, nullptr, nullptr, 1902, 1900, 0,
-     {-1, -1, -1, -1, 43, 43, 43, 43}},
+    {kAppidTable, "APPID", 8, hv::AppidAddress, hv::AppidCount, hv::AppidRecordSize, 11, "ACAD", "$ZEB_APPID_%d",
+     tf::AppidName, tf::AppidFlags, tf::AppidNameLength, {-1, -1, -1, 33, 37, 37, 37, 37}},
+    {kVpentTable, "VPENT", 9, hv::VpentAddress, hv::VpentCount, hv::VpentRecordSize, 11, nullptr, nullptr,
+     tf::VpentName, tf::VpentFlags, 0, {-1, -1, -1, -1, 43, 43, 43, 43}},
 };
+constexpr bool zeb_TableKindsNameOwnFields() {
+  for (const TableKindDef& kind : kTableKinds)
+    if (zeb_FieldTable(kind.nameField) != kind.id || zeb_FieldTable(kind.flagsField) != kind.id ||
+        (kind.lengthField != 0 && zeb_FieldTable(kind.lengthField) != kind.id))
+      return false;
+  return true;
+}
+static_assert(zeb_TableKindsNameOwnFields(), "a table kind names a field of another table");
 
 // The kind of a TableId 1..10, or null.
 const TableKindDef* zeb_TableKind(int32_t tableId);

@@ -82,9 +82,9 @@ void storeShort(unsigned char* p, int32_t value) {
 }
 
 int32_t storedLength(DrawingDatabase* db, int32_t target) {
-  if (target == 119) {  // $MENU: the first part, and the second when the first is full
-    const int32_t first = zeb_StoredTextLength(textSlot(db, 78), 14);
-    return first + (first == 14 ? zeb_StoredTextLength(textSlot(db, 120), 45) : 0);
+  if (target == hv::Menu) {  // the first part, and the second when the first is full
+    const int32_t first = zeb_StoredTextLength(textSlot(db, hv::MenuFirst), 14);
+    return first + (first == 14 ? zeb_StoredTextLength(textSlot(db, hv::MenuSecond), 45) : 0);
   }
   const HeaderVarDef* row = zeb_HeaderVarDef(target);
   return zeb_StoredTextLength(textSlot(db, target), row->capacity);
@@ -200,12 +200,12 @@ int32_t zeb_AccessHeaderShort(int32_t dir, DrawingDatabase* db, int32_t id, int3
   }
   int32_t v = *value;
   int32_t status = kAccessDone;
-  if (id == 104 && db->release >= 13) v = 1;  // $HANDLING is always on in the raised releases
-  if (id == 82 && (v < 0 || v > 256)) {       // $CECOLOR outside 0..256 becomes by layer
+  if (id == hv::Handling && db->release >= 13) v = 1;  // always on in the raised releases
+  if (id == hv::Cecolor && (v < 0 || v > 256)) {       // outside 0..256 becomes by layer
     v = 256;
     status = kAccessCorrected;
   }
-  if ((id == 62 || id == 83 || id == 137) && static_cast<int16_t>(v) < 0) {
+  if ((id == hv::Clayer || id == hv::Celtype || id == hv::Textstyle) && static_cast<int16_t>(v) < 0) {
     v = 0;
     status = kAccessCorrected;
   }
@@ -222,10 +222,10 @@ int32_t zeb_AccessHeaderString(int32_t dir, DrawingDatabase* db, int32_t id, cha
   if (dir == kRead) {
     if (row->kind == K::Menu) {
       char whole[60];
-      const int32_t first = zeb_StoredTextLength(textSlot(db, 78), 14);
-      std::memcpy(whole, textSlot(db, 78), static_cast<std::size_t>(first));
-      const int32_t second = zeb_StoredTextLength(textSlot(db, 120), 45);
-      std::memcpy(whole + first, textSlot(db, 120), static_cast<std::size_t>(second));
+      const int32_t first = zeb_StoredTextLength(textSlot(db, hv::MenuFirst), 14);
+      std::memcpy(whole, textSlot(db, hv::MenuFirst), static_cast<std::size_t>(first));
+      const int32_t second = zeb_StoredTextLength(textSlot(db, hv::MenuSecond), 45);
+      std::memcpy(whole + first, textSlot(db, hv::MenuSecond), static_cast<std::size_t>(second));
       whole[first + second] = '\0';
       zeb_DeliverText(text, size, whole, 59);
     } else if (row->kind == K::Handle) {
@@ -238,9 +238,9 @@ int32_t zeb_AccessHeaderString(int32_t dir, DrawingDatabase* db, int32_t id, cha
   switch (row->kind) {
     case K::Menu: {
       // The first 14 characters are the first part; the rest (at most 45) the second.
-      zeb_StoreText(textSlot(db, 78), 14, K::Word, text);
+      zeb_StoreText(textSlot(db, hv::MenuFirst), 14, K::Word, text);
       const bool longer = std::strlen(text) > 14;
-      zeb_StoreText(textSlot(db, 120), 45, K::Word, longer ? text + 14 : "");
+      zeb_StoreText(textSlot(db, hv::MenuSecond), 45, K::Word, longer ? text + 14 : "");
       return kAccessDone;
     }
     case K::Handle: {
@@ -305,7 +305,7 @@ int32_t zeb_AccessHeaderTime(int32_t dir, DrawingDatabase* db, int32_t id, DateT
     int32_t status = gate(Family::Time, db, id, &row);
     return status ? status : kAccessUnknown;
   }
-  const bool calendar = id == 71 || id == 72;  // $TDCREATE, $TDUPDATE; the others are elapsed times
+  const bool calendar = id == hv::Tdcreate || id == hv::Tdupdate;  // the others are elapsed times
   int32_t raw[2] = {0, 0};
   if (dir == kRead) {
     const int32_t status = zeb_AccessHeaderTimeRaw(kRead, db, id, raw);
@@ -355,11 +355,11 @@ int32_t zeb_AccessHeaderNameRef(int32_t dir, DrawingDatabase* db, int32_t id, ch
     int32_t index = 0;
     const int32_t status = zeb_AccessHeaderShort(kRead, db, id, &index);
     if (!zeb_Delivered(status)) return status;
-    if (id == 169) {
+    if (id == hv::Dwgcodepage) {
       zeb_CodePageName(index, text, size);
-    } else if (id == 83 && (index == 32766 || index == 32767)) {
+    } else if (id == hv::Celtype && (index == 32766 || index == 32767)) {
       deliver(text, size, index == 32766 ? "BYBLOCK" : "BYLAYER");
-    } else if (id == 111 && index < 0) {
+    } else if (id == hv::Dimstyle && index < 0) {
       deliver(text, size, "*UNNAMED");
     } else if (index >= 0) {
       entryName(db, tableId, index, text, size);
@@ -368,17 +368,17 @@ int32_t zeb_AccessHeaderNameRef(int32_t dir, DrawingDatabase* db, int32_t id, ch
   }
 
   int32_t value = 0;
-  if (id == 169) {
+  if (id == hv::Dwgcodepage) {
     value = zeb_CodePageFromName(text);
-  } else if (id == 83 && (strcasecmp(text, "BYBLOCK") == 0 || strcasecmp(text, "BYLAYER") == 0)) {
+  } else if (id == hv::Celtype && (strcasecmp(text, "BYBLOCK") == 0 || strcasecmp(text, "BYLAYER") == 0)) {
     value = strcasecmp(text, "BYBLOCK") == 0 ? 32766 : 32767;
-  } else if (id == 111 && strcasecmp(text, "*UNNAMED") == 0) {
+  } else if (id == hv::Dimstyle && strcasecmp(text, "*UNNAMED") == 0) {
     value = -1;
-  } else if ((id == 92 || id == 115) && text[0] == '\0') {
+  } else if ((id == hv::Ucsname || id == hv::Pucsname) && text[0] == '\0') {
     value = -1;
   } else {
     value = zeb_FindTableName(db, text, table->countId, table->nameField);
-    if (value < 0) value = id == 83 ? 32767 : (id == 62 || id == 137) ? 0 : -1;
+    if (value < 0) value = id == hv::Celtype ? 32767 : (id == hv::Clayer || id == hv::Textstyle) ? 0 : -1;
   }
   return zeb_AccessHeaderShort(kWrite, db, id, &value);
 }
@@ -409,10 +409,13 @@ void zeb_ApplyHeaderDefaults(HeaderRecord* record, int32_t release) {
       default: break;
     }
   }
-  storeShort(record->data + zeb_HeaderVarOffset(169), release <= 12 ? 1 : 24);  // "ascii" / "ansi_1252"
-  storeShort(record->data + zeb_HeaderVarOffset(104), release <= 12 ? 0 : 1);   // $HANDLING
-  static constexpr int32_t kSizeIds[][2] = {{132, kUcsTable}, {133, kVportTable}, {134, kDimstyleTable},
-                                            {135, kAppidTable}, {136, kVpentTable}};
+  storeShort(record->data + zeb_HeaderVarOffset(hv::Dwgcodepage), release <= 12 ? 1 : 24);  // "ascii" / "ansi_1252"
+  storeShort(record->data + zeb_HeaderVarOffset(hv::Handling), release <= 12 ? 0 : 1);
+  static constexpr int32_t kSizeIds[][2] = {{hv::UcsRecordSize, kUcsTable},
+                                            {hv::VportRecordSize, kVportTable},
+                                            {hv::DimstyleRecordSize, kDimstyleTable},
+                                            {hv::AppidRecordSize, kAppidTable},
+                                            {hv::VpentRecordSize, kVpentTable}};
   for (const auto& [id, table] : kSizeIds)
     storeShort(record->data + zeb_HeaderVarOffset(id), zeb_DwgTableRecordSize(table, release));
 }

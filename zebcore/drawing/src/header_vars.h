@@ -56,6 +56,11 @@ constexpr HeaderVarDef computed(int id, K kind, int cap, int from) {
   return {static_cast<int16_t>(id), kind, static_cast<int16_t>(cap), static_cast<int8_t>(from), HvStore::None, 0,
           {0, 0, 0}, nullptr};
 }
+// Accepted by the accessors of kind `answers`, delivers nothing.
+constexpr HeaderVarDef inert(int id, int from, K answers) {
+  return {static_cast<int16_t>(id), K::Inert, 0, static_cast<int8_t>(from), HvStore::None,
+          static_cast<int16_t>(answers), {0, 0, 0}, nullptr};
+}
 // The row of a real that is an angle.
 constexpr HeaderVarDef angle(HeaderVarDef row) {
   row.angle = true;
@@ -64,238 +69,264 @@ constexpr HeaderVarDef angle(HeaderVarDef row) {
 constexpr double kHuge = 1e20;
 }  // namespace hv
 
-// Every header variable, by id (ascending). Defaults not given are 0 or empty; the release-dependent
-// defaults ($DWGCODEPAGE, $HANDLING, the DWG record sizes 132..136) are set by zeb_HeaderDefaults.
-inline constexpr HeaderVarDef kHeaderVars[] = {
-    hv::computed(0, hv::K::Release, 0, 7),  // $ACADVER
-    hv::num(1, hv::K::Point3, 7),           // $INSBASE
-    hv::num(2, hv::K::Point3, 7, hv::kHuge, hv::kHuge, hv::kHuge),     // $EXTMIN
-    hv::num(3, hv::K::Point3, 7, -hv::kHuge, -hv::kHuge, -hv::kHuge),  // $EXTMAX
-    hv::num(4, hv::K::Point3, 7, 6.0, 4.5),    // $VIEWCTR
-    hv::num(5, hv::K::Point3, 7, 0, 0, 1),     // $VIEWDIR
-    hv::num(6, hv::K::Point3, 10),             // $UCSORG
-    hv::num(7, hv::K::Point3, 10, 1, 0, 0),    // $UCSXDIR
-    hv::num(8, hv::K::Point3, 10, 0, 1, 0),    // $UCSYDIR
-    hv::num(9, hv::K::Point3, 11),             // $PUCSORG
-    hv::num(10, hv::K::Point3, 11, 1, 0, 0),   // $PUCSXDIR
-    hv::num(11, hv::K::Point3, 11, 0, 1, 0),   // $PUCSYDIR
-    hv::num(12, hv::K::Point3, 11, hv::kHuge, hv::kHuge, hv::kHuge),     // $PEXTMIN
-    hv::num(13, hv::K::Point3, 11, -hv::kHuge, -hv::kHuge, -hv::kHuge),  // $PEXTMAX
-    hv::num(14, hv::K::Point3, 11),            // $PINSBASE
-    hv::num(15, hv::K::Point2, 7),             // $LIMMIN
-    hv::num(16, hv::K::Point2, 7, 12.0, 9.0),  // $LIMMAX
-    hv::num(17, hv::K::Point2, 7, 1.0, 1.0),   // $SNAPUNIT
-    hv::num(18, hv::K::Point2, 7),             // $SNAPBASE
-    hv::num(19, hv::K::Point2, 7),             // $GRIDUNIT
-    hv::num(20, hv::K::Point2, 7),             // $AXISUNIT
-    hv::num(21, hv::K::Point2, 11),            // $PLIMMIN
-    hv::num(22, hv::K::Point2, 11, 12.0, 9.0), // $PLIMMAX
-    hv::num(23, hv::K::Real, 7, 9.0),          // $VIEWSIZE
-    hv::angle(hv::num(24, hv::K::Real, 7)),    // $SNAPANG
-    hv::num(25, hv::K::Real, 7, 1.0),          // $LTSCALE
-    hv::num(26, hv::K::Real, 7, 0.2),          // $TEXTSIZE
-    hv::num(27, hv::K::Real, 7, 0.05),         // $TRACEWID
-    hv::num(28, hv::K::Real, 7, 0.1),          // $SKETCHINC
-    hv::num(29, hv::K::Real, 7),               // $FILLETRAD
-    hv::num(30, hv::K::Short, 7), hv::num(31, hv::K::Short, 7), hv::num(32, hv::K::Short, 7),  // $USERI1..3
-    hv::num(33, hv::K::Short, 7), hv::num(34, hv::K::Short, 7),                                // $USERI4..5
-    hv::num(35, hv::K::Real, 7), hv::num(36, hv::K::Real, 7), hv::num(37, hv::K::Real, 7),     // $USERR1..3
-    hv::num(38, hv::K::Real, 7), hv::num(39, hv::K::Real, 7),                                  // $USERR4..5
-    hv::num(40, hv::K::Real, 7),               // $ELEVATION
-    hv::num(41, hv::K::Real, 7),               // $THICKNESS
-    hv::num(42, hv::K::Point3, 10),            // view target
-    hv::num(43, hv::K::Real, 10, 50.0),        // view lens length
-    hv::num(44, hv::K::Real, 7),               // $ANGBASE
-    hv::angle(hv::num(45, hv::K::Real, 10)),   // view twist angle
-    hv::num(46, hv::K::Short, 7, 1),           // $FASTZOOM
-    hv::num(47, hv::K::Real, 9),               // $CHAMFERA
-    hv::num(48, hv::K::Real, 9),               // $CHAMFERB
-    hv::num(49, hv::K::Real, 10),              // view front clip
-    hv::num(50, hv::K::Real, 10),              // view back clip
-    hv::num(51, hv::K::Short, 10),             // view mode
-    hv::num(52, hv::K::Real, 11),              // $PELEVATION
-    hv::num(53, hv::K::Short, 7),              // $SNAPMODE
-    hv::num(54, hv::K::Short, 7),              // $SNAPSTYLE
-    hv::num(55, hv::K::Short, 7),              // $SNAPISOPAIR
-    hv::num(56, hv::K::Short, 7),              // $GRIDMODE
-    hv::num(57, hv::K::Short, 7),              // $ORTHOMODE
-    hv::num(58, hv::K::Short, 7, 1),           // $REGENMODE
-    hv::num(59, hv::K::Short, 7, 1),           // $FILLMODE
-    hv::num(60, hv::K::Short, 7),              // $QTEXTMODE
-    hv::num(61, hv::K::Short, 7, 2),           // $DRAGMODE
-    hv::index(62, 7, 1),                       // $CLAYER (LAYER)
-    hv::num(63, hv::K::Short, 7, 2),           // $LUNITS
-    hv::num(64, hv::K::Short, 7, 4),           // $LUPREC
-    hv::num(65, hv::K::Short, 7),              // $AXISMODE
-    hv::num(66, hv::K::Short, 7),              // $AUNITS
-    hv::num(67, hv::K::Short, 7),              // $AUPREC
-    hv::num(68, hv::K::Short, 7, 1),           // $ATTMODE
-    hv::length(69, 7, 119),                    // length of $MENU
-    hv::num(70, hv::K::Short, 7),              // $OSMODE
-    hv::num(71, hv::K::DateTime, 7),           // $TDCREATE
-    hv::num(72, hv::K::DateTime, 7),           // $TDUPDATE
-    hv::num(73, hv::K::DateTime, 7),           // $TDINDWG
-    hv::num(74, hv::K::DateTime, 7),           // $TDUSRTIMER
-    hv::num(75, hv::K::Short, 10, 6),          // $SPLINETYPE
-    hv::num(76, hv::K::Short, 11, 1),          // UCS icon
-    hv::num(77, hv::K::Short, 7),              // $LIMCHECK
-    hv::text(78, hv::K::Word, 14, 7, "acad"),  // $MENU, first part
-    hv::num(79, hv::K::Short, 7, 1),           // $BLIPMODE
-    hv::num(80, hv::K::Short, 7, 1),           // $COORDS
-    hv::length(81, 7, 1743),                   // length of $DIMBLK
-    hv::num(82, hv::K::Short, 7, 256),         // $CECOLOR (256 = by layer)
-    hv::index(83, 7, 2, 32767),                // $CELTYPE (LTYPE; 32767 BYLAYER, 32766 BYBLOCK)
-    hv::num(84, hv::K::Short, 7, 1),           // $USRTIMER
-    hv::num(85, hv::K::Short, 7),              // $ANGDIR
-    hv::num(86, hv::K::Short, 7),              // $PDMODE
-    hv::num(87, hv::K::Real, 7),               // $PDSIZE
-    hv::num(88, hv::K::Real, 7),               // $PLINEWID
-    hv::num(89, hv::K::Short, 7),              // $SKPOLY
-    hv::num(90, hv::K::Byte, 8, 1),            // $DIMASO
-    hv::num(91, hv::K::Byte, 8, 1),            // $DIMSHO
-    hv::index(92, 10, 7, -1),                  // $UCSNAME (UCS; -1 none)
-    hv::length(93, 11, 121),                   // length of DWG header text 1
-    hv::num(94, hv::K::Short, 9, 8),           // $SPLINESEGS
-    hv::num(95, hv::K::Short, 9),              // $SPLFRAME
-    hv::num(96, hv::K::Short, 9, 1),           // $ATTREQ
-    hv::num(97, hv::K::Short, 9),              // $ATTDIA
-    hv::num(98, hv::K::Short, 9, 1),           // $MIRRTEXT
-    hv::length(99, 10, 1744),                  // length of $DIMBLK1
-    hv::length(100, 10, 1745),                 // length of $DIMBLK2
-    hv::length(101, 11, 122),                  // length of DWG header text 2
-    hv::length(102, 11, 123),                  // length of DWG header text 3
-    hv::num(103, hv::K::Short, 11),            // $UNITMODE
-    hv::num(104, hv::K::Short, 10),            // $HANDLING
-    hv::num(105, hv::K::Short, 10, 6),         // $SURFTAB1
-    hv::num(106, hv::K::Short, 10, 6),         // $SURFTAB2
-    hv::num(107, hv::K::Short, 10, 6),         // $SURFTYPE
-    hv::num(108, hv::K::Short, 10, 6),         // $SURFU
-    hv::num(109, hv::K::Short, 10, 6),         // $SURFV
-    hv::num(110, hv::K::Short, 10),            // $FLATLAND
-    hv::index(111, 11, 8, -1),                 // $DIMSTYLE (DIMSTYLE; -1 reads "*UNNAMED")
-    hv::num(112, hv::K::Short, 11, 3),         // $SHADEDGE
-    hv::num(113, hv::K::Short, 11, 70),        // $SHADEDIF
-    hv::num(114, hv::K::Short, 10, 1),         // $WORLDVIEW
-    hv::index(115, 11, 7, -1),                 // $PUCSNAME (UCS)
-    hv::num(116, hv::K::Short, 11, 1),         // $TILEMODE
-    hv::num(117, hv::K::Short, 11),            // $PLIMCHECK
-    hv::num(118, hv::K::Short, 11, 16),        // $MAXACTVP
-    hv::computed(119, hv::K::Menu, 59, 7),     // $MENU: part 78 followed by part 120
-    hv::text(120, hv::K::Word, 45, 7),         // $MENU, second part
-    hv::text(121, hv::K::String, 32, 11),      // DWG header text 1
-    hv::text(122, hv::K::String, 32, 11),      // DWG header text 2
-    hv::text(123, hv::K::String, 32, 11),      // DWG header text 3
-    hv::text(124, hv::K::String, 32, 11),      // DWG header text 4
-    hv::length(125, 11, 124),                  // length of DWG header text 4
-    // DWG record sizes; the first five live in the table locators of the file-header image.
-    hv::image(127, hv::K::Short, 7, 54),       // LAYER
-    hv::image(128, hv::K::Short, 7, 44),       // BLOCK
-    hv::image(129, hv::K::Short, 7, 84),       // VIEW
-    hv::image(130, hv::K::Short, 7, 74),       // LTYPE
-    hv::image(131, hv::K::Short, 7, 64),       // STYLE
-    hv::num(132, hv::K::Short, 10),            // UCS
-    hv::num(133, hv::K::Short, 10),            // VPORT
-    hv::num(134, hv::K::Short, 11),            // DIMSTYLE
-    hv::num(135, hv::K::Short, 10),            // APPID
-    hv::num(136, hv::K::Short, 11),            // VPENT
-    hv::index(137, 7, 3),                      // $TEXTSTYLE (STYLE)
-    // Table entry counts.
-    hv::image(138, hv::K::Long, 7, 56),        // LAYER
-    hv::image(139, hv::K::Long, 7, 46),        // BLOCK
-    hv::image(140, hv::K::Long, 7, 86),        // VIEW
-    hv::image(141, hv::K::Long, 7, 76),        // LTYPE
-    hv::image(142, hv::K::Long, 7, 66),        // STYLE
-    hv::num(143, hv::K::Long, 10),             // UCS
-    hv::num(144, hv::K::Long, 10),             // VPORT
-    hv::num(145, hv::K::Long, 11),             // DIMSTYLE
-    hv::num(146, hv::K::Long, 10),             // APPID
-    hv::num(147, hv::K::Long, 11),             // VPENT
-    hv::num(148, hv::K::Short, 7, 100),        // circle precision
-    hv::num(149, hv::K::Long, 10),             // always 0 (DXF: DWGMGR entries counted here)
-    // Table file addresses.
-    hv::image(150, hv::K::Long, 7, 60),        // LAYER
-    hv::image(151, hv::K::Long, 7, 50),        // BLOCK
-    hv::image(152, hv::K::Long, 7, 90),        // VIEW
-    hv::image(153, hv::K::Long, 7, 80),        // LTYPE
-    hv::image(154, hv::K::Long, 7, 70),        // STYLE
-    hv::num(155, hv::K::Long, 10),             // UCS
-    hv::num(156, hv::K::Long, 10),             // VPORT
-    hv::num(157, hv::K::Long, 11),             // DIMSTYLE
-    hv::num(158, hv::K::Long, 10),             // APPID
-    hv::num(159, hv::K::Long, 11),             // VPENT
-    hv::image(160, hv::K::Long, 7, 20),        // entity section start
-    hv::image(161, hv::K::Long, 7, 24),        // entity section end
-    hv::num(162, hv::K::Short, 11),            // DWG header value
-    hv::num(163, hv::K::Short, 11),            // $VISRETAIN
-    hv::num(164, hv::K::Short, 11, 1),         // DWG header value
-    hv::num(165, hv::K::Short, 11),            // $PLINEGEN
-    hv::num(166, hv::K::Short, 11, 1),         // $PSLTSCALE
-    hv::num(167, hv::K::Short, 11, 3020),      // $TREEDEPTH
-    hv::num(168, hv::K::Handle, 10),           // $HANDSEED
-    hv::num(169, hv::K::CodePage, 11),         // $DWGCODEPAGE
-    hv::num(170, hv::K::Real, 11, 1.0),        // DWG header value
-    hv::num(171, hv::K::Real, 11, 1.0),        // DWG header value
-    hv::num(172, hv::K::Real, 11, 1.0),        // DWG header value
-    hv::num(173, hv::K::Short, 11, 5),         // DWG header value
-    hv::num(174, hv::K::Real, 7, 1.0),         // aspect
-    hv::num(175, hv::K::Short, 11),            // current viewport
-    hv::num(176, hv::K::Byte, 11),             // DWG header value
-    hv::num(177, hv::K::Short, 11),            // DWG header value
-    hv::num(178, hv::K::Real, 11, 412148564080.0),  // DWG header value
-    hv::num(179, hv::K::Short, 7), hv::num(180, hv::K::Short, 7), hv::num(181, hv::K::Short, 7),  // DWG values
-    hv::num(182, hv::K::Short, 7), hv::num(183, hv::K::Short, 7), hv::num(184, hv::K::Short, 7),
-    hv::num(185, hv::K::Short, 7),
-    hv::text(901, hv::K::Bytes, 10, 7),        // DWG header bytes 1
-    hv::text(902, hv::K::Bytes, 2, 7),         // DWG header bytes 2
-    hv::text(903, hv::K::Bytes, 146, 7),       // DWG header bytes 3
-    hv::text(904, hv::K::Bytes, 33, 10),       // DWG header bytes 4
-    // The current dimension variables; the same ids are the DIMSTYLE fields.
-    hv::num(1700, hv::K::Real, 7, 1.0),        // $DIMSCALE
-    hv::num(1701, hv::K::Real, 7, 0.18),       // $DIMASZ
-    hv::num(1702, hv::K::Real, 7, 0.0625),     // $DIMEXO
-    hv::num(1703, hv::K::Real, 7, 0.38),       // $DIMDLI
-    hv::num(1704, hv::K::Real, 7, 0.18),       // $DIMEXE
-    hv::num(1705, hv::K::Real, 7),             // $DIMRND
-    hv::num(1706, hv::K::Real, 7),             // $DIMDLE
-    hv::num(1707, hv::K::Real, 7),             // $DIMTP
-    hv::num(1708, hv::K::Real, 7),             // $DIMTM
-    hv::num(1709, hv::K::Real, 7, 0.18),       // $DIMTXT
-    hv::num(1710, hv::K::Real, 7, 0.09),       // $DIMCEN
-    hv::num(1711, hv::K::Real, 7),             // $DIMTSZ
-    hv::num(1712, hv::K::Real, 9, 25.4),       // $DIMALTF
-    hv::num(1713, hv::K::Real, 9, 1.0),        // $DIMLFAC
-    hv::num(1714, hv::K::Real, 10),            // $DIMTVP
-    hv::num(1715, hv::K::Real, 11, 1.0),       // $DIMTFAC
-    hv::num(1716, hv::K::Real, 11, 0.09),      // $DIMGAP
-    hv::length(1718, 8, 1741),                 // length of $DIMPOST
-    hv::length(1719, 8, 1742),                 // length of $DIMAPOST
-    hv::num(1723, hv::K::Short, 11),           // $DIMCLRD
-    hv::num(1724, hv::K::Short, 11),           // $DIMCLRE
-    hv::num(1725, hv::K::Short, 11),           // $DIMCLRT
-    hv::num(1726, hv::K::Byte, 7),             // $DIMTOL
-    hv::num(1727, hv::K::Byte, 7),             // $DIMLIM
-    hv::num(1728, hv::K::Byte, 7, 1),          // $DIMTIH
-    hv::num(1729, hv::K::Byte, 7, 1),          // $DIMTOH
-    hv::num(1730, hv::K::Byte, 7),             // $DIMSE1
-    hv::num(1731, hv::K::Byte, 7),             // $DIMSE2
-    hv::num(1732, hv::K::Byte, 7),             // $DIMTAD
-    hv::num(1733, hv::K::Byte, 7),             // $DIMZIN
-    hv::num(1734, hv::K::Byte, 8),             // $DIMALT
-    hv::num(1735, hv::K::Byte, 8, 2),          // $DIMALTD
-    hv::num(1736, hv::K::Byte, 10),            // $DIMTOFL
-    hv::num(1737, hv::K::Byte, 10),            // $DIMSAH
-    hv::num(1738, hv::K::Byte, 10),            // $DIMTIX
-    hv::num(1739, hv::K::Byte, 10),            // $DIMSOXD
-    {1740, hv::K::Inert, 0, 11, HvStore::None, static_cast<int16_t>(hv::K::String), {0, 0, 0}, nullptr},
-    hv::text(1741, hv::K::String, 16, 8),      // $DIMPOST
-    hv::text(1742, hv::K::String, 16, 8),      // $DIMAPOST
-    hv::text(1743, hv::K::Name, 33, 7),        // $DIMBLK
-    hv::text(1744, hv::K::Name, 32, 10),       // $DIMBLK1
-    hv::text(1745, hv::K::Name, 32, 10),       // $DIMBLK2
-    {1746, hv::K::Inert, 0, 10, HvStore::None, static_cast<int16_t>(hv::K::Byte), {0, 0, 0}, nullptr},
+// Every header variable, by id (ascending): X(name, row). Defaults not given are 0 or empty; the
+// release-dependent defaults ($DWGCODEPAGE, $HANDLING, the DWG record sizes) are set by
+// zeb_ApplyHeaderDefaults. A variable with a DXF name is named after it ($FILLMODE: hv::Fillmode).
+// DimstyleName and DimstyleFlags are the DIMSTYLE name and flags fields: accepted and deliver nothing.
+// clang-format off
+#define ZEB_HEADER_VARS(X) \
+  X(Acadver,          computed(0, K::Release, 0, 7)) \
+  X(Insbase,          num(1, K::Point3, 7)) \
+  X(Extmin,           num(2, K::Point3, 7, kHuge, kHuge, kHuge)) \
+  X(Extmax,           num(3, K::Point3, 7, -kHuge, -kHuge, -kHuge)) \
+  X(Viewctr,          num(4, K::Point3, 7, 6.0, 4.5)) \
+  X(Viewdir,          num(5, K::Point3, 7, 0, 0, 1)) \
+  X(Ucsorg,           num(6, K::Point3, 10)) \
+  X(Ucsxdir,          num(7, K::Point3, 10, 1, 0, 0)) \
+  X(Ucsydir,          num(8, K::Point3, 10, 0, 1, 0)) \
+  X(Pucsorg,          num(9, K::Point3, 11)) \
+  X(Pucsxdir,         num(10, K::Point3, 11, 1, 0, 0)) \
+  X(Pucsydir,         num(11, K::Point3, 11, 0, 1, 0)) \
+  X(Pextmin,          num(12, K::Point3, 11, kHuge, kHuge, kHuge)) \
+  X(Pextmax,          num(13, K::Point3, 11, -kHuge, -kHuge, -kHuge)) \
+  X(Pinsbase,         num(14, K::Point3, 11)) \
+  X(Limmin,           num(15, K::Point2, 7)) \
+  X(Limmax,           num(16, K::Point2, 7, 12.0, 9.0)) \
+  X(Snapunit,         num(17, K::Point2, 7, 1.0, 1.0)) \
+  X(Snapbase,         num(18, K::Point2, 7)) \
+  X(Gridunit,         num(19, K::Point2, 7)) \
+  X(Axisunit,         num(20, K::Point2, 7)) \
+  X(Plimmin,          num(21, K::Point2, 11)) \
+  X(Plimmax,          num(22, K::Point2, 11, 12.0, 9.0)) \
+  X(Viewsize,         num(23, K::Real, 7, 9.0)) \
+  X(Snapang,          angle(num(24, K::Real, 7))) \
+  X(Ltscale,          num(25, K::Real, 7, 1.0)) \
+  X(Textsize,         num(26, K::Real, 7, 0.2)) \
+  X(Tracewid,         num(27, K::Real, 7, 0.05)) \
+  X(Sketchinc,        num(28, K::Real, 7, 0.1)) \
+  X(Filletrad,        num(29, K::Real, 7)) \
+  X(Useri1,           num(30, K::Short, 7)) \
+  X(Useri2,           num(31, K::Short, 7)) \
+  X(Useri3,           num(32, K::Short, 7)) \
+  X(Useri4,           num(33, K::Short, 7)) \
+  X(Useri5,           num(34, K::Short, 7)) \
+  X(Userr1,           num(35, K::Real, 7)) \
+  X(Userr2,           num(36, K::Real, 7)) \
+  X(Userr3,           num(37, K::Real, 7)) \
+  X(Userr4,           num(38, K::Real, 7)) \
+  X(Userr5,           num(39, K::Real, 7)) \
+  X(Elevation,        num(40, K::Real, 7)) \
+  X(Thickness,        num(41, K::Real, 7)) \
+  X(ViewTarget,       num(42, K::Point3, 10)) \
+  X(LensLength,       num(43, K::Real, 10, 50.0)) \
+  X(Angbase,          num(44, K::Real, 7)) \
+  X(ViewTwist,        angle(num(45, K::Real, 10))) \
+  X(Fastzoom,         num(46, K::Short, 7, 1)) \
+  X(Chamfera,         num(47, K::Real, 9)) \
+  X(Chamferb,         num(48, K::Real, 9)) \
+  X(FrontClip,        num(49, K::Real, 10)) \
+  X(BackClip,         num(50, K::Real, 10)) \
+  X(ViewMode,         num(51, K::Short, 10)) \
+  X(Pelevation,       num(52, K::Real, 11)) \
+  X(Snapmode,         num(53, K::Short, 7)) \
+  X(Snapstyle,        num(54, K::Short, 7)) \
+  X(Snapisopair,      num(55, K::Short, 7)) \
+  X(Gridmode,         num(56, K::Short, 7)) \
+  X(Orthomode,        num(57, K::Short, 7)) \
+  X(Regenmode,        num(58, K::Short, 7, 1)) \
+  X(Fillmode,         num(59, K::Short, 7, 1)) \
+  X(Qtextmode,        num(60, K::Short, 7)) \
+  X(Dragmode,         num(61, K::Short, 7, 2)) \
+  X(Clayer,           index(62, 7, 1)) /* LAYER */ \
+  X(Lunits,           num(63, K::Short, 7, 2)) \
+  X(Luprec,           num(64, K::Short, 7, 4)) \
+  X(Axismode,         num(65, K::Short, 7)) \
+  X(Aunits,           num(66, K::Short, 7)) \
+  X(Auprec,           num(67, K::Short, 7)) \
+  X(Attmode,          num(68, K::Short, 7, 1)) \
+  X(MenuLength,       length(69, 7, 119)) \
+  X(Osmode,           num(70, K::Short, 7)) \
+  X(Tdcreate,         num(71, K::DateTime, 7)) \
+  X(Tdupdate,         num(72, K::DateTime, 7)) \
+  X(Tdindwg,          num(73, K::DateTime, 7)) \
+  X(Tdusrtimer,       num(74, K::DateTime, 7)) \
+  X(Splinetype,       num(75, K::Short, 10, 6)) \
+  X(UcsIcon,          num(76, K::Short, 11, 1)) \
+  X(Limcheck,         num(77, K::Short, 7)) \
+  X(MenuFirst,        text(78, K::Word, 14, 7, "acad")) /* $MENU, first part */ \
+  X(Blipmode,         num(79, K::Short, 7, 1)) \
+  X(Coords,           num(80, K::Short, 7, 1)) \
+  X(DimblkLength,     length(81, 7, 1743)) \
+  X(Cecolor,          num(82, K::Short, 7, 256)) /* 256 = by layer */ \
+  X(Celtype,          index(83, 7, 2, 32767)) /* LTYPE; 32767 BYLAYER, 32766 BYBLOCK */ \
+  X(Usrtimer,         num(84, K::Short, 7, 1)) \
+  X(Angdir,           num(85, K::Short, 7)) \
+  X(Pdmode,           num(86, K::Short, 7)) \
+  X(Pdsize,           num(87, K::Real, 7)) \
+  X(Plinewid,         num(88, K::Real, 7)) \
+  X(Skpoly,           num(89, K::Short, 7)) \
+  X(Dimaso,           num(90, K::Byte, 8, 1)) \
+  X(Dimsho,           num(91, K::Byte, 8, 1)) \
+  X(Ucsname,          index(92, 10, 7, -1)) /* UCS; -1 none */ \
+  X(HeaderText1Length, length(93, 11, 121)) \
+  X(Splinesegs,       num(94, K::Short, 9, 8)) \
+  X(Splframe,         num(95, K::Short, 9)) \
+  X(Attreq,           num(96, K::Short, 9, 1)) \
+  X(Attdia,           num(97, K::Short, 9)) \
+  X(Mirrtext,         num(98, K::Short, 9, 1)) \
+  X(Dimblk1Length,    length(99, 10, 1744)) \
+  X(Dimblk2Length,    length(100, 10, 1745)) \
+  X(HeaderText2Length, length(101, 11, 122)) \
+  X(HeaderText3Length, length(102, 11, 123)) \
+  X(Unitmode,         num(103, K::Short, 11)) \
+  X(Handling,         num(104, K::Short, 10)) \
+  X(Surftab1,         num(105, K::Short, 10, 6)) \
+  X(Surftab2,         num(106, K::Short, 10, 6)) \
+  X(Surftype,         num(107, K::Short, 10, 6)) \
+  X(Surfu,            num(108, K::Short, 10, 6)) \
+  X(Surfv,            num(109, K::Short, 10, 6)) \
+  X(Flatland,         num(110, K::Short, 10)) \
+  X(Dimstyle,         index(111, 11, 8, -1)) /* DIMSTYLE; -1 reads "*UNNAMED" */ \
+  X(Shadedge,         num(112, K::Short, 11, 3)) \
+  X(Shadedif,         num(113, K::Short, 11, 70)) \
+  X(Worldview,        num(114, K::Short, 10, 1)) \
+  X(Pucsname,         index(115, 11, 7, -1)) /* UCS */ \
+  X(Tilemode,         num(116, K::Short, 11, 1)) \
+  X(Plimcheck,        num(117, K::Short, 11)) \
+  X(Maxactvp,         num(118, K::Short, 11, 16)) \
+  X(Menu,             computed(119, K::Menu, 59, 7)) /* $MENU: part 78 followed by part 120 */ \
+  X(MenuSecond,       text(120, K::Word, 45, 7)) /* $MENU, second part */ \
+  X(HeaderText1,      text(121, K::String, 32, 11)) \
+  X(HeaderText2,      text(122, K::String, 32, 11)) \
+  X(HeaderText3,      text(123, K::String, 32, 11)) \
+  X(HeaderText4,      text(124, K::String, 32, 11)) \
+  X(HeaderText4Length, length(125, 11, 124)) \
+  /* DWG record sizes; the first five live in the table locators of the file-header image. */ \
+  X(LayerRecordSize,  image(127, K::Short, 7, 54)) \
+  X(BlockRecordSize,  image(128, K::Short, 7, 44)) \
+  X(ViewRecordSize,   image(129, K::Short, 7, 84)) \
+  X(LtypeRecordSize,  image(130, K::Short, 7, 74)) \
+  X(StyleRecordSize,  image(131, K::Short, 7, 64)) \
+  X(UcsRecordSize,    num(132, K::Short, 10)) \
+  X(VportRecordSize,  num(133, K::Short, 10)) \
+  X(DimstyleRecordSize, num(134, K::Short, 11)) \
+  X(AppidRecordSize,  num(135, K::Short, 10)) \
+  X(VpentRecordSize,  num(136, K::Short, 11)) \
+  X(Textstyle,        index(137, 7, 3)) /* STYLE */ \
+  /* Table entry counts. */ \
+  X(LayerCount,       image(138, K::Long, 7, 56)) \
+  X(BlockCount,       image(139, K::Long, 7, 46)) \
+  X(ViewCount,        image(140, K::Long, 7, 86)) \
+  X(LtypeCount,       image(141, K::Long, 7, 76)) \
+  X(StyleCount,       image(142, K::Long, 7, 66)) \
+  X(UcsCount,         num(143, K::Long, 10)) \
+  X(VportCount,       num(144, K::Long, 10)) \
+  X(DimstyleCount,    num(145, K::Long, 11)) \
+  X(AppidCount,       num(146, K::Long, 10)) \
+  X(VpentCount,       num(147, K::Long, 11)) \
+  X(CirclePrecision,  num(148, K::Short, 7, 100)) \
+  X(DwgmgrCount,      num(149, K::Long, 10)) \
+  /* Table file addresses. */ \
+  X(LayerAddress,     image(150, K::Long, 7, 60)) \
+  X(BlockAddress,     image(151, K::Long, 7, 50)) \
+  X(ViewAddress,      image(152, K::Long, 7, 90)) \
+  X(LtypeAddress,     image(153, K::Long, 7, 80)) \
+  X(StyleAddress,     image(154, K::Long, 7, 70)) \
+  X(UcsAddress,       num(155, K::Long, 10)) \
+  X(VportAddress,     num(156, K::Long, 10)) \
+  X(DimstyleAddress,  num(157, K::Long, 11)) \
+  X(AppidAddress,     num(158, K::Long, 10)) \
+  X(VpentAddress,     num(159, K::Long, 11)) \
+  X(EntitiesStart,    image(160, K::Long, 7, 20)) \
+  X(EntitiesEnd,      image(161, K::Long, 7, 24)) \
+  X(DwgValue162,      num(162, K::Short, 11)) \
+  X(Visretain,        num(163, K::Short, 11)) \
+  X(DwgValue164,      num(164, K::Short, 11, 1)) \
+  X(Plinegen,         num(165, K::Short, 11)) \
+  X(Psltscale,        num(166, K::Short, 11, 1)) \
+  X(Treedepth,        num(167, K::Short, 11, 3020)) \
+  X(Handseed,         num(168, K::Handle, 10)) \
+  X(Dwgcodepage,      num(169, K::CodePage, 11)) \
+  X(DwgValue170,      num(170, K::Real, 11, 1.0)) \
+  X(DwgValue171,      num(171, K::Real, 11, 1.0)) \
+  X(DwgValue172,      num(172, K::Real, 11, 1.0)) \
+  X(DwgValue173,      num(173, K::Short, 11, 5)) \
+  X(Aspect,           num(174, K::Real, 7, 1.0)) \
+  X(CurrentViewport,  num(175, K::Short, 11)) \
+  X(DwgValue176,      num(176, K::Byte, 11)) \
+  X(DwgValue177,      num(177, K::Short, 11)) \
+  X(DwgValue178,      num(178, K::Real, 11, 412148564080.0)) \
+  X(DwgValue179,      num(179, K::Short, 7)) \
+  X(DwgValue180,      num(180, K::Short, 7)) \
+  X(DwgValue181,      num(181, K::Short, 7)) \
+  X(DwgValue182,      num(182, K::Short, 7)) \
+  X(DwgValue183,      num(183, K::Short, 7)) \
+  X(DwgValue184,      num(184, K::Short, 7)) \
+  X(DwgValue185,      num(185, K::Short, 7)) \
+  X(HeaderBytes1,     text(901, K::Bytes, 10, 7)) \
+  X(HeaderBytes2,     text(902, K::Bytes, 2, 7)) \
+  X(HeaderBytes3,     text(903, K::Bytes, 146, 7)) \
+  X(HeaderBytes4,     text(904, K::Bytes, 33, 10)) \
+  /* The current dimension variables; the same ids are the DIMSTYLE fields. */ \
+  X(Dimscale,         num(1700, K::Real, 7, 1.0)) \
+  X(Dimasz,           num(1701, K::Real, 7, 0.18)) \
+  X(Dimexo,           num(1702, K::Real, 7, 0.0625)) \
+  X(Dimdli,           num(1703, K::Real, 7, 0.38)) \
+  X(Dimexe,           num(1704, K::Real, 7, 0.18)) \
+  X(Dimrnd,           num(1705, K::Real, 7)) \
+  X(Dimdle,           num(1706, K::Real, 7)) \
+  X(Dimtp,            num(1707, K::Real, 7)) \
+  X(Dimtm,            num(1708, K::Real, 7)) \
+  X(Dimtxt,           num(1709, K::Real, 7, 0.18)) \
+  X(Dimcen,           num(1710, K::Real, 7, 0.09)) \
+  X(Dimtsz,           num(1711, K::Real, 7)) \
+  X(Dimaltf,          num(1712, K::Real, 9, 25.4)) \
+  X(Dimlfac,          num(1713, K::Real, 9, 1.0)) \
+  X(Dimtvp,           num(1714, K::Real, 10)) \
+  X(Dimtfac,          num(1715, K::Real, 11, 1.0)) \
+  X(Dimgap,           num(1716, K::Real, 11, 0.09)) \
+  X(DimpostLength,    length(1718, 8, 1741)) \
+  X(DimapostLength,   length(1719, 8, 1742)) \
+  X(Dimclrd,          num(1723, K::Short, 11)) \
+  X(Dimclre,          num(1724, K::Short, 11)) \
+  X(Dimclrt,          num(1725, K::Short, 11)) \
+  X(Dimtol,           num(1726, K::Byte, 7)) \
+  X(Dimlim,           num(1727, K::Byte, 7)) \
+  X(Dimtih,           num(1728, K::Byte, 7, 1)) \
+  X(Dimtoh,           num(1729, K::Byte, 7, 1)) \
+  X(Dimse1,           num(1730, K::Byte, 7)) \
+  X(Dimse2,           num(1731, K::Byte, 7)) \
+  X(Dimtad,           num(1732, K::Byte, 7)) \
+  X(Dimzin,           num(1733, K::Byte, 7)) \
+  X(Dimalt,           num(1734, K::Byte, 8)) \
+  X(Dimaltd,          num(1735, K::Byte, 8, 2)) \
+  X(Dimtofl,          num(1736, K::Byte, 10)) \
+  X(Dimsah,           num(1737, K::Byte, 10)) \
+  X(Dimtix,           num(1738, K::Byte, 10)) \
+  X(Dimsoxd,          num(1739, K::Byte, 10)) \
+  X(DimstyleName,     inert(1740, 11, K::String)) \
+  X(Dimpost,          text(1741, K::String, 16, 8)) \
+  X(Dimapost,         text(1742, K::String, 16, 8)) \
+  X(Dimblk,           text(1743, K::Name, 33, 7)) \
+  X(Dimblk1,          text(1744, K::Name, 32, 10)) \
+  X(Dimblk2,          text(1745, K::Name, 32, 10)) \
+  X(DimstyleFlags,    inert(1746, 10, K::Byte))
+// clang-format on
+
+namespace hv {
+// The named ids: hv::Fillmode is 59.
+enum Id : int32_t {
+#define ZEB_HV_ID(name, row) name = row.id,
+  ZEB_HEADER_VARS(ZEB_HV_ID)
+#undef ZEB_HV_ID
 };
-// 1740 (a name, current style is $DIMSTYLE) and 1746 (a byte) are accepted and deliver nothing: `aux`
-// holds the kind whose accessor accepts them.
+inline constexpr HeaderVarDef kHeaderVars[] = {
+#define ZEB_HV_ROW(name, row) row,
+    ZEB_HEADER_VARS(ZEB_HV_ROW)
+#undef ZEB_HV_ROW
+};
+}  // namespace hv
+using hv::kHeaderVars;
 
 inline constexpr std::size_t kHeaderVarCount = std::size(kHeaderVars);
 
@@ -316,6 +347,12 @@ constexpr bool sortedById() {
   for (std::size_t i = 1; i < kHeaderVarCount; ++i)
     if (kHeaderVars[i - 1].id >= kHeaderVars[i].id) return false;
   return true;
+}
+// The row of an id at compile time, or null.
+constexpr const HeaderVarDef* row(int32_t id) {
+  for (const HeaderVarDef& r : kHeaderVars)
+    if (r.id == id) return &r;
+  return nullptr;
 }
 }  // namespace hv
 static_assert(hv::sortedById(), "header variable rows must be ordered by id");
@@ -346,161 +383,161 @@ struct DxfHeaderVar {
 // The DXF names of the header variables, in the order the writer emits them. A variable with two rows
 // has exactly one that applies to a release.
 inline constexpr DxfHeaderVar kDxfHeaderVars[] = {
-#define ZEB_DXF(name, kind, group, first, last, id) {DxfHvKind::kind, group, name, first, last, id},
-    ZEB_DXF("$ACADVER", Version, 1, 7, 99, 0)
-    ZEB_DXF("$INSBASE", Point3, 10, 10, 99, 1)
-    ZEB_DXF("$INSBASE", Point2, 10, 7, 9, 1)
-    ZEB_DXF("$EXTMIN", Point3, 10, 11, 99, 2)
-    ZEB_DXF("$EXTMIN", Point2, 10, 7, 10, 2)
-    ZEB_DXF("$EXTMAX", Point3, 10, 11, 99, 3)
-    ZEB_DXF("$EXTMAX", Point2, 10, 7, 10, 3)
-    ZEB_DXF("$LIMMIN", Point2, 10, 7, 99, 15)
-    ZEB_DXF("$LIMMAX", Point2, 10, 7, 99, 16)
-    ZEB_DXF("$VIEWCTR", Point2, 10, 7, 9, 4)
-    ZEB_DXF("$VIEWSIZE", Real, 40, 7, 9, 23)
-    ZEB_DXF("$SNAPMODE", Short, 70, 7, 9, 53)
-    ZEB_DXF("$SNAPUNIT", Point2, 10, 7, 9, 17)
-    ZEB_DXF("$SNAPBASE", Point2, 10, 7, 9, 18)
-    ZEB_DXF("$SNAPANG", Real, 50, 7, 9, 24)
-    ZEB_DXF("$SNAPSTYLE", Short, 70, 7, 9, 54)
-    ZEB_DXF("$SNAPISOPAIR", Short, 70, 7, 9, 55)
-    ZEB_DXF("$GRIDMODE", Short, 70, 7, 9, 56)
-    ZEB_DXF("$GRIDUNIT", Point2, 10, 7, 9, 19)
-    ZEB_DXF("$ORTHOMODE", Short, 70, 7, 99, 57)
-    ZEB_DXF("$REGENMODE", Short, 70, 7, 99, 58)
-    ZEB_DXF("$FILLMODE", Short, 70, 7, 99, 59)
-    ZEB_DXF("$QTEXTMODE", Short, 70, 7, 99, 60)
-    ZEB_DXF("$MIRRTEXT", Short, 70, 10, 99, 98)
-    ZEB_DXF("$DRAGMODE", Short, 70, 7, 99, 61)
-    ZEB_DXF("$LTSCALE", Real, 40, 7, 99, 25)
-    ZEB_DXF("$OSMODE", Short, 70, 7, 99, 70)
-    ZEB_DXF("$ATTMODE", Short, 70, 7, 99, 68)
-    ZEB_DXF("$TEXTSIZE", Real, 40, 7, 99, 26)
-    ZEB_DXF("$TRACEWID", Real, 40, 7, 99, 27)
-    ZEB_DXF("$TEXTSTYLE", Name, 7, 7, 99, 137)
-    ZEB_DXF("$CLAYER", Name, 8, 7, 99, 62)
-    ZEB_DXF("$CELTYPE", Name, 6, 7, 99, 83)
-    ZEB_DXF("$CECOLOR", Short, 62, 7, 99, 82)
-    ZEB_DXF("$DIMSCALE", Real, 40, 7, 99, 1700)
-    ZEB_DXF("$DIMASZ", Real, 40, 7, 99, 1701)
-    ZEB_DXF("$DIMEXO", Real, 40, 7, 99, 1702)
-    ZEB_DXF("$DIMDLI", Real, 40, 7, 99, 1703)
-    ZEB_DXF("$DIMRND", Real, 40, 7, 99, 1705)
-    ZEB_DXF("$DIMDLE", Real, 40, 7, 99, 1706)
-    ZEB_DXF("$DIMEXE", Real, 40, 7, 99, 1704)
-    ZEB_DXF("$DIMTP", Real, 40, 7, 99, 1707)
-    ZEB_DXF("$DIMTM", Real, 40, 7, 99, 1708)
-    ZEB_DXF("$DIMTXT", Real, 40, 7, 99, 1709)
-    ZEB_DXF("$DIMCEN", Real, 40, 7, 99, 1710)
-    ZEB_DXF("$DIMTSZ", Real, 40, 7, 99, 1711)
-    ZEB_DXF("$DIMTOL", Byte, 70, 7, 99, 1726)
-    ZEB_DXF("$DIMLIM", Byte, 70, 7, 99, 1727)
-    ZEB_DXF("$DIMTIH", Byte, 70, 7, 99, 1728)
-    ZEB_DXF("$DIMTOH", Byte, 70, 7, 99, 1729)
-    ZEB_DXF("$DIMSE1", Byte, 70, 7, 99, 1730)
-    ZEB_DXF("$DIMSE2", Byte, 70, 7, 99, 1731)
-    ZEB_DXF("$DIMTAD", Byte, 70, 7, 99, 1732)
-    ZEB_DXF("$DIMZIN", Byte, 70, 7, 99, 1733)
-    ZEB_DXF("$DIMBLK", String, 1, 7, 99, 1743)
-    ZEB_DXF("$DIMASO", Byte, 70, 8, 99, 90)
-    ZEB_DXF("$DIMSHO", Byte, 70, 8, 99, 91)
-    ZEB_DXF("$DIMPOST", String, 1, 8, 99, 1741)
-    ZEB_DXF("$DIMAPOST", String, 1, 8, 99, 1742)
-    ZEB_DXF("$DIMALT", Byte, 70, 8, 99, 1734)
-    ZEB_DXF("$DIMALTD", Byte, 70, 8, 99, 1735)
-    ZEB_DXF("$DIMALTF", Real, 40, 8, 99, 1712)
-    ZEB_DXF("$DIMLFAC", Real, 40, 8, 99, 1713)
-    ZEB_DXF("$DIMTOFL", Byte, 70, 10, 99, 1736)
-    ZEB_DXF("$DIMTVP", Real, 40, 10, 99, 1714)
-    ZEB_DXF("$DIMTIX", Byte, 70, 10, 99, 1738)
-    ZEB_DXF("$DIMSOXD", Byte, 70, 10, 99, 1739)
-    ZEB_DXF("$DIMSAH", Byte, 70, 10, 99, 1737)
-    ZEB_DXF("$DIMBLK1", String, 1, 10, 99, 1744)
-    ZEB_DXF("$DIMBLK2", String, 1, 10, 99, 1745)
-    ZEB_DXF("$DIMSTYLE", Name, 2, 11, 99, 111)
-    ZEB_DXF("$DIMCLRD", Short, 70, 11, 99, 1723)
-    ZEB_DXF("$DIMCLRE", Short, 70, 11, 99, 1724)
-    ZEB_DXF("$DIMCLRT", Short, 70, 11, 99, 1725)
-    ZEB_DXF("$DIMTFAC", Real, 40, 11, 99, 1715)
-    ZEB_DXF("$DIMGAP", Real, 40, 11, 99, 1716)
-    ZEB_DXF("$LUNITS", Short, 70, 7, 99, 63)
-    ZEB_DXF("$LUPREC", Short, 70, 7, 99, 64)
-    ZEB_DXF("$AXISMODE", Short, 70, 7, 11, 65)
-    ZEB_DXF("$AXISUNIT", Point2, 10, 7, 11, 20)
-    ZEB_DXF("$SKETCHINC", Real, 40, 7, 99, 28)
-    ZEB_DXF("$FILLETRAD", Real, 40, 7, 99, 29)
-    ZEB_DXF("$AUNITS", Short, 70, 7, 99, 66)
-    ZEB_DXF("$AUPREC", Short, 70, 7, 99, 67)
-    ZEB_DXF("$MENU", String, 1, 7, 99, 119)
-    ZEB_DXF("$ELEVATION", Real, 40, 7, 99, 40)
-    ZEB_DXF("$PELEVATION", Real, 40, 11, 99, 52)
-    ZEB_DXF("$THICKNESS", Real, 40, 7, 99, 41)
-    ZEB_DXF("$VIEWDIR", Point3, 10, 7, 9, 5)
-    ZEB_DXF("$LIMCHECK", Short, 70, 7, 99, 77)
-    ZEB_DXF("$BLIPMODE", Short, 70, 7, 99, 79)
-    ZEB_DXF("$CHAMFERA", Real, 40, 7, 99, 47)
-    ZEB_DXF("$CHAMFERB", Real, 40, 7, 99, 48)
-    ZEB_DXF("$FASTZOOM", Short, 70, 7, 9, 46)
-    ZEB_DXF("$SKPOLY", Short, 70, 7, 99, 89)
-    ZEB_DXF("$TDCREATE", Date, 40, 7, 99, 71)
-    ZEB_DXF("$TDUPDATE", Date, 40, 7, 99, 72)
-    ZEB_DXF("$TDINDWG", Date, 40, 7, 99, 73)
-    ZEB_DXF("$TDUSRTIMER", Date, 40, 7, 99, 74)
-    ZEB_DXF("$USRTIMER", Short, 70, 7, 99, 84)
-    ZEB_DXF("$ANGBASE", Real, 50, 7, 99, 44)
-    ZEB_DXF("$ANGDIR", Short, 70, 7, 99, 85)
-    ZEB_DXF("$PDMODE", Short, 70, 7, 99, 86)
-    ZEB_DXF("$PDSIZE", Real, 40, 7, 99, 87)
-    ZEB_DXF("$PLINEWID", Real, 40, 7, 99, 88)
-    ZEB_DXF("$COORDS", Short, 70, 7, 99, 80)
-    ZEB_DXF("$SPLFRAME", Short, 70, 9, 99, 95)
-    ZEB_DXF("$SPLINETYPE", Short, 70, 10, 99, 75)
-    ZEB_DXF("$SPLINESEGS", Short, 70, 9, 99, 94)
-    ZEB_DXF("$ATTDIA", Short, 70, 9, 99, 97)
-    ZEB_DXF("$ATTREQ", Short, 70, 9, 99, 96)
-    ZEB_DXF("$HANDLING", Short, 70, 10, 99, 104)
-    ZEB_DXF("$HANDSEED", Handle, 5, 10, 99, 168)
-    ZEB_DXF("$SURFTAB1", Short, 70, 10, 99, 105)
-    ZEB_DXF("$SURFTAB2", Short, 70, 10, 99, 106)
-    ZEB_DXF("$SURFTYPE", Short, 70, 10, 99, 107)
-    ZEB_DXF("$SURFU", Short, 70, 10, 99, 108)
-    ZEB_DXF("$SURFV", Short, 70, 10, 99, 109)
-    ZEB_DXF("$FLATLAND", Short, 70, 10, 10, 110)
-    ZEB_DXF("$UCSNAME", Name, 2, 10, 99, 92)
-    ZEB_DXF("$UCSORG", Point3, 10, 10, 99, 6)
-    ZEB_DXF("$UCSXDIR", Point3, 10, 10, 99, 7)
-    ZEB_DXF("$UCSYDIR", Point3, 10, 10, 99, 8)
-    ZEB_DXF("$PUCSNAME", Name, 2, 11, 99, 115)
-    ZEB_DXF("$PUCSORG", Point3, 10, 11, 99, 9)
-    ZEB_DXF("$PUCSXDIR", Point3, 10, 11, 99, 10)
-    ZEB_DXF("$PUCSYDIR", Point3, 10, 11, 99, 11)
-    ZEB_DXF("$USERI1", Short, 70, 7, 99, 30)
-    ZEB_DXF("$USERI2", Short, 70, 7, 99, 31)
-    ZEB_DXF("$USERI3", Short, 70, 7, 99, 32)
-    ZEB_DXF("$USERI4", Short, 70, 7, 99, 33)
-    ZEB_DXF("$USERI5", Short, 70, 7, 99, 34)
-    ZEB_DXF("$USERR1", Real, 40, 7, 99, 35)
-    ZEB_DXF("$USERR2", Real, 40, 7, 99, 36)
-    ZEB_DXF("$USERR3", Real, 40, 7, 99, 37)
-    ZEB_DXF("$USERR4", Real, 40, 7, 99, 38)
-    ZEB_DXF("$USERR5", Real, 40, 7, 99, 39)
-    ZEB_DXF("$WORLDVIEW", Short, 70, 10, 99, 114)
-    ZEB_DXF("$SHADEDGE", Short, 70, 11, 99, 112)
-    ZEB_DXF("$SHADEDIF", Short, 70, 11, 99, 113)
-    ZEB_DXF("$TILEMODE", Short, 70, 11, 99, 116)
-    ZEB_DXF("$MAXACTVP", Short, 70, 11, 99, 118)
-    ZEB_DXF("$PINSBASE", Point3, 10, 11, 99, 14)
-    ZEB_DXF("$PLIMCHECK", Short, 70, 11, 99, 117)
-    ZEB_DXF("$PEXTMIN", Point3, 10, 11, 99, 12)
-    ZEB_DXF("$PEXTMAX", Point3, 10, 11, 99, 13)
-    ZEB_DXF("$PLIMMIN", Point2, 10, 11, 99, 21)
-    ZEB_DXF("$PLIMMAX", Point2, 10, 11, 99, 22)
-    ZEB_DXF("$UNITMODE", Short, 70, 11, 99, 103)
-    ZEB_DXF("$VISRETAIN", Short, 70, 11, 99, 163)
-    ZEB_DXF("$PLINEGEN", Short, 70, 12, 99, 165)
-    ZEB_DXF("$PSLTSCALE", Short, 70, 12, 99, 166)
-    ZEB_DXF("$TREEDEPTH", Short, 70, 12, 99, 167)
-    ZEB_DXF("$DWGCODEPAGE", Name, 3, 12, 12, 169)
+#define ZEB_DXF(name, kind, group, first, last, id) {DxfHvKind::kind, group, name, first, last, hv::id},
+    ZEB_DXF("$ACADVER", Version, 1, 7, 99, Acadver)
+    ZEB_DXF("$INSBASE", Point3, 10, 10, 99, Insbase)
+    ZEB_DXF("$INSBASE", Point2, 10, 7, 9, Insbase)
+    ZEB_DXF("$EXTMIN", Point3, 10, 11, 99, Extmin)
+    ZEB_DXF("$EXTMIN", Point2, 10, 7, 10, Extmin)
+    ZEB_DXF("$EXTMAX", Point3, 10, 11, 99, Extmax)
+    ZEB_DXF("$EXTMAX", Point2, 10, 7, 10, Extmax)
+    ZEB_DXF("$LIMMIN", Point2, 10, 7, 99, Limmin)
+    ZEB_DXF("$LIMMAX", Point2, 10, 7, 99, Limmax)
+    ZEB_DXF("$VIEWCTR", Point2, 10, 7, 9, Viewctr)
+    ZEB_DXF("$VIEWSIZE", Real, 40, 7, 9, Viewsize)
+    ZEB_DXF("$SNAPMODE", Short, 70, 7, 9, Snapmode)
+    ZEB_DXF("$SNAPUNIT", Point2, 10, 7, 9, Snapunit)
+    ZEB_DXF("$SNAPBASE", Point2, 10, 7, 9, Snapbase)
+    ZEB_DXF("$SNAPANG", Real, 50, 7, 9, Snapang)
+    ZEB_DXF("$SNAPSTYLE", Short, 70, 7, 9, Snapstyle)
+    ZEB_DXF("$SNAPISOPAIR", Short, 70, 7, 9, Snapisopair)
+    ZEB_DXF("$GRIDMODE", Short, 70, 7, 9, Gridmode)
+    ZEB_DXF("$GRIDUNIT", Point2, 10, 7, 9, Gridunit)
+    ZEB_DXF("$ORTHOMODE", Short, 70, 7, 99, Orthomode)
+    ZEB_DXF("$REGENMODE", Short, 70, 7, 99, Regenmode)
+    ZEB_DXF("$FILLMODE", Short, 70, 7, 99, Fillmode)
+    ZEB_DXF("$QTEXTMODE", Short, 70, 7, 99, Qtextmode)
+    ZEB_DXF("$MIRRTEXT", Short, 70, 10, 99, Mirrtext)
+    ZEB_DXF("$DRAGMODE", Short, 70, 7, 99, Dragmode)
+    ZEB_DXF("$LTSCALE", Real, 40, 7, 99, Ltscale)
+    ZEB_DXF("$OSMODE", Short, 70, 7, 99, Osmode)
+    ZEB_DXF("$ATTMODE", Short, 70, 7, 99, Attmode)
+    ZEB_DXF("$TEXTSIZE", Real, 40, 7, 99, Textsize)
+    ZEB_DXF("$TRACEWID", Real, 40, 7, 99, Tracewid)
+    ZEB_DXF("$TEXTSTYLE", Name, 7, 7, 99, Textstyle)
+    ZEB_DXF("$CLAYER", Name, 8, 7, 99, Clayer)
+    ZEB_DXF("$CELTYPE", Name, 6, 7, 99, Celtype)
+    ZEB_DXF("$CECOLOR", Short, 62, 7, 99, Cecolor)
+    ZEB_DXF("$DIMSCALE", Real, 40, 7, 99, Dimscale)
+    ZEB_DXF("$DIMASZ", Real, 40, 7, 99, Dimasz)
+    ZEB_DXF("$DIMEXO", Real, 40, 7, 99, Dimexo)
+    ZEB_DXF("$DIMDLI", Real, 40, 7, 99, Dimdli)
+    ZEB_DXF("$DIMRND", Real, 40, 7, 99, Dimrnd)
+    ZEB_DXF("$DIMDLE", Real, 40, 7, 99, Dimdle)
+    ZEB_DXF("$DIMEXE", Real, 40, 7, 99, Dimexe)
+    ZEB_DXF("$DIMTP", Real, 40, 7, 99, Dimtp)
+    ZEB_DXF("$DIMTM", Real, 40, 7, 99, Dimtm)
+    ZEB_DXF("$DIMTXT", Real, 40, 7, 99, Dimtxt)
+    ZEB_DXF("$DIMCEN", Real, 40, 7, 99, Dimcen)
+    ZEB_DXF("$DIMTSZ", Real, 40, 7, 99, Dimtsz)
+    ZEB_DXF("$DIMTOL", Byte, 70, 7, 99, Dimtol)
+    ZEB_DXF("$DIMLIM", Byte, 70, 7, 99, Dimlim)
+    ZEB_DXF("$DIMTIH", Byte, 70, 7, 99, Dimtih)
+    ZEB_DXF("$DIMTOH", Byte, 70, 7, 99, Dimtoh)
+    ZEB_DXF("$DIMSE1", Byte, 70, 7, 99, Dimse1)
+    ZEB_DXF("$DIMSE2", Byte, 70, 7, 99, Dimse2)
+    ZEB_DXF("$DIMTAD", Byte, 70, 7, 99, Dimtad)
+    ZEB_DXF("$DIMZIN", Byte, 70, 7, 99, Dimzin)
+    ZEB_DXF("$DIMBLK", String, 1, 7, 99, Dimblk)
+    ZEB_DXF("$DIMASO", Byte, 70, 8, 99, Dimaso)
+    ZEB_DXF("$DIMSHO", Byte, 70, 8, 99, Dimsho)
+    ZEB_DXF("$DIMPOST", String, 1, 8, 99, Dimpost)
+    ZEB_DXF("$DIMAPOST", String, 1, 8, 99, Dimapost)
+    ZEB_DXF("$DIMALT", Byte, 70, 8, 99, Dimalt)
+    ZEB_DXF("$DIMALTD", Byte, 70, 8, 99, Dimaltd)
+    ZEB_DXF("$DIMALTF", Real, 40, 8, 99, Dimaltf)
+    ZEB_DXF("$DIMLFAC", Real, 40, 8, 99, Dimlfac)
+    ZEB_DXF("$DIMTOFL", Byte, 70, 10, 99, Dimtofl)
+    ZEB_DXF("$DIMTVP", Real, 40, 10, 99, Dimtvp)
+    ZEB_DXF("$DIMTIX", Byte, 70, 10, 99, Dimtix)
+    ZEB_DXF("$DIMSOXD", Byte, 70, 10, 99, Dimsoxd)
+    ZEB_DXF("$DIMSAH", Byte, 70, 10, 99, Dimsah)
+    ZEB_DXF("$DIMBLK1", String, 1, 10, 99, Dimblk1)
+    ZEB_DXF("$DIMBLK2", String, 1, 10, 99, Dimblk2)
+    ZEB_DXF("$DIMSTYLE", Name, 2, 11, 99, Dimstyle)
+    ZEB_DXF("$DIMCLRD", Short, 70, 11, 99, Dimclrd)
+    ZEB_DXF("$DIMCLRE", Short, 70, 11, 99, Dimclre)
+    ZEB_DXF("$DIMCLRT", Short, 70, 11, 99, Dimclrt)
+    ZEB_DXF("$DIMTFAC", Real, 40, 11, 99, Dimtfac)
+    ZEB_DXF("$DIMGAP", Real, 40, 11, 99, Dimgap)
+    ZEB_DXF("$LUNITS", Short, 70, 7, 99, Lunits)
+    ZEB_DXF("$LUPREC", Short, 70, 7, 99, Luprec)
+    ZEB_DXF("$AXISMODE", Short, 70, 7, 11, Axismode)
+    ZEB_DXF("$AXISUNIT", Point2, 10, 7, 11, Axisunit)
+    ZEB_DXF("$SKETCHINC", Real, 40, 7, 99, Sketchinc)
+    ZEB_DXF("$FILLETRAD", Real, 40, 7, 99, Filletrad)
+    ZEB_DXF("$AUNITS", Short, 70, 7, 99, Aunits)
+    ZEB_DXF("$AUPREC", Short, 70, 7, 99, Auprec)
+    ZEB_DXF("$MENU", String, 1, 7, 99, Menu)
+    ZEB_DXF("$ELEVATION", Real, 40, 7, 99, Elevation)
+    ZEB_DXF("$PELEVATION", Real, 40, 11, 99, Pelevation)
+    ZEB_DXF("$THICKNESS", Real, 40, 7, 99, Thickness)
+    ZEB_DXF("$VIEWDIR", Point3, 10, 7, 9, Viewdir)
+    ZEB_DXF("$LIMCHECK", Short, 70, 7, 99, Limcheck)
+    ZEB_DXF("$BLIPMODE", Short, 70, 7, 99, Blipmode)
+    ZEB_DXF("$CHAMFERA", Real, 40, 7, 99, Chamfera)
+    ZEB_DXF("$CHAMFERB", Real, 40, 7, 99, Chamferb)
+    ZEB_DXF("$FASTZOOM", Short, 70, 7, 9, Fastzoom)
+    ZEB_DXF("$SKPOLY", Short, 70, 7, 99, Skpoly)
+    ZEB_DXF("$TDCREATE", Date, 40, 7, 99, Tdcreate)
+    ZEB_DXF("$TDUPDATE", Date, 40, 7, 99, Tdupdate)
+    ZEB_DXF("$TDINDWG", Date, 40, 7, 99, Tdindwg)
+    ZEB_DXF("$TDUSRTIMER", Date, 40, 7, 99, Tdusrtimer)
+    ZEB_DXF("$USRTIMER", Short, 70, 7, 99, Usrtimer)
+    ZEB_DXF("$ANGBASE", Real, 50, 7, 99, Angbase)
+    ZEB_DXF("$ANGDIR", Short, 70, 7, 99, Angdir)
+    ZEB_DXF("$PDMODE", Short, 70, 7, 99, Pdmode)
+    ZEB_DXF("$PDSIZE", Real, 40, 7, 99, Pdsize)
+    ZEB_DXF("$PLINEWID", Real, 40, 7, 99, Plinewid)
+    ZEB_DXF("$COORDS", Short, 70, 7, 99, Coords)
+    ZEB_DXF("$SPLFRAME", Short, 70, 9, 99, Splframe)
+    ZEB_DXF("$SPLINETYPE", Short, 70, 10, 99, Splinetype)
+    ZEB_DXF("$SPLINESEGS", Short, 70, 9, 99, Splinesegs)
+    ZEB_DXF("$ATTDIA", Short, 70, 9, 99, Attdia)
+    ZEB_DXF("$ATTREQ", Short, 70, 9, 99, Attreq)
+    ZEB_DXF("$HANDLING", Short, 70, 10, 99, Handling)
+    ZEB_DXF("$HANDSEED", Handle, 5, 10, 99, Handseed)
+    ZEB_DXF("$SURFTAB1", Short, 70, 10, 99, Surftab1)
+    ZEB_DXF("$SURFTAB2", Short, 70, 10, 99, Surftab2)
+    ZEB_DXF("$SURFTYPE", Short, 70, 10, 99, Surftype)
+    ZEB_DXF("$SURFU", Short, 70, 10, 99, Surfu)
+    ZEB_DXF("$SURFV", Short, 70, 10, 99, Surfv)
+    ZEB_DXF("$FLATLAND", Short, 70, 10, 10, Flatland)
+    ZEB_DXF("$UCSNAME", Name, 2, 10, 99, Ucsname)
+    ZEB_DXF("$UCSORG", Point3, 10, 10, 99, Ucsorg)
+    ZEB_DXF("$UCSXDIR", Point3, 10, 10, 99, Ucsxdir)
+    ZEB_DXF("$UCSYDIR", Point3, 10, 10, 99, Ucsydir)
+    ZEB_DXF("$PUCSNAME", Name, 2, 11, 99, Pucsname)
+    ZEB_DXF("$PUCSORG", Point3, 10, 11, 99, Pucsorg)
+    ZEB_DXF("$PUCSXDIR", Point3, 10, 11, 99, Pucsxdir)
+    ZEB_DXF("$PUCSYDIR", Point3, 10, 11, 99, Pucsydir)
+    ZEB_DXF("$USERI1", Short, 70, 7, 99, Useri1)
+    ZEB_DXF("$USERI2", Short, 70, 7, 99, Useri2)
+    ZEB_DXF("$USERI3", Short, 70, 7, 99, Useri3)
+    ZEB_DXF("$USERI4", Short, 70, 7, 99, Useri4)
+    ZEB_DXF("$USERI5", Short, 70, 7, 99, Useri5)
+    ZEB_DXF("$USERR1", Real, 40, 7, 99, Userr1)
+    ZEB_DXF("$USERR2", Real, 40, 7, 99, Userr2)
+    ZEB_DXF("$USERR3", Real, 40, 7, 99, Userr3)
+    ZEB_DXF("$USERR4", Real, 40, 7, 99, Userr4)
+    ZEB_DXF("$USERR5", Real, 40, 7, 99, Userr5)
+    ZEB_DXF("$WORLDVIEW", Short, 70, 10, 99, Worldview)
+    ZEB_DXF("$SHADEDGE", Short, 70, 11, 99, Shadedge)
+    ZEB_DXF("$SHADEDIF", Short, 70, 11, 99, Shadedif)
+    ZEB_DXF("$TILEMODE", Short, 70, 11, 99, Tilemode)
+    ZEB_DXF("$MAXACTVP", Short, 70, 11, 99, Maxactvp)
+    ZEB_DXF("$PINSBASE", Point3, 10, 11, 99, Pinsbase)
+    ZEB_DXF("$PLIMCHECK", Short, 70, 11, 99, Plimcheck)
+    ZEB_DXF("$PEXTMIN", Point3, 10, 11, 99, Pextmin)
+    ZEB_DXF("$PEXTMAX", Point3, 10, 11, 99, Pextmax)
+    ZEB_DXF("$PLIMMIN", Point2, 10, 11, 99, Plimmin)
+    ZEB_DXF("$PLIMMAX", Point2, 10, 11, 99, Plimmax)
+    ZEB_DXF("$UNITMODE", Short, 70, 11, 99, Unitmode)
+    ZEB_DXF("$VISRETAIN", Short, 70, 11, 99, Visretain)
+    ZEB_DXF("$PLINEGEN", Short, 70, 12, 99, Plinegen)
+    ZEB_DXF("$PSLTSCALE", Short, 70, 12, 99, Psltscale)
+    ZEB_DXF("$TREEDEPTH", Short, 70, 12, 99, Treedepth)
+    ZEB_DXF("$DWGCODEPAGE", Name, 3, 12, 12, Dwgcodepage)
 #undef ZEB_DXF
 };
 static_assert(std::size(kDxfHeaderVars) == 154);
@@ -524,62 +561,128 @@ struct DwgHeaderSlot {
 
 // The header-variable section of a DWG file, slot by slot in file order.
 inline constexpr DwgHeaderSlot kDwgHeaderSlots[] = {
-#define ZEB_SLOT(id, codec, size, from) {id, DwgCodec::codec, size, from},
-    ZEB_SLOT(1, Point3, 24, 7) ZEB_SLOT(165, Int16, 2, 7) ZEB_SLOT(2, Point3, 24, 7) ZEB_SLOT(3, Point3, 24, 7)
-    ZEB_SLOT(15, Point2, 16, 7) ZEB_SLOT(16, Point2, 16, 7) ZEB_SLOT(4, Point3, 24, 7) ZEB_SLOT(23, Real, 8, 7)
-    ZEB_SLOT(53, Int16, 2, 7) ZEB_SLOT(17, Point2, 16, 7) ZEB_SLOT(18, Point2, 16, 7) ZEB_SLOT(24, Real, 8, 7)
-    ZEB_SLOT(54, Int16, 2, 7) ZEB_SLOT(55, Int16, 2, 7) ZEB_SLOT(56, Int16, 2, 7) ZEB_SLOT(19, Point2, 16, 7)
-    ZEB_SLOT(57, Int16, 2, 7) ZEB_SLOT(58, Int16, 2, 7) ZEB_SLOT(59, Int16, 2, 7) ZEB_SLOT(60, Int16, 2, 7)
-    ZEB_SLOT(61, Int16, 2, 7) ZEB_SLOT(25, Real, 8, 7) ZEB_SLOT(26, Real, 8, 7) ZEB_SLOT(27, Real, 8, 7)
-    ZEB_SLOT(62, Int16, 2, 7) ZEB_SLOT(901, Raw, 10, 7) ZEB_SLOT(166, Int16, 2, 7) ZEB_SLOT(167, Int16, 2, 7)
-    ZEB_SLOT(902, Raw, 2, 7) ZEB_SLOT(174, Real, 8, 7) ZEB_SLOT(63, Int16, 2, 7) ZEB_SLOT(64, Int16, 2, 7)
-    ZEB_SLOT(65, Int16, 2, 7) ZEB_SLOT(20, Point2, 16, 7) ZEB_SLOT(28, Real, 8, 7) ZEB_SLOT(29, Real, 8, 7)
-    ZEB_SLOT(66, Int16, 2, 7) ZEB_SLOT(67, Int16, 2, 7) ZEB_SLOT(137, Int16, 2, 7) ZEB_SLOT(70, Int16, 2, 7)
-    ZEB_SLOT(68, Int16, 2, 7) ZEB_SLOT(78, Text, 15, 7) ZEB_SLOT(1700, Real, 8, 7) ZEB_SLOT(1701, Real, 8, 7)
-    ZEB_SLOT(1702, Real, 8, 7) ZEB_SLOT(1703, Real, 8, 7) ZEB_SLOT(1704, Real, 8, 7) ZEB_SLOT(1707, Real, 8, 7)
-    ZEB_SLOT(1708, Real, 8, 7) ZEB_SLOT(1709, Real, 8, 7) ZEB_SLOT(1710, Real, 8, 7) ZEB_SLOT(1711, Real, 8, 7)
-    ZEB_SLOT(1726, Byte, 1, 7) ZEB_SLOT(1727, Byte, 1, 7) ZEB_SLOT(1728, Byte, 1, 7) ZEB_SLOT(1729, Byte, 1, 7)
-    ZEB_SLOT(1730, Byte, 1, 7) ZEB_SLOT(1731, Byte, 1, 7) ZEB_SLOT(1732, Byte, 1, 7) ZEB_SLOT(77, Int16, 2, 7)
-    ZEB_SLOT(120, Text, 45, 7) ZEB_SLOT(40, Real, 8, 7) ZEB_SLOT(41, Real, 8, 7) ZEB_SLOT(5, Point3, 24, 7)
-    ZEB_SLOT(903, Raw, 146, 7) ZEB_SLOT(79, Int16, 2, 7) ZEB_SLOT(1733, Byte, 1, 7) ZEB_SLOT(1705, Real, 8, 7)
-    ZEB_SLOT(1706, Real, 8, 7) ZEB_SLOT(1743, Text, 33, 7) ZEB_SLOT(148, Int16, 2, 7) ZEB_SLOT(80, Int16, 2, 7)
-    ZEB_SLOT(82, Int16, 2, 7) ZEB_SLOT(83, Int16, 2, 7) ZEB_SLOT(71, Date, 8, 7) ZEB_SLOT(72, Date, 8, 7)
-    ZEB_SLOT(73, Date, 8, 7) ZEB_SLOT(74, Date, 8, 7) ZEB_SLOT(84, Int16, 2, 7) ZEB_SLOT(46, Int16, 2, 7)
-    ZEB_SLOT(89, Int16, 2, 7) ZEB_SLOT(179, Int16, 2, 7) ZEB_SLOT(180, Int16, 2, 7) ZEB_SLOT(181, Int16, 2, 7)
-    ZEB_SLOT(182, Int16, 2, 7) ZEB_SLOT(183, Int16, 2, 7) ZEB_SLOT(184, Int16, 2, 7) ZEB_SLOT(185, Int16, 2, 7)
-    ZEB_SLOT(44, Real, 8, 7) ZEB_SLOT(85, Int16, 2, 7) ZEB_SLOT(86, Int16, 2, 7) ZEB_SLOT(87, Real, 8, 7)
-    ZEB_SLOT(88, Real, 8, 7) ZEB_SLOT(30, Int16, 2, 7) ZEB_SLOT(31, Int16, 2, 7) ZEB_SLOT(32, Int16, 2, 7)
-    ZEB_SLOT(33, Int16, 2, 7) ZEB_SLOT(34, Int16, 2, 7) ZEB_SLOT(35, Real, 8, 7) ZEB_SLOT(36, Real, 8, 7)
-    ZEB_SLOT(37, Real, 8, 7) ZEB_SLOT(38, Real, 8, 7) ZEB_SLOT(39, Real, 8, 7) ZEB_SLOT(1734, Byte, 1, 8)
-    ZEB_SLOT(1735, Byte, 1, 8) ZEB_SLOT(90, Byte, 1, 8) ZEB_SLOT(91, Byte, 1, 8) ZEB_SLOT(1741, Text, 16, 8)
-    ZEB_SLOT(1742, Text, 16, 8) ZEB_SLOT(1712, Real, 8, 9) ZEB_SLOT(1713, Real, 8, 9) ZEB_SLOT(94, Int16, 2, 9)
-    ZEB_SLOT(95, Int16, 2, 9) ZEB_SLOT(96, Int16, 2, 9) ZEB_SLOT(97, Int16, 2, 9) ZEB_SLOT(47, Real, 8, 9)
-    ZEB_SLOT(48, Real, 8, 9) ZEB_SLOT(98, Int16, 2, 9) ZEB_SLOT(132, Int16, 2, 10) ZEB_SLOT(143, Int32, 4, 10)
-    ZEB_SLOT(155, Int32, 4, 10) ZEB_SLOT(169, Int16, 2, 10) ZEB_SLOT(6, Point3, 24, 10) ZEB_SLOT(7, Point3, 24, 10)
-    ZEB_SLOT(8, Point3, 24, 10) ZEB_SLOT(42, Point3, 24, 10) ZEB_SLOT(43, Real, 8, 10) ZEB_SLOT(45, Real, 8, 10)
-    ZEB_SLOT(49, Real, 8, 10) ZEB_SLOT(50, Real, 8, 10) ZEB_SLOT(51, Int16, 2, 10) ZEB_SLOT(1736, Byte, 1, 10)
-    ZEB_SLOT(1744, Text, 33, 10) ZEB_SLOT(1745, Text, 33, 10) ZEB_SLOT(1737, Byte, 1, 10) ZEB_SLOT(1738, Byte, 1, 10)
-    ZEB_SLOT(1739, Byte, 1, 10) ZEB_SLOT(1714, Real, 8, 10) ZEB_SLOT(904, Raw, 33, 10) ZEB_SLOT(104, Int16, 2, 10)
-    ZEB_SLOT(168, Raw, 8, 10) ZEB_SLOT(108, Int16, 2, 10) ZEB_SLOT(109, Int16, 2, 10) ZEB_SLOT(107, Int16, 2, 10)
-    ZEB_SLOT(105, Int16, 2, 10) ZEB_SLOT(106, Int16, 2, 10) ZEB_SLOT(133, Int16, 2, 10) ZEB_SLOT(144, Int32, 4, 10)
-    ZEB_SLOT(156, Int32, 4, 10) ZEB_SLOT(110, Int16, 2, 10) ZEB_SLOT(75, Int16, 2, 10) ZEB_SLOT(76, Int16, 2, 10)
-    ZEB_SLOT(92, Int16, 2, 10) ZEB_SLOT(135, Int16, 2, 10) ZEB_SLOT(146, Int32, 4, 10) ZEB_SLOT(158, Int32, 4, 10)
-    ZEB_SLOT(114, Int16, 2, 10) ZEB_SLOT(173, Int16, 2, 11) ZEB_SLOT(164, Int16, 2, 11) ZEB_SLOT(134, Int16, 2, 11)
-    ZEB_SLOT(145, Int32, 4, 11) ZEB_SLOT(157, Int32, 4, 11) ZEB_SLOT(111, Int16, 2, 11) ZEB_SLOT(176, Byte, 1, 11)
-    ZEB_SLOT(162, Int16, 2, 11) ZEB_SLOT(1723, Int16, 2, 11) ZEB_SLOT(1724, Int16, 2, 11) ZEB_SLOT(1725, Int16, 2, 11)
-    ZEB_SLOT(112, Int16, 2, 11) ZEB_SLOT(113, Int16, 2, 11) ZEB_SLOT(177, Int16, 2, 11) ZEB_SLOT(103, Int16, 2, 11)
-    ZEB_SLOT(178, Real, 8, 11) ZEB_SLOT(170, Real, 8, 11) ZEB_SLOT(171, Real, 8, 11) ZEB_SLOT(172, Real, 8, 11)
-    ZEB_SLOT(121, Text, 32, 11) ZEB_SLOT(122, Text, 32, 11) ZEB_SLOT(123, Text, 32, 11) ZEB_SLOT(124, Text, 32, 11)
-    ZEB_SLOT(1715, Real, 8, 11) ZEB_SLOT(9, Point3, 24, 11) ZEB_SLOT(10, Point3, 24, 11) ZEB_SLOT(11, Point3, 24, 11)
-    ZEB_SLOT(115, Int16, 2, 11) ZEB_SLOT(116, Int16, 2, 11) ZEB_SLOT(117, Int16, 2, 11) ZEB_SLOT(175, Int16, 2, 11)
-    ZEB_SLOT(12, Point3, 24, 11) ZEB_SLOT(13, Point3, 24, 11) ZEB_SLOT(21, Point2, 16, 11) ZEB_SLOT(22, Point2, 16, 11)
-    ZEB_SLOT(14, Point3, 24, 11) ZEB_SLOT(136, Int16, 2, 11) ZEB_SLOT(147, Int32, 4, 11) ZEB_SLOT(159, Int32, 4, 11)
-    ZEB_SLOT(118, Int16, 2, 11) ZEB_SLOT(1716, Real, 8, 11) ZEB_SLOT(52, Real, 8, 11) ZEB_SLOT(163, Int16, 2, 11)
+#define ZEB_SLOT(id, codec, size, from) {hv::id, DwgCodec::codec, size, from},
+    ZEB_SLOT(Insbase, Point3, 24, 7) ZEB_SLOT(Plinegen, Int16, 2, 7) ZEB_SLOT(Extmin, Point3, 24, 7)
+    ZEB_SLOT(Extmax, Point3, 24, 7) ZEB_SLOT(Limmin, Point2, 16, 7) ZEB_SLOT(Limmax, Point2, 16, 7)
+    ZEB_SLOT(Viewctr, Point3, 24, 7) ZEB_SLOT(Viewsize, Real, 8, 7) ZEB_SLOT(Snapmode, Int16, 2, 7)
+    ZEB_SLOT(Snapunit, Point2, 16, 7) ZEB_SLOT(Snapbase, Point2, 16, 7) ZEB_SLOT(Snapang, Real, 8, 7)
+    ZEB_SLOT(Snapstyle, Int16, 2, 7) ZEB_SLOT(Snapisopair, Int16, 2, 7) ZEB_SLOT(Gridmode, Int16, 2, 7)
+    ZEB_SLOT(Gridunit, Point2, 16, 7) ZEB_SLOT(Orthomode, Int16, 2, 7) ZEB_SLOT(Regenmode, Int16, 2, 7)
+    ZEB_SLOT(Fillmode, Int16, 2, 7) ZEB_SLOT(Qtextmode, Int16, 2, 7) ZEB_SLOT(Dragmode, Int16, 2, 7)
+    ZEB_SLOT(Ltscale, Real, 8, 7) ZEB_SLOT(Textsize, Real, 8, 7) ZEB_SLOT(Tracewid, Real, 8, 7)
+    ZEB_SLOT(Clayer, Int16, 2, 7) ZEB_SLOT(HeaderBytes1, Raw, 10, 7) ZEB_SLOT(Psltscale, Int16, 2, 7)
+    ZEB_SLOT(Treedepth, Int16, 2, 7) ZEB_SLOT(HeaderBytes2, Raw, 2, 7) ZEB_SLOT(Aspect, Real, 8, 7)
+    ZEB_SLOT(Lunits, Int16, 2, 7) ZEB_SLOT(Luprec, Int16, 2, 7) ZEB_SLOT(Axismode, Int16, 2, 7)
+    ZEB_SLOT(Axisunit, Point2, 16, 7) ZEB_SLOT(Sketchinc, Real, 8, 7) ZEB_SLOT(Filletrad, Real, 8, 7)
+    ZEB_SLOT(Aunits, Int16, 2, 7) ZEB_SLOT(Auprec, Int16, 2, 7) ZEB_SLOT(Textstyle, Int16, 2, 7)
+    ZEB_SLOT(Osmode, Int16, 2, 7) ZEB_SLOT(Attmode, Int16, 2, 7) ZEB_SLOT(MenuFirst, Text, 15, 7)
+    ZEB_SLOT(Dimscale, Real, 8, 7) ZEB_SLOT(Dimasz, Real, 8, 7) ZEB_SLOT(Dimexo, Real, 8, 7)
+    ZEB_SLOT(Dimdli, Real, 8, 7) ZEB_SLOT(Dimexe, Real, 8, 7) ZEB_SLOT(Dimtp, Real, 8, 7) ZEB_SLOT(Dimtm, Real, 8, 7)
+    ZEB_SLOT(Dimtxt, Real, 8, 7) ZEB_SLOT(Dimcen, Real, 8, 7) ZEB_SLOT(Dimtsz, Real, 8, 7) ZEB_SLOT(Dimtol, Byte, 1, 7)
+    ZEB_SLOT(Dimlim, Byte, 1, 7) ZEB_SLOT(Dimtih, Byte, 1, 7) ZEB_SLOT(Dimtoh, Byte, 1, 7) ZEB_SLOT(Dimse1, Byte, 1, 7)
+    ZEB_SLOT(Dimse2, Byte, 1, 7) ZEB_SLOT(Dimtad, Byte, 1, 7) ZEB_SLOT(Limcheck, Int16, 2, 7)
+    ZEB_SLOT(MenuSecond, Text, 45, 7) ZEB_SLOT(Elevation, Real, 8, 7) ZEB_SLOT(Thickness, Real, 8, 7)
+    ZEB_SLOT(Viewdir, Point3, 24, 7) ZEB_SLOT(HeaderBytes3, Raw, 146, 7) ZEB_SLOT(Blipmode, Int16, 2, 7)
+    ZEB_SLOT(Dimzin, Byte, 1, 7) ZEB_SLOT(Dimrnd, Real, 8, 7) ZEB_SLOT(Dimdle, Real, 8, 7) ZEB_SLOT(Dimblk, Text, 33, 7)
+    ZEB_SLOT(CirclePrecision, Int16, 2, 7) ZEB_SLOT(Coords, Int16, 2, 7) ZEB_SLOT(Cecolor, Int16, 2, 7)
+    ZEB_SLOT(Celtype, Int16, 2, 7) ZEB_SLOT(Tdcreate, Date, 8, 7) ZEB_SLOT(Tdupdate, Date, 8, 7)
+    ZEB_SLOT(Tdindwg, Date, 8, 7) ZEB_SLOT(Tdusrtimer, Date, 8, 7) ZEB_SLOT(Usrtimer, Int16, 2, 7)
+    ZEB_SLOT(Fastzoom, Int16, 2, 7) ZEB_SLOT(Skpoly, Int16, 2, 7) ZEB_SLOT(DwgValue179, Int16, 2, 7)
+    ZEB_SLOT(DwgValue180, Int16, 2, 7) ZEB_SLOT(DwgValue181, Int16, 2, 7) ZEB_SLOT(DwgValue182, Int16, 2, 7)
+    ZEB_SLOT(DwgValue183, Int16, 2, 7) ZEB_SLOT(DwgValue184, Int16, 2, 7) ZEB_SLOT(DwgValue185, Int16, 2, 7)
+    ZEB_SLOT(Angbase, Real, 8, 7) ZEB_SLOT(Angdir, Int16, 2, 7) ZEB_SLOT(Pdmode, Int16, 2, 7)
+    ZEB_SLOT(Pdsize, Real, 8, 7) ZEB_SLOT(Plinewid, Real, 8, 7) ZEB_SLOT(Useri1, Int16, 2, 7)
+    ZEB_SLOT(Useri2, Int16, 2, 7) ZEB_SLOT(Useri3, Int16, 2, 7) ZEB_SLOT(Useri4, Int16, 2, 7)
+    ZEB_SLOT(Useri5, Int16, 2, 7) ZEB_SLOT(Userr1, Real, 8, 7) ZEB_SLOT(Userr2, Real, 8, 7) ZEB_SLOT(Userr3, Real, 8, 7)
+    ZEB_SLOT(Userr4, Real, 8, 7) ZEB_SLOT(Userr5, Real, 8, 7) ZEB_SLOT(Dimalt, Byte, 1, 8) ZEB_SLOT(Dimaltd, Byte, 1, 8)
+    ZEB_SLOT(Dimaso, Byte, 1, 8) ZEB_SLOT(Dimsho, Byte, 1, 8) ZEB_SLOT(Dimpost, Text, 16, 8)
+    ZEB_SLOT(Dimapost, Text, 16, 8) ZEB_SLOT(Dimaltf, Real, 8, 9) ZEB_SLOT(Dimlfac, Real, 8, 9)
+    ZEB_SLOT(Splinesegs, Int16, 2, 9) ZEB_SLOT(Splframe, Int16, 2, 9) ZEB_SLOT(Attreq, Int16, 2, 9)
+    ZEB_SLOT(Attdia, Int16, 2, 9) ZEB_SLOT(Chamfera, Real, 8, 9) ZEB_SLOT(Chamferb, Real, 8, 9)
+    ZEB_SLOT(Mirrtext, Int16, 2, 9) ZEB_SLOT(UcsRecordSize, Int16, 2, 10) ZEB_SLOT(UcsCount, Int32, 4, 10)
+    ZEB_SLOT(UcsAddress, Int32, 4, 10) ZEB_SLOT(Dwgcodepage, Int16, 2, 10) ZEB_SLOT(Ucsorg, Point3, 24, 10)
+    ZEB_SLOT(Ucsxdir, Point3, 24, 10) ZEB_SLOT(Ucsydir, Point3, 24, 10) ZEB_SLOT(ViewTarget, Point3, 24, 10)
+    ZEB_SLOT(LensLength, Real, 8, 10) ZEB_SLOT(ViewTwist, Real, 8, 10) ZEB_SLOT(FrontClip, Real, 8, 10)
+    ZEB_SLOT(BackClip, Real, 8, 10) ZEB_SLOT(ViewMode, Int16, 2, 10) ZEB_SLOT(Dimtofl, Byte, 1, 10)
+    ZEB_SLOT(Dimblk1, Text, 33, 10) ZEB_SLOT(Dimblk2, Text, 33, 10) ZEB_SLOT(Dimsah, Byte, 1, 10)
+    ZEB_SLOT(Dimtix, Byte, 1, 10) ZEB_SLOT(Dimsoxd, Byte, 1, 10) ZEB_SLOT(Dimtvp, Real, 8, 10)
+    ZEB_SLOT(HeaderBytes4, Raw, 33, 10) ZEB_SLOT(Handling, Int16, 2, 10) ZEB_SLOT(Handseed, Raw, 8, 10)
+    ZEB_SLOT(Surfu, Int16, 2, 10) ZEB_SLOT(Surfv, Int16, 2, 10) ZEB_SLOT(Surftype, Int16, 2, 10)
+    ZEB_SLOT(Surftab1, Int16, 2, 10) ZEB_SLOT(Surftab2, Int16, 2, 10) ZEB_SLOT(VportRecordSize, Int16, 2, 10)
+    ZEB_SLOT(VportCount, Int32, 4, 10) ZEB_SLOT(VportAddress, Int32, 4, 10) ZEB_SLOT(Flatland, Int16, 2, 10)
+    ZEB_SLOT(Splinetype, Int16, 2, 10) ZEB_SLOT(UcsIcon, Int16, 2, 10) ZEB_SLOT(Ucsname, Int16, 2, 10)
+    ZEB_SLOT(AppidRecordSize, Int16, 2, 10) ZEB_SLOT(AppidCount, Int32, 4, 10) ZEB_SLOT(AppidAddress, Int32, 4, 10)
+    ZEB_SLOT(Worldview, Int16, 2, 10) ZEB_SLOT(DwgValue173, Int16, 2, 11) ZEB_SLOT(DwgValue164, Int16, 2, 11)
+    ZEB_SLOT(DimstyleRecordSize, Int16, 2, 11) ZEB_SLOT(DimstyleCount, Int32, 4, 11)
+    ZEB_SLOT(DimstyleAddress, Int32, 4, 11) ZEB_SLOT(Dimstyle, Int16, 2, 11) ZEB_SLOT(DwgValue176, Byte, 1, 11)
+    ZEB_SLOT(DwgValue162, Int16, 2, 11) ZEB_SLOT(Dimclrd, Int16, 2, 11) ZEB_SLOT(Dimclre, Int16, 2, 11)
+    ZEB_SLOT(Dimclrt, Int16, 2, 11) ZEB_SLOT(Shadedge, Int16, 2, 11) ZEB_SLOT(Shadedif, Int16, 2, 11)
+    ZEB_SLOT(DwgValue177, Int16, 2, 11) ZEB_SLOT(Unitmode, Int16, 2, 11) ZEB_SLOT(DwgValue178, Real, 8, 11)
+    ZEB_SLOT(DwgValue170, Real, 8, 11) ZEB_SLOT(DwgValue171, Real, 8, 11) ZEB_SLOT(DwgValue172, Real, 8, 11)
+    ZEB_SLOT(HeaderText1, Text, 32, 11) ZEB_SLOT(HeaderText2, Text, 32, 11) ZEB_SLOT(HeaderText3, Text, 32, 11)
+    ZEB_SLOT(HeaderText4, Text, 32, 11) ZEB_SLOT(Dimtfac, Real, 8, 11) ZEB_SLOT(Pucsorg, Point3, 24, 11)
+    ZEB_SLOT(Pucsxdir, Point3, 24, 11) ZEB_SLOT(Pucsydir, Point3, 24, 11) ZEB_SLOT(Pucsname, Int16, 2, 11)
+    ZEB_SLOT(Tilemode, Int16, 2, 11) ZEB_SLOT(Plimcheck, Int16, 2, 11) ZEB_SLOT(CurrentViewport, Int16, 2, 11)
+    ZEB_SLOT(Pextmin, Point3, 24, 11) ZEB_SLOT(Pextmax, Point3, 24, 11) ZEB_SLOT(Plimmin, Point2, 16, 11)
+    ZEB_SLOT(Plimmax, Point2, 16, 11) ZEB_SLOT(Pinsbase, Point3, 24, 11) ZEB_SLOT(VpentRecordSize, Int16, 2, 11)
+    ZEB_SLOT(VpentCount, Int32, 4, 11) ZEB_SLOT(VpentAddress, Int32, 4, 11) ZEB_SLOT(Maxactvp, Int16, 2, 11)
+    ZEB_SLOT(Dimgap, Real, 8, 11) ZEB_SLOT(Pelevation, Real, 8, 11) ZEB_SLOT(Visretain, Int16, 2, 11)
 #undef ZEB_SLOT
 };
 static_assert(std::size(kDwgHeaderSlots) == 200);
+
+namespace hv {
+// Each DXF row reads and writes its variable in a form that fits the variable's kind.
+constexpr bool dxfKindFits(DxfHvKind dxf, const HeaderVarDef& var) {
+  switch (dxf) {
+    case DxfHvKind::String: return var.kind == K::String || var.kind == K::Name || var.kind == K::Menu;
+    case DxfHvKind::Short: return var.kind == K::Short;
+    case DxfHvKind::Real: return var.kind == K::Real;
+    case DxfHvKind::Point3: return var.kind == K::Point3;
+    case DxfHvKind::Point2: return var.kind == K::Point2 || var.kind == K::Point3;
+    case DxfHvKind::Handle: return var.kind == K::Handle;
+    case DxfHvKind::Name: return var.kind == K::TableIndex || var.kind == K::CodePage;
+    case DxfHvKind::Date: return var.kind == K::DateTime;
+    case DxfHvKind::Version: return var.kind == K::Release;
+    case DxfHvKind::Byte: return var.kind == K::Byte;
+  }
+  return false;
+}
+constexpr bool dxfRowsFit() {
+  for (const DxfHeaderVar& dxf : kDxfHeaderVars)
+    if (!row(dxf.id) || !dxfKindFits(dxf.kind, *row(dxf.id))) return false;
+  return true;
+}
+// Each DWG slot holds a variable in a form that fits its kind, and no variable has two slots.
+constexpr bool dwgCodecFits(DwgCodec codec, const HeaderVarDef& var) {
+  switch (codec) {
+    case DwgCodec::Point3: return var.kind == K::Point3;
+    case DwgCodec::Point2: return var.kind == K::Point2;
+    case DwgCodec::Real: return var.kind == K::Real;
+    case DwgCodec::Int16: return var.kind == K::Short || var.kind == K::TableIndex || var.kind == K::CodePage;
+    case DwgCodec::Int32: return var.kind == K::Long;
+    case DwgCodec::Byte: return var.kind == K::Byte;
+    case DwgCodec::Text: return var.kind == K::Word || var.kind == K::String || var.kind == K::Name;
+    case DwgCodec::Raw: return var.kind == K::Bytes || var.kind == K::Handle;
+    case DwgCodec::Date: return var.kind == K::DateTime;
+  }
+  return false;
+}
+constexpr bool dwgSlotsFit() {
+  for (std::size_t i = 0; i < std::size(kDwgHeaderSlots); ++i) {
+    const DwgHeaderSlot& slot = kDwgHeaderSlots[i];
+    if (!row(slot.id) || !dwgCodecFits(slot.codec, *row(slot.id))) return false;
+    for (std::size_t j = i + 1; j < std::size(kDwgHeaderSlots); ++j)
+      if (kDwgHeaderSlots[j].id == slot.id) return false;
+  }
+  return true;
+}
+}  // namespace hv
+static_assert(hv::dxfRowsFit(), "a DXF header row names a variable of another kind");
+static_assert(hv::dwgSlotsFit(), "a DWG header slot holds a variable of another kind, or a second time");
 // The last slot ($VISRETAIN) is absent from files whose maintenance byte is below 205.
 inline constexpr int32_t kDwgVisretainSlot = 199;
+static_assert(kDwgHeaderSlots[kDwgVisretainSlot].id == hv::Visretain);
 
 // Bytes of the header-variable section for a release, counting every slot the release carries.
 constexpr int32_t zeb_DwgHeaderBytes(int32_t release) {

@@ -27,7 +27,8 @@ bool knows(Family family, K kind) {
   }
 }
 
-constexpr int32_t kFirstField = 1000, kLastField = 1999;
+// The lookup slots span the ids of the rows.
+constexpr int32_t kFirstField = tf::kFirstId, kLastField = tf::kLastId;
 
 struct Layout {
   int16_t row[kLastField - kFirstField + 1];
@@ -275,15 +276,15 @@ int32_t zeb_AccessTableShort(int32_t dir, DrawingDatabase* db, int32_t fieldId, 
       return readDone(entry);
     }
     int32_t v = loadShort(fieldOf(entry, fieldId));
-    if (fieldId == 1001 && (v < -255 || v > 255)) v = 7;  // layer colour
-    if (fieldId == 1002 && v < 0) v = 0;                  // layer linetype
+    if (fieldId == tf::LayerColor && (v < -255 || v > 255)) v = 7;
+    if (fieldId == tf::LayerLinetype && v < 0) v = 0;
     *value = v;
     return readDone(entry);
   }
   int32_t v = *value;
   int32_t status = kAccessDone;
-  if (fieldId == 1001 && (v < -255 || v > 255)) v = 7, status = kAccessCorrected;
-  if (fieldId == 1002 && static_cast<int16_t>(v) < 0) v = 0, status = kAccessCorrected;
+  if (fieldId == tf::LayerColor && (v < -255 || v > 255)) v = 7, status = kAccessCorrected;
+  if (fieldId == tf::LayerLinetype && static_cast<int16_t>(v) < 0) v = 0, status = kAccessCorrected;
   const auto stored = static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF));
   std::memcpy(fieldOf(entry, fieldId), &stored, 2);
   return status;
@@ -322,7 +323,7 @@ int32_t zeb_AccessTableString(int32_t dir, DrawingDatabase* db, int32_t fieldId,
     return readDone(entry);
   }
   zeb_StoreText(field, row->capacity, row->kind, text);
-  if (fieldId == 1003) {  // the layers the engine itself looks for
+  if (fieldId == tf::LayerName) {  // the layers the engine itself looks for
     if (std::strcmp(field, "0") == 0) db->layer0 = index;
     if (std::strcmp(field, "DEFPOINTS") == 0) db->layerDefpoints = index;
   }
@@ -332,7 +333,7 @@ int32_t zeb_AccessTableString(int32_t dir, DrawingDatabase* db, int32_t fieldId,
 int32_t zeb_AccessTableNameRef(int32_t dir, DrawingDatabase* db, int32_t fieldId, int32_t index, char* text,
                                int32_t size) {
   if (dir == kRead && text && size > 0) text[0] = '\0';
-  if (fieldId != 1002) return kAccessUnknown;
+  if (fieldId != tf::LayerLinetype) return kAccessUnknown;
   if (!text) return kAccessUnknown;
   const TableKindDef* ltype = zeb_TableKind(kLtypeTable);
   if (dir == kRead) {
@@ -427,7 +428,7 @@ int32_t zeb_GetEntityRange(DrawingDatabase* db, int32_t* start, int32_t* end, in
   }
   if (blockIndex >= zeb_TableCount(db, kBlockTable)) return 0;
   int32_t address = 0;
-  int32_t status = zeb_AccessTableLong(kRead, db, 1303, blockIndex, &address);
+  int32_t status = zeb_AccessTableLong(kRead, db, tf::BlockAddress, blockIndex, &address);
   if (!zeb_Delivered(status) || address < 0) return 0;
   db->dxfLine = ~blockIndex;
   // DWG: the block section runs from its start to the extra section.
@@ -441,10 +442,10 @@ int32_t zeb_GetEntityRange(DrawingDatabase* db, int32_t* start, int32_t* end, in
   const int32_t count = zeb_TableCount(db, kBlockTable);
   for (int32_t next = blockIndex + 1; next < count; ++next) {
     int8_t flags = 0;
-    status = zeb_AccessTableByte(kRead, db, 1302, next, &flags);
+    status = zeb_AccessTableByte(kRead, db, tf::BlockFlags, next, &flags);
     if (!zeb_Delivered(status)) return 0;
     if (static_cast<uint8_t>(flags) & 0x84) continue;  // purged or external reference
-    status = zeb_AccessTableLong(kRead, db, 1303, next, &address);
+    status = zeb_AccessTableLong(kRead, db, tf::BlockAddress, next, &address);
     if (!zeb_Delivered(status)) return 0;
     const int64_t at = int64_t{sectionStart} + zeb_MaskRecordAddress(address);
     if (at > *start && at <= INT32_MAX) {

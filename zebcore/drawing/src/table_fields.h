@@ -50,149 +50,177 @@ constexpr TableFieldDef length(int id, int from, int target) {
 }
 }  // namespace tf
 
-inline constexpr TableFieldDef kTableFields[] = {
-    // LAYER
-    tf::f(1004, tf::K::Byte, 7, 70),               // flags (0x01 frozen)
-    tf::text(1003, tf::K::Name, 32, 7, 2),         // name
-    tf::length(1000, 7, 1003),
-    tf::f(1001, tf::K::Short, 7, 62, 7),           // colour, negative = off
-    tf::f(1002, tf::K::Short, 7, 6),               // LTYPE index (a name in DXF)
-    // LTYPE
-    tf::f(1107, tf::K::Byte, 7, 70),
-    tf::text(1105, tf::K::Name, 31, 7, 2),
-    tf::length(1101, 7, 1105),
-    tf::text(1106, tf::K::String, 48, 7, 3, "Solid line"),
-    tf::length(1102, 7, 1106),
-    tf::f(1103, tf::K::Byte, 7, 72, 'A'),          // alignment
-    tf::f(1104, tf::K::Byte, 7, 73),               // number of dash items
-    tf::f(1100, tf::K::Real, 7, 40),               // pattern length
-    tf::f(1108, tf::K::Real, 7, 49), tf::f(1109, tf::K::Real, 7, 49), tf::f(1110, tf::K::Real, 7, 49),
-    tf::f(1111, tf::K::Real, 7, 49), tf::f(1112, tf::K::Real, 7, 49), tf::f(1113, tf::K::Real, 7, 49),
-    tf::f(1114, tf::K::Real, 7, 49), tf::f(1115, tf::K::Real, 7, 49), tf::f(1116, tf::K::Real, 7, 49),
-    tf::f(1117, tf::K::Real, 7, 49), tf::f(1118, tf::K::Real, 7, 49), tf::f(1119, tf::K::Real, 7, 49),
-    // STYLE
-    tf::f(1210, tf::K::Byte, 7, 70),
-    tf::text(1207, tf::K::Name, 32, 7, 2),
-    tf::length(1204, 7, 1207),
-    tf::f(1200, tf::K::Real, 7, 40),               // fixed height
-    tf::f(1201, tf::K::Real, 7, 41, 1.0),          // width factor
-    tf::angle(tf::f(1202, tf::K::Real, 7, 50)),    // oblique angle
-    tf::f(1211, tf::K::Byte, 7, 71),               // generation flags (2 backwards, 4 upside down)
-    tf::f(1203, tf::K::Real, 7, 42, 0.2),          // last height used
-    tf::text(1208, tf::K::Word, 63, 7, 3, "txt"),  // font file
-    tf::length(1205, 7, 1208),
-    tf::text(1209, tf::K::Word, 63, 7, 4),         // big-font file
-    tf::length(1206, 7, 1209),
-    // BLOCK
-    tf::f(1302, tf::K::Byte, 7, 70),               // flags (0x01 anonymous, 0x04 external reference)
-    tf::text(1301, tf::K::Name, 32, 7, 2),
-    tf::length(1300, 7, 1301),
-    tf::f(1303, tf::K::Long, 7, 0),                // block definition address, negative = none
-    tf::f(1304, tf::K::Long, 11, 0),               // second address
-    // VIEW
-    tf::f(1412, tf::K::Byte, 7, 70),
-    tf::text(1411, tf::K::Name, 32, 7, 2),
-    tf::length(1409, 7, 1411),
-    tf::f(1402, tf::K::Real, 7, 40, 9.0),          // height
-    tf::f(1403, tf::K::Point2, 7, 10, 6.0, 4.5),   // centre
-    tf::f(1404, tf::K::Real, 7, 41, 12.0),         // width
-    tf::f(1400, tf::K::Point3, 7, 11, 0, 0, 1),    // view direction
-    tf::late(1401, tf::K::Point3, 10, 12),         // target
-    tf::late(1405, tf::K::Real, 10, 42, 50.0),     // lens length
-    tf::angle(tf::late(1406, tf::K::Real, 10, 50)),  // twist angle
-    tf::late(1407, tf::K::Real, 10, 43),           // front clip
-    tf::late(1408, tf::K::Real, 10, 44),           // back clip
-    tf::late(1410, tf::K::Short, 10, 71),          // view mode
-    // VPORT
-    tf::f(1525, tf::K::Byte, 10, 70),
-    tf::text(1524, tf::K::Name, 32, 10, 2),
-    tf::length(1515, 10, 1524),
-    tf::f(1502, tf::K::Point2, 10, 10),            // lower-left corner
-    tf::f(1503, tf::K::Point2, 10, 11, 1.0, 1.0),  // upper-right corner
-    tf::f(1500, tf::K::Point3, 10, 17),            // target
-    tf::f(1501, tf::K::Point3, 10, 16, 0, 0, 1),   // view direction
-    tf::angle(tf::f(1504, tf::K::Real, 10, 51)),   // twist angle
-    tf::f(1505, tf::K::Real, 10, 40, 9.0),         // height
-    tf::f(1506, tf::K::Point2, 10, 12, 6.0, 4.5),  // view centre
-    tf::f(1507, tf::K::Real, 10, 41, 1.0),         // aspect ratio
-    tf::f(1508, tf::K::Real, 10, 42, 50.0),        // lens length
-    tf::f(1509, tf::K::Real, 10, 43),              // front clip
-    tf::f(1510, tf::K::Real, 10, 44),              // back clip
-    tf::f(1516, tf::K::Short, 10, 71),             // view mode
-    tf::f(1517, tf::K::Short, 10, 72, 100),        // circle zoom percent
-    tf::f(1518, tf::K::Short, 10, 73, 1),          // fast zoom
-    tf::f(1519, tf::K::Short, 10, 74, 1),          // UCS icon
-    tf::f(1520, tf::K::Short, 10, 75),             // snap mode
-    tf::f(1521, tf::K::Short, 10, 76),             // grid mode
-    tf::f(1522, tf::K::Short, 10, 77),             // snap style
-    tf::f(1523, tf::K::Short, 10, 78),             // snap isometric pair
-    tf::angle(tf::f(1511, tf::K::Real, 10, 50)),   // snap angle
-    tf::f(1512, tf::K::Point2, 10, 13),            // snap base
-    tf::f(1513, tf::K::Point2, 10, 14, 1.0, 1.0),  // snap spacing
-    tf::f(1514, tf::K::Point2, 10, 15),            // grid spacing
-    // UCS
-    tf::f(1605, tf::K::Byte, 10, 70),
-    tf::text(1604, tf::K::Name, 32, 10, 2),
-    tf::length(1603, 10, 1604),
-    tf::f(1600, tf::K::Point3, 10, 10),            // origin
-    tf::f(1601, tf::K::Point3, 10, 11, 1, 0, 0),   // X axis
-    tf::f(1602, tf::K::Point3, 10, 12, 0, 1, 0),   // Y axis
-    // DIMSTYLE; the same ids are the drawing's current dimension variables.
-    tf::f(1746, tf::K::Byte, 11, 70),
-    tf::text(1740, tf::K::Name, 31, 11, 2),
-    tf::length(1717, 11, 1740),
-    tf::text(1741, tf::K::String, 16, 11, 3),      // DIMPOST
-    tf::length(1718, 11, 1741),
-    tf::text(1742, tf::K::String, 16, 11, 4),      // DIMAPOST
-    tf::length(1719, 11, 1742),
-    tf::text(1743, tf::K::Name, 32, 11, 5),        // DIMBLK
-    tf::text(1744, tf::K::Name, 32, 11, 6),        // DIMBLK1
-    tf::text(1745, tf::K::Name, 32, 11, 7),        // DIMBLK2
-    tf::length(1720, 11, 1743), tf::length(1721, 11, 1744), tf::length(1722, 11, 1745),
-    tf::f(1700, tf::K::Real, 11, 40, 1.0),         // DIMSCALE
-    tf::f(1701, tf::K::Real, 11, 41, 0.18),        // DIMASZ
-    tf::f(1702, tf::K::Real, 11, 42, 0.0625),      // DIMEXO
-    tf::f(1703, tf::K::Real, 11, 43, 0.38),        // DIMDLI
-    tf::f(1704, tf::K::Real, 11, 44, 0.18),        // DIMEXE
-    tf::f(1705, tf::K::Real, 11, 45),              // DIMRND
-    tf::f(1706, tf::K::Real, 11, 46),              // DIMDLE
-    tf::f(1707, tf::K::Real, 11, 47),              // DIMTP
-    tf::f(1708, tf::K::Real, 11, 48),              // DIMTM
-    tf::f(1723, tf::K::Short, 11, 176),            // DIMCLRD
-    tf::f(1724, tf::K::Short, 11, 177),            // DIMCLRE
-    tf::f(1725, tf::K::Short, 11, 178),            // DIMCLRT
-    tf::f(1726, tf::K::Byte, 11, 71),              // DIMTOL
-    tf::f(1727, tf::K::Byte, 11, 72),              // DIMLIM
-    tf::f(1728, tf::K::Byte, 11, 73, 1),           // DIMTIH
-    tf::f(1729, tf::K::Byte, 11, 74, 1),           // DIMTOH
-    tf::f(1730, tf::K::Byte, 11, 75),              // DIMSE1
-    tf::f(1731, tf::K::Byte, 11, 76),              // DIMSE2
-    tf::f(1732, tf::K::Byte, 11, 77),              // DIMTAD
-    tf::f(1733, tf::K::Byte, 11, 78),              // DIMZIN
-    tf::f(1709, tf::K::Real, 11, 140, 0.18),       // DIMTXT
-    tf::f(1710, tf::K::Real, 11, 141, 0.09),       // DIMCEN
-    tf::f(1711, tf::K::Real, 11, 142),             // DIMTSZ
-    tf::f(1712, tf::K::Real, 11, 143, 25.4),       // DIMALTF
-    tf::f(1713, tf::K::Real, 11, 144, 1.0),        // DIMLFAC
-    tf::f(1714, tf::K::Real, 11, 145),             // DIMTVP
-    tf::f(1734, tf::K::Byte, 11, 170),             // DIMALT
-    tf::f(1735, tf::K::Byte, 11, 171, 2),          // DIMALTD
-    tf::f(1736, tf::K::Byte, 11, 172),             // DIMTOFL
-    tf::f(1737, tf::K::Byte, 11, 173),             // DIMSAH
-    tf::f(1738, tf::K::Byte, 11, 174),             // DIMTIX
-    tf::f(1739, tf::K::Byte, 11, 175),             // DIMSOXD
-    tf::f(1715, tf::K::Real, 11, 146, 1.0),        // DIMTFAC
-    tf::f(1716, tf::K::Real, 11, 147, 0.09),       // DIMGAP
-    // APPID
-    tf::f(1802, tf::K::Byte, 11, 70),
-    tf::text(1801, tf::K::Name, 31, 11, 2),
-    tf::length(1800, 11, 1801),
-    // VPENT
-    tf::f(1900, tf::K::Byte, 11, 0),
-    tf::text(1902, tf::K::Name, 32, 11, 0),
-    tf::f(1903, tf::K::Long, 11, 0, -1),           // entity address, -1 = none
-    tf::f(1901, tf::K::Short, 11, 0),
+// Every table field, grouped by table and in record order: X(name, row). The DIMSTYLE fields that are
+// also dimension variables carry the variable's name (DIMSCALE: tf::Dimscale).
+// clang-format off
+#define ZEB_TABLE_FIELDS(X) \
+  /* LAYER */ \
+  X(LayerFlags,            f(1004, K::Byte, 7, 70)) /* flags (0x01 frozen) */ \
+  X(LayerName,             text(1003, K::Name, 32, 7, 2)) /* name */ \
+  X(LayerNameLength,       length(1000, 7, 1003)) \
+  X(LayerColor,            f(1001, K::Short, 7, 62, 7)) /* colour, negative = off */ \
+  X(LayerLinetype,         f(1002, K::Short, 7, 6)) /* LTYPE index (a name in DXF) */ \
+  /* LTYPE */ \
+  X(LtypeFlags,            f(1107, K::Byte, 7, 70)) \
+  X(LtypeName,             text(1105, K::Name, 31, 7, 2)) \
+  X(LtypeNameLength,       length(1101, 7, 1105)) \
+  X(LtypeDescription,      text(1106, K::String, 48, 7, 3, "Solid line")) \
+  X(LtypeDescriptionLength, length(1102, 7, 1106)) \
+  X(LtypeAlignment,        f(1103, K::Byte, 7, 72, 'A')) /* alignment */ \
+  X(LtypeDashCount,        f(1104, K::Byte, 7, 73)) /* number of dash items */ \
+  X(LtypePatternLength,    f(1100, K::Real, 7, 40)) /* pattern length */ \
+  X(LtypeDash1,            f(1108, K::Real, 7, 49)) \
+  X(LtypeDash2,            f(1109, K::Real, 7, 49)) \
+  X(LtypeDash3,            f(1110, K::Real, 7, 49)) \
+  X(LtypeDash4,            f(1111, K::Real, 7, 49)) \
+  X(LtypeDash5,            f(1112, K::Real, 7, 49)) \
+  X(LtypeDash6,            f(1113, K::Real, 7, 49)) \
+  X(LtypeDash7,            f(1114, K::Real, 7, 49)) \
+  X(LtypeDash8,            f(1115, K::Real, 7, 49)) \
+  X(LtypeDash9,            f(1116, K::Real, 7, 49)) \
+  X(LtypeDash10,           f(1117, K::Real, 7, 49)) \
+  X(LtypeDash11,           f(1118, K::Real, 7, 49)) \
+  X(LtypeDash12,           f(1119, K::Real, 7, 49)) \
+  /* STYLE */ \
+  X(StyleFlags,            f(1210, K::Byte, 7, 70)) \
+  X(StyleName,             text(1207, K::Name, 32, 7, 2)) \
+  X(StyleNameLength,       length(1204, 7, 1207)) \
+  X(StyleHeight,           f(1200, K::Real, 7, 40)) /* fixed height */ \
+  X(StyleWidthFactor,      f(1201, K::Real, 7, 41, 1.0)) /* width factor */ \
+  X(StyleOblique,          angle(f(1202, K::Real, 7, 50))) /* oblique angle */ \
+  X(StyleGeneration,       f(1211, K::Byte, 7, 71)) /* generation flags (2 backwards, 4 upside down) */ \
+  X(StyleLastHeight,       f(1203, K::Real, 7, 42, 0.2)) /* last height used */ \
+  X(StyleFont,             text(1208, K::Word, 63, 7, 3, "txt")) /* font file */ \
+  X(StyleFontLength,       length(1205, 7, 1208)) \
+  X(StyleBigFont,          text(1209, K::Word, 63, 7, 4)) /* big-font file */ \
+  X(StyleBigFontLength,    length(1206, 7, 1209)) \
+  /* BLOCK */ \
+  X(BlockFlags,            f(1302, K::Byte, 7, 70)) /* flags (0x01 anonymous, 0x04 external reference) */ \
+  X(BlockName,             text(1301, K::Name, 32, 7, 2)) \
+  X(BlockNameLength,       length(1300, 7, 1301)) \
+  X(BlockAddress,          f(1303, K::Long, 7, 0)) /* block definition address, negative = none */ \
+  X(BlockAddress2,         f(1304, K::Long, 11, 0)) /* second address */ \
+  /* VIEW */ \
+  X(ViewFlags,             f(1412, K::Byte, 7, 70)) \
+  X(ViewName,              text(1411, K::Name, 32, 7, 2)) \
+  X(ViewNameLength,        length(1409, 7, 1411)) \
+  X(ViewHeight,            f(1402, K::Real, 7, 40, 9.0)) /* height */ \
+  X(ViewCentre,            f(1403, K::Point2, 7, 10, 6.0, 4.5)) /* centre */ \
+  X(ViewWidth,             f(1404, K::Real, 7, 41, 12.0)) /* width */ \
+  X(ViewDirection,         f(1400, K::Point3, 7, 11, 0, 0, 1)) /* view direction */ \
+  X(ViewTarget,            late(1401, K::Point3, 10, 12)) /* target */ \
+  X(ViewLens,              late(1405, K::Real, 10, 42, 50.0)) /* lens length */ \
+  X(ViewTwist,             angle(late(1406, K::Real, 10, 50))) /* twist angle */ \
+  X(ViewFrontClip,         late(1407, K::Real, 10, 43)) /* front clip */ \
+  X(ViewBackClip,          late(1408, K::Real, 10, 44)) /* back clip */ \
+  X(ViewMode,              late(1410, K::Short, 10, 71)) /* view mode */ \
+  /* VPORT */ \
+  X(VportFlags,            f(1525, K::Byte, 10, 70)) \
+  X(VportName,             text(1524, K::Name, 32, 10, 2)) \
+  X(VportNameLength,       length(1515, 10, 1524)) \
+  X(VportLowerLeft,        f(1502, K::Point2, 10, 10)) /* lower-left corner */ \
+  X(VportUpperRight,       f(1503, K::Point2, 10, 11, 1.0, 1.0)) /* upper-right corner */ \
+  X(VportTarget,           f(1500, K::Point3, 10, 17)) /* target */ \
+  X(VportDirection,        f(1501, K::Point3, 10, 16, 0, 0, 1)) /* view direction */ \
+  X(VportTwist,            angle(f(1504, K::Real, 10, 51))) /* twist angle */ \
+  X(VportHeight,           f(1505, K::Real, 10, 40, 9.0)) /* height */ \
+  X(VportCentre,           f(1506, K::Point2, 10, 12, 6.0, 4.5)) /* view centre */ \
+  X(VportAspect,           f(1507, K::Real, 10, 41, 1.0)) /* aspect ratio */ \
+  X(VportLens,             f(1508, K::Real, 10, 42, 50.0)) /* lens length */ \
+  X(VportFrontClip,        f(1509, K::Real, 10, 43)) /* front clip */ \
+  X(VportBackClip,         f(1510, K::Real, 10, 44)) /* back clip */ \
+  X(VportViewMode,         f(1516, K::Short, 10, 71)) /* view mode */ \
+  X(VportCircleZoom,       f(1517, K::Short, 10, 72, 100)) /* circle zoom percent */ \
+  X(VportFastZoom,         f(1518, K::Short, 10, 73, 1)) /* fast zoom */ \
+  X(VportUcsIcon,          f(1519, K::Short, 10, 74, 1)) /* UCS icon */ \
+  X(VportSnapMode,         f(1520, K::Short, 10, 75)) /* snap mode */ \
+  X(VportGridMode,         f(1521, K::Short, 10, 76)) /* grid mode */ \
+  X(VportSnapStyle,        f(1522, K::Short, 10, 77)) /* snap style */ \
+  X(VportSnapIsoPair,      f(1523, K::Short, 10, 78)) /* snap isometric pair */ \
+  X(VportSnapAngle,        angle(f(1511, K::Real, 10, 50))) /* snap angle */ \
+  X(VportSnapBase,         f(1512, K::Point2, 10, 13)) /* snap base */ \
+  X(VportSnapSpacing,      f(1513, K::Point2, 10, 14, 1.0, 1.0)) /* snap spacing */ \
+  X(VportGridSpacing,      f(1514, K::Point2, 10, 15)) /* grid spacing */ \
+  /* UCS */ \
+  X(UcsFlags,              f(1605, K::Byte, 10, 70)) \
+  X(UcsName,               text(1604, K::Name, 32, 10, 2)) \
+  X(UcsNameLength,         length(1603, 10, 1604)) \
+  X(UcsOrigin,             f(1600, K::Point3, 10, 10)) /* origin */ \
+  X(UcsXAxis,              f(1601, K::Point3, 10, 11, 1, 0, 0)) /* X axis */ \
+  X(UcsYAxis,              f(1602, K::Point3, 10, 12, 0, 1, 0)) /* Y axis */ \
+  /* DIMSTYLE; the same ids are the drawing's current dimension variables. */ \
+  X(DimstyleFlags,         f(1746, K::Byte, 11, 70)) \
+  X(DimstyleName,          text(1740, K::Name, 31, 11, 2)) \
+  X(DimstyleNameLength,    length(1717, 11, 1740)) \
+  X(Dimpost,               text(1741, K::String, 16, 11, 3)) /* DIMPOST */ \
+  X(DimpostLength,         length(1718, 11, 1741)) \
+  X(Dimapost,              text(1742, K::String, 16, 11, 4)) /* DIMAPOST */ \
+  X(DimapostLength,        length(1719, 11, 1742)) \
+  X(Dimblk,                text(1743, K::Name, 32, 11, 5)) /* DIMBLK */ \
+  X(Dimblk1,               text(1744, K::Name, 32, 11, 6)) /* DIMBLK1 */ \
+  X(Dimblk2,               text(1745, K::Name, 32, 11, 7)) /* DIMBLK2 */ \
+  X(DimblkLength,          length(1720, 11, 1743)) \
+  X(Dimblk1Length,         length(1721, 11, 1744)) \
+  X(Dimblk2Length,         length(1722, 11, 1745)) \
+  X(Dimscale,              f(1700, K::Real, 11, 40, 1.0)) \
+  X(Dimasz,                f(1701, K::Real, 11, 41, 0.18)) \
+  X(Dimexo,                f(1702, K::Real, 11, 42, 0.0625)) \
+  X(Dimdli,                f(1703, K::Real, 11, 43, 0.38)) \
+  X(Dimexe,                f(1704, K::Real, 11, 44, 0.18)) \
+  X(Dimrnd,                f(1705, K::Real, 11, 45)) \
+  X(Dimdle,                f(1706, K::Real, 11, 46)) \
+  X(Dimtp,                 f(1707, K::Real, 11, 47)) \
+  X(Dimtm,                 f(1708, K::Real, 11, 48)) \
+  X(Dimclrd,               f(1723, K::Short, 11, 176)) \
+  X(Dimclre,               f(1724, K::Short, 11, 177)) \
+  X(Dimclrt,               f(1725, K::Short, 11, 178)) \
+  X(Dimtol,                f(1726, K::Byte, 11, 71)) \
+  X(Dimlim,                f(1727, K::Byte, 11, 72)) \
+  X(Dimtih,                f(1728, K::Byte, 11, 73, 1)) \
+  X(Dimtoh,                f(1729, K::Byte, 11, 74, 1)) \
+  X(Dimse1,                f(1730, K::Byte, 11, 75)) \
+  X(Dimse2,                f(1731, K::Byte, 11, 76)) \
+  X(Dimtad,                f(1732, K::Byte, 11, 77)) \
+  X(Dimzin,                f(1733, K::Byte, 11, 78)) \
+  X(Dimtxt,                f(1709, K::Real, 11, 140, 0.18)) \
+  X(Dimcen,                f(1710, K::Real, 11, 141, 0.09)) \
+  X(Dimtsz,                f(1711, K::Real, 11, 142)) \
+  X(Dimaltf,               f(1712, K::Real, 11, 143, 25.4)) \
+  X(Dimlfac,               f(1713, K::Real, 11, 144, 1.0)) \
+  X(Dimtvp,                f(1714, K::Real, 11, 145)) \
+  X(Dimalt,                f(1734, K::Byte, 11, 170)) \
+  X(Dimaltd,               f(1735, K::Byte, 11, 171, 2)) \
+  X(Dimtofl,               f(1736, K::Byte, 11, 172)) \
+  X(Dimsah,                f(1737, K::Byte, 11, 173)) \
+  X(Dimtix,                f(1738, K::Byte, 11, 174)) \
+  X(Dimsoxd,               f(1739, K::Byte, 11, 175)) \
+  X(Dimtfac,               f(1715, K::Real, 11, 146, 1.0)) \
+  X(Dimgap,                f(1716, K::Real, 11, 147, 0.09)) \
+  /* APPID */ \
+  X(AppidFlags,            f(1802, K::Byte, 11, 70)) \
+  X(AppidName,             text(1801, K::Name, 31, 11, 2)) \
+  X(AppidNameLength,       length(1800, 11, 1801)) \
+  /* VPENT */ \
+  X(VpentFlags,            f(1900, K::Byte, 11, 0)) \
+  X(VpentName,             text(1902, K::Name, 32, 11, 0)) \
+  X(VpentAddress,          f(1903, K::Long, 11, 0, -1)) /* entity address, -1 = none */ \
+  X(VpentStatus,           f(1901, K::Short, 11, 0))
+// clang-format on
+
+namespace tf {
+// The named ids: tf::LayerColor is 1001.
+enum Id : int32_t {
+#define ZEB_TF_ID(name, row) name = row.id,
+  ZEB_TABLE_FIELDS(ZEB_TF_ID)
+#undef ZEB_TF_ID
 };
+inline constexpr TableFieldDef kTableFields[] = {
+#define ZEB_TF_ROW(name, row) row,
+    ZEB_TABLE_FIELDS(ZEB_TF_ROW)
+#undef ZEB_TF_ROW
+};
+}  // namespace tf
+using tf::kTableFields;
 
 inline constexpr std::size_t kTableFieldCount = std::size(kTableFields);
 
@@ -211,8 +239,33 @@ constexpr int32_t recordSize(int32_t tableId) {
     if (zeb_FieldTable(row.id) == tableId) total += zeb_StoredSize(row.kind, row.capacity);
   return total;
 }
+// The ids the lookup spans, and whether each id has one row.
+constexpr int32_t kFirstId = [] {
+  int32_t first = kTableFields[0].id;
+  for (const TableFieldDef& row : kTableFields) first = row.id < first ? row.id : first;
+  return first;
+}();
+constexpr int32_t kLastId = [] {
+  int32_t last = kTableFields[0].id;
+  for (const TableFieldDef& row : kTableFields) last = row.id > last ? row.id : last;
+  return last;
+}();
+constexpr bool uniqueIds() {
+  for (std::size_t i = 0; i < kTableFieldCount; ++i)
+    for (std::size_t j = i + 1; j < kTableFieldCount; ++j)
+      if (kTableFields[i].id == kTableFields[j].id) return false;
+  return true;
+}
+// The row of an id at compile time, or null.
+constexpr const TableFieldDef* row(int32_t id) {
+  for (const TableFieldDef& r : kTableFields)
+    if (r.id == id) return &r;
+  return nullptr;
+}
 }  // namespace tf
 static_assert(tf::groupedByTable(), "table field rows must be grouped by table");
+static_assert(tf::uniqueIds(), "each table field id has one row");
+static_assert(zeb_FieldTable(tf::kFirstId) >= 1 && zeb_FieldTable(tf::kLastId) <= 10, "field ids of tables 1..10");
 
 // The records of each table in a DWG file, field by field in file order. A field id of 0 is read and
 // dropped; `from` is the first release whose records carry the field. From release 11 every record
@@ -226,62 +279,94 @@ struct DwgTableField {
 };
 
 inline constexpr DwgTableField kDwgTableFields[] = {
-#define ZEB_REC(table, id, codec, size, from) {table, id, DwgCodec::codec, size, from},
+#define ZEB_REC(table, id, codec, size, from) {table, tf::id, DwgCodec::codec, size, from},
+#define ZEB_SKIP(table, from) {table, 0, DwgCodec::Int16, 2, from},  // two bytes read and dropped
 #define ZEB_REAL(table, id, from) ZEB_REC(table, id, Real, 8, from)
     // BLOCK
-    ZEB_REC(4, 1302, Byte, 1, 7) ZEB_REC(4, 1301, Text, 32, 7) ZEB_REC(4, 0, Int16, 2, 11)
-    ZEB_REC(4, 1303, Int32, 4, 7) ZEB_REC(4, 1304, Int32, 4, 11)
+    ZEB_REC(4, BlockFlags, Byte, 1, 7) ZEB_REC(4, BlockName, Text, 32, 7) ZEB_SKIP(4, 11)
+    ZEB_REC(4, BlockAddress, Int32, 4, 7) ZEB_REC(4, BlockAddress2, Int32, 4, 11)
     // LAYER
-    ZEB_REC(1, 1004, Byte, 1, 7) ZEB_REC(1, 1003, Text, 32, 7) ZEB_REC(1, 0, Int16, 2, 11)
-    ZEB_REC(1, 1001, Int16, 2, 7) ZEB_REC(1, 1002, Int16, 2, 7)
+    ZEB_REC(1, LayerFlags, Byte, 1, 7) ZEB_REC(1, LayerName, Text, 32, 7) ZEB_SKIP(1, 11)
+    ZEB_REC(1, LayerColor, Int16, 2, 7) ZEB_REC(1, LayerLinetype, Int16, 2, 7)
     // STYLE
-    ZEB_REC(3, 1210, Byte, 1, 7) ZEB_REC(3, 1207, Text, 32, 7) ZEB_REC(3, 0, Int16, 2, 11)
-    ZEB_REAL(3, 1200, 7) ZEB_REAL(3, 1201, 7) ZEB_REAL(3, 1202, 7) ZEB_REC(3, 1211, Byte, 1, 7) ZEB_REAL(3, 1203, 7)
-    ZEB_REC(3, 1208, Text, 64, 7) ZEB_REC(3, 1209, Text, 64, 7)
+    ZEB_REC(3, StyleFlags, Byte, 1, 7) ZEB_REC(3, StyleName, Text, 32, 7) ZEB_SKIP(3, 11) ZEB_REAL(3, StyleHeight, 7)
+    ZEB_REAL(3, StyleWidthFactor, 7) ZEB_REAL(3, StyleOblique, 7) ZEB_REC(3, StyleGeneration, Byte, 1, 7)
+    ZEB_REAL(3, StyleLastHeight, 7) ZEB_REC(3, StyleFont, Text, 64, 7) ZEB_REC(3, StyleBigFont, Text, 64, 7)
     // LTYPE
-    ZEB_REC(2, 1107, Byte, 1, 7) ZEB_REC(2, 1105, Text, 32, 7) ZEB_REC(2, 0, Int16, 2, 11)
-    ZEB_REC(2, 1106, Text, 48, 7) ZEB_REC(2, 1103, Byte, 1, 7) ZEB_REC(2, 1104, Byte, 1, 7) ZEB_REAL(2, 1100, 7)
-    ZEB_REAL(2, 1108, 7) ZEB_REAL(2, 1109, 7) ZEB_REAL(2, 1110, 7) ZEB_REAL(2, 1111, 7) ZEB_REAL(2, 1112, 7)
-    ZEB_REAL(2, 1113, 7) ZEB_REAL(2, 1114, 7) ZEB_REAL(2, 1115, 7) ZEB_REAL(2, 1116, 7) ZEB_REAL(2, 1117, 7)
-    ZEB_REAL(2, 1118, 7) ZEB_REAL(2, 1119, 7)
+    ZEB_REC(2, LtypeFlags, Byte, 1, 7) ZEB_REC(2, LtypeName, Text, 32, 7) ZEB_SKIP(2, 11)
+    ZEB_REC(2, LtypeDescription, Text, 48, 7) ZEB_REC(2, LtypeAlignment, Byte, 1, 7)
+    ZEB_REC(2, LtypeDashCount, Byte, 1, 7) ZEB_REAL(2, LtypePatternLength, 7) ZEB_REAL(2, LtypeDash1, 7)
+    ZEB_REAL(2, LtypeDash2, 7) ZEB_REAL(2, LtypeDash3, 7) ZEB_REAL(2, LtypeDash4, 7) ZEB_REAL(2, LtypeDash5, 7)
+    ZEB_REAL(2, LtypeDash6, 7) ZEB_REAL(2, LtypeDash7, 7) ZEB_REAL(2, LtypeDash8, 7) ZEB_REAL(2, LtypeDash9, 7)
+    ZEB_REAL(2, LtypeDash10, 7) ZEB_REAL(2, LtypeDash11, 7) ZEB_REAL(2, LtypeDash12, 7)
     // VIEW
-    ZEB_REC(5, 1412, Byte, 1, 7) ZEB_REC(5, 1411, Text, 32, 7) ZEB_REC(5, 0, Int16, 2, 11) ZEB_REAL(5, 1402, 7)
-    ZEB_REC(5, 1403, Point2, 16, 7) ZEB_REAL(5, 1404, 7) ZEB_REC(5, 1400, Point3, 24, 7) ZEB_REC(5, 0, Int16, 2, 7)
-    ZEB_REC(5, 1401, Point3, 24, 10) ZEB_REAL(5, 1405, 10) ZEB_REAL(5, 1406, 10) ZEB_REAL(5, 1407, 10)
-    ZEB_REAL(5, 1408, 10) ZEB_REC(5, 1410, Int16, 2, 10)
+    ZEB_REC(5, ViewFlags, Byte, 1, 7) ZEB_REC(5, ViewName, Text, 32, 7) ZEB_SKIP(5, 11) ZEB_REAL(5, ViewHeight, 7)
+    ZEB_REC(5, ViewCentre, Point2, 16, 7) ZEB_REAL(5, ViewWidth, 7) ZEB_REC(5, ViewDirection, Point3, 24, 7)
+    ZEB_SKIP(5, 7) ZEB_REC(5, ViewTarget, Point3, 24, 10) ZEB_REAL(5, ViewLens, 10) ZEB_REAL(5, ViewTwist, 10)
+    ZEB_REAL(5, ViewFrontClip, 10) ZEB_REAL(5, ViewBackClip, 10) ZEB_REC(5, ViewMode, Int16, 2, 10)
     // UCS
-    ZEB_REC(7, 1605, Byte, 1, 10) ZEB_REC(7, 1604, Text, 32, 10) ZEB_REC(7, 0, Int16, 2, 11)
-    ZEB_REC(7, 1600, Point3, 24, 10) ZEB_REC(7, 1601, Point3, 24, 10) ZEB_REC(7, 1602, Point3, 24, 10)
+    ZEB_REC(7, UcsFlags, Byte, 1, 10) ZEB_REC(7, UcsName, Text, 32, 10) ZEB_SKIP(7, 11)
+    ZEB_REC(7, UcsOrigin, Point3, 24, 10) ZEB_REC(7, UcsXAxis, Point3, 24, 10) ZEB_REC(7, UcsYAxis, Point3, 24, 10)
     // VPORT
-    ZEB_REC(6, 1525, Byte, 1, 10) ZEB_REC(6, 1524, Text, 32, 10) ZEB_REC(6, 0, Int16, 2, 11)
-    ZEB_REC(6, 1502, Point2, 16, 10) ZEB_REC(6, 1503, Point2, 16, 10) ZEB_REC(6, 1500, Point3, 24, 10)
-    ZEB_REC(6, 1501, Point3, 24, 10) ZEB_REAL(6, 1504, 10) ZEB_REAL(6, 1505, 10) ZEB_REC(6, 1506, Point2, 16, 10)
-    ZEB_REAL(6, 1507, 10) ZEB_REAL(6, 1508, 10) ZEB_REAL(6, 1509, 10) ZEB_REAL(6, 1510, 10)
-    ZEB_REC(6, 1516, Int16, 2, 10) ZEB_REC(6, 1517, Int16, 2, 10) ZEB_REC(6, 1518, Int16, 2, 10)
-    ZEB_REC(6, 1519, Int16, 2, 10) ZEB_REC(6, 1520, Int16, 2, 10) ZEB_REC(6, 1521, Int16, 2, 10)
-    ZEB_REC(6, 1522, Int16, 2, 10) ZEB_REC(6, 1523, Int16, 2, 10) ZEB_REAL(6, 1511, 10)
-    ZEB_REC(6, 1512, Point2, 16, 10) ZEB_REC(6, 1513, Point2, 16, 10) ZEB_REC(6, 1514, Point2, 16, 10)
+    ZEB_REC(6, VportFlags, Byte, 1, 10) ZEB_REC(6, VportName, Text, 32, 10) ZEB_SKIP(6, 11)
+    ZEB_REC(6, VportLowerLeft, Point2, 16, 10) ZEB_REC(6, VportUpperRight, Point2, 16, 10)
+    ZEB_REC(6, VportTarget, Point3, 24, 10) ZEB_REC(6, VportDirection, Point3, 24, 10) ZEB_REAL(6, VportTwist, 10)
+    ZEB_REAL(6, VportHeight, 10) ZEB_REC(6, VportCentre, Point2, 16, 10) ZEB_REAL(6, VportAspect, 10)
+    ZEB_REAL(6, VportLens, 10) ZEB_REAL(6, VportFrontClip, 10) ZEB_REAL(6, VportBackClip, 10)
+    ZEB_REC(6, VportViewMode, Int16, 2, 10) ZEB_REC(6, VportCircleZoom, Int16, 2, 10)
+    ZEB_REC(6, VportFastZoom, Int16, 2, 10) ZEB_REC(6, VportUcsIcon, Int16, 2, 10)
+    ZEB_REC(6, VportSnapMode, Int16, 2, 10) ZEB_REC(6, VportGridMode, Int16, 2, 10)
+    ZEB_REC(6, VportSnapStyle, Int16, 2, 10) ZEB_REC(6, VportSnapIsoPair, Int16, 2, 10) ZEB_REAL(6, VportSnapAngle, 10)
+    ZEB_REC(6, VportSnapBase, Point2, 16, 10) ZEB_REC(6, VportSnapSpacing, Point2, 16, 10)
+    ZEB_REC(6, VportGridSpacing, Point2, 16, 10)
     // APPID
-    ZEB_REC(9, 1802, Byte, 1, 11) ZEB_REC(9, 1801, Text, 32, 11) ZEB_REC(9, 0, Int16, 2, 11)
+    ZEB_REC(9, AppidFlags, Byte, 1, 11) ZEB_REC(9, AppidName, Text, 32, 11) ZEB_SKIP(9, 11)
     // DIMSTYLE
-    ZEB_REC(8, 1746, Byte, 1, 11) ZEB_REC(8, 1740, Text, 32, 11) ZEB_REC(8, 0, Int16, 2, 11)
-    ZEB_REAL(8, 1700, 11) ZEB_REAL(8, 1701, 11) ZEB_REAL(8, 1702, 11) ZEB_REAL(8, 1703, 11) ZEB_REAL(8, 1704, 11)
-    ZEB_REAL(8, 1705, 11) ZEB_REAL(8, 1706, 11) ZEB_REAL(8, 1707, 11) ZEB_REAL(8, 1708, 11) ZEB_REAL(8, 1709, 11)
-    ZEB_REAL(8, 1710, 11) ZEB_REAL(8, 1711, 11) ZEB_REAL(8, 1712, 11) ZEB_REAL(8, 1713, 11) ZEB_REAL(8, 1714, 11)
-    ZEB_REC(8, 1726, Byte, 1, 11) ZEB_REC(8, 1727, Byte, 1, 11) ZEB_REC(8, 1728, Byte, 1, 11)
-    ZEB_REC(8, 1729, Byte, 1, 11) ZEB_REC(8, 1730, Byte, 1, 11) ZEB_REC(8, 1731, Byte, 1, 11)
-    ZEB_REC(8, 1732, Byte, 1, 11) ZEB_REC(8, 1733, Byte, 1, 11) ZEB_REC(8, 1734, Byte, 1, 11)
-    ZEB_REC(8, 1735, Byte, 1, 11) ZEB_REC(8, 1736, Byte, 1, 11) ZEB_REC(8, 1737, Byte, 1, 11)
-    ZEB_REC(8, 1738, Byte, 1, 11) ZEB_REC(8, 1739, Byte, 1, 11)
-    ZEB_REC(8, 1741, Text, 16, 11) ZEB_REC(8, 1742, Text, 16, 11) ZEB_REC(8, 1743, Text, 33, 11)
-    ZEB_REC(8, 1744, Text, 33, 11) ZEB_REC(8, 1745, Text, 33, 11) ZEB_REC(8, 1723, Int16, 2, 11)
-    ZEB_REC(8, 1724, Int16, 2, 11) ZEB_REC(8, 1725, Int16, 2, 11) ZEB_REAL(8, 1715, 11) ZEB_REAL(8, 1716, 11)
+    ZEB_REC(8, DimstyleFlags, Byte, 1, 11) ZEB_REC(8, DimstyleName, Text, 32, 11) ZEB_SKIP(8, 11)
+    ZEB_REAL(8, Dimscale, 11) ZEB_REAL(8, Dimasz, 11) ZEB_REAL(8, Dimexo, 11) ZEB_REAL(8, Dimdli, 11)
+    ZEB_REAL(8, Dimexe, 11) ZEB_REAL(8, Dimrnd, 11) ZEB_REAL(8, Dimdle, 11) ZEB_REAL(8, Dimtp, 11)
+    ZEB_REAL(8, Dimtm, 11) ZEB_REAL(8, Dimtxt, 11) ZEB_REAL(8, Dimcen, 11) ZEB_REAL(8, Dimtsz, 11)
+    ZEB_REAL(8, Dimaltf, 11) ZEB_REAL(8, Dimlfac, 11) ZEB_REAL(8, Dimtvp, 11) ZEB_REC(8, Dimtol, Byte, 1, 11)
+    ZEB_REC(8, Dimlim, Byte, 1, 11) ZEB_REC(8, Dimtih, Byte, 1, 11) ZEB_REC(8, Dimtoh, Byte, 1, 11)
+    ZEB_REC(8, Dimse1, Byte, 1, 11) ZEB_REC(8, Dimse2, Byte, 1, 11) ZEB_REC(8, Dimtad, Byte, 1, 11)
+    ZEB_REC(8, Dimzin, Byte, 1, 11) ZEB_REC(8, Dimalt, Byte, 1, 11) ZEB_REC(8, Dimaltd, Byte, 1, 11)
+    ZEB_REC(8, Dimtofl, Byte, 1, 11) ZEB_REC(8, Dimsah, Byte, 1, 11) ZEB_REC(8, Dimtix, Byte, 1, 11)
+    ZEB_REC(8, Dimsoxd, Byte, 1, 11) ZEB_REC(8, Dimpost, Text, 16, 11) ZEB_REC(8, Dimapost, Text, 16, 11)
+    ZEB_REC(8, Dimblk, Text, 33, 11) ZEB_REC(8, Dimblk1, Text, 33, 11) ZEB_REC(8, Dimblk2, Text, 33, 11)
+    ZEB_REC(8, Dimclrd, Int16, 2, 11) ZEB_REC(8, Dimclre, Int16, 2, 11) ZEB_REC(8, Dimclrt, Int16, 2, 11)
+    ZEB_REAL(8, Dimtfac, 11) ZEB_REAL(8, Dimgap, 11)
     // VPENT
-    ZEB_REC(10, 1900, Byte, 1, 11) ZEB_REC(10, 1902, Text, 32, 11) ZEB_REC(10, 0, Int16, 2, 11)
-    ZEB_REC(10, 1903, Int32, 4, 11) ZEB_REC(10, 1901, Int16, 2, 11)
+    ZEB_REC(10, VpentFlags, Byte, 1, 11) ZEB_REC(10, VpentName, Text, 32, 11) ZEB_SKIP(10, 11)
+    ZEB_REC(10, VpentAddress, Int32, 4, 11) ZEB_REC(10, VpentStatus, Int16, 2, 11)
+#undef ZEB_SKIP
 #undef ZEB_REAL
 #undef ZEB_REC
 };
+
+namespace tf {
+// Each DWG record row names a field of its own table, stored in a form that fits the field's kind.
+constexpr bool dwgCodecFits(DwgCodec codec, ValueKind kind) {
+  switch (codec) {
+    case DwgCodec::Point3: return kind == K::Point3;
+    case DwgCodec::Point2: return kind == K::Point2;
+    case DwgCodec::Real: return kind == K::Real;
+    case DwgCodec::Int16: return kind == K::Short;
+    case DwgCodec::Int32: return kind == K::Long;
+    case DwgCodec::Byte: return kind == K::Byte;
+    case DwgCodec::Text: return kind == K::String || kind == K::Word || kind == K::Name;
+    default: return false;
+  }
+}
+constexpr bool dwgRowsFit() {
+  for (const DwgTableField& field : kDwgTableFields) {
+    if (field.fieldId == 0) continue;
+    const TableFieldDef* def = row(field.fieldId);
+    if (!def || zeb_FieldTable(field.fieldId) != field.table || !dwgCodecFits(field.codec, def->kind)) return false;
+  }
+  return true;
+}
+}  // namespace tf
+static_assert(tf::dwgRowsFit(), "a DWG record row names a field of another table or of another kind");
 
 // Bytes the DWG record layout of a table takes in a release, its CRC included; 0 when it carries no field.
 constexpr int32_t zeb_DwgTableLayoutBytes(int32_t tableId, int32_t release) {
