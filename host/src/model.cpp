@@ -27,12 +27,7 @@ enum : int {
 constexpr DISPID kColor = 0x30002, kLayer = 0x30003, kLinetype = 0x30004, kExtrusion = 0x30007;
 constexpr DISPID kEntryName = 0x10001;
 
-Document* DocOf(Obj& self) {
-  if (auto* d = dynamic_cast<Document*>(&self)) return d;
-  if (auto* p = dynamic_cast<DocPart*>(&self)) return p->doc.get();
-  if (auto* e = dynamic_cast<Entity*>(&self)) return e->doc.get();
-  return nullptr;
-}
+Document* DocOf(Obj& self) { return self.OwnDocument(); }
 
 // Members of a document that was closed are refused.
 #define NEED_DOC(self)                                     \

@@ -259,6 +259,8 @@ class Obj : public IDispatch {
   bool Answers(Iface i) const;
   // Lets go of every reference to other objects (a closed drawing breaks its cycles this way).
   virtual void Drop();
+  // The drawing this object works on, if any.
+  virtual Document* OwnDocument() { return nullptr; }
 
   std::shared_ptr<HostState> hs;
   // Values of the properties that have no member of their own, by DISPID.
@@ -349,6 +351,7 @@ class Entity : public Obj {
  public:
   Entity(std::shared_ptr<HostState> hs, Iface own, int type, const char* kind, Ref<Document> doc);
   void Drop() override;
+  Document* OwnDocument() override { return doc.get(); }
   int type;
   const char* kind;  // a name of the host's own table: "LINE", "VERTEX", ...
   Ref<Document> doc;
@@ -377,9 +380,23 @@ struct Table {
   Entry* Find(const std::string& name) const;  // names match without regard to case
 };
 
+// The entities of an undo step: a step of one entity, as most are, keeps it without an allocation.
+class StepItems {
+ public:
+  StepItems() = default;
+  StepItems(Ref<Entity> one) : one_(std::move(one)) {}
+  StepItems(std::vector<Ref<Entity>> many) : many_(std::move(many)) {}
+  const Ref<Entity>* begin() const { return one_ ? &one_ : many_.data(); }
+  const Ref<Entity>* end() const { return one_ ? &one_ + 1 : many_.data() + many_.size(); }
+
+ private:
+  Ref<Entity> one_;
+  std::vector<Ref<Entity>> many_;
+};
+
 struct Step {
   enum Kind { Add, Erase, Select } kind;
-  std::vector<Ref<Entity>> items;     // added or erased entities, or the new selection
+  StepItems items;                    // added or erased entities, or the new selection
   std::vector<Ref<Entity>> previous;  // the selection before a selection step
   int group = 0;                      // 0 outside any group
 };
@@ -396,6 +413,7 @@ class Document : public Obj {
  public:
   Document(std::shared_ptr<HostState> hs, std::string path, std::string title);
   void Drop() override;
+  Document* OwnDocument() override { return this; }
 
   Ref<Entity> AddEntity(Iface own, int type, const char* kind);
   void Record(Step step);
@@ -435,6 +453,7 @@ class DocPart : public Obj {
     doc = Ref<Document>();
     Obj::Drop();
   }
+  Document* OwnDocument() override { return doc.get(); }
   Ref<Document> doc;
   TableId table;
 };

@@ -131,7 +131,7 @@ int CHpglConverter::ReadByte(char& c) {
   }
 }
 
-int CHpglConverter::ReadChar(char& c) {
+int CHpglConverter::ReadCharFromAnyBlock(char& c) {
   for (;;) {
     if (ReadByte(c)) return 1;
     if (!peMode_ && (c == '\r' || c == '\n')) continue;
@@ -260,8 +260,16 @@ int CHpglConverter::ReadDecimal(double& value, bool integer) {
   // Digits beyond the numeric text are read and dropped, so that they do not start another number.
   int len = 0;
   bool ended = false;
+  unsigned long long whole = 0;  // the value while the text is all digits (wraps past 19 digits)
+  bool allDigits = true;
   while (numeric(c)) {
-    if (len < kNumberCapacity - 1) numberText_[len++] = c;
+    for (;;) {  // the characters of the block in hand are taken without a call for each
+      if (len < kNumberCapacity - 1) numberText_[len++] = c;
+      allDigits = allDigits && c != '.';
+      whole = whole * 10 + static_cast<unsigned>(c - '0');
+      if (pos_ >= blockSize_ || !numeric(static_cast<char>(block_[pos_]))) break;
+      c = static_cast<char>(block_[pos_++]);
+    }
     if (ReadChar(c)) {
       ended = true;
       break;
@@ -275,11 +283,8 @@ int CHpglConverter::ReadDecimal(double& value, bool integer) {
     value = static_cast<double>(n);
   } else {
     // Plots are mostly whole numbers: up to 15 digits they are exact as doubles without a conversion.
-    long long whole = 0;
-    int digits = 0;
-    while (digits < len && digits < 16 && IsDigit(numberText_[digits])) whole = whole * 10 + (numberText_[digits++] - '0');
     double d = 0;
-    if (digits == len && len <= 15)
+    if (allDigits && len <= 15)
       d = static_cast<double>(whole);
     else if (std::from_chars(numberText_, numberText_ + len, d).ec != std::errc())
       d = 0;

@@ -63,6 +63,9 @@ const ScanCase kScanCases[] = {
     {"escape ended by another escape", "\x1b" "E\x1b%0BPU;", "PU"},
     {"job header skipped", "\x1b%-12345X@PJL ENTER\r\n\x1b" "E\x1b%-1BIN;PD;", "IN PD"},
     {"overlong number cut", "PA1000000000000000000000000,5;", "PA(1000000000000000000,5)"},
+    {"line end inside a number", "PA1\r\n2,3;", "PA(12,3)"},
+    {"fifteen and sixteen digits", "PA999999999999999,1234567890123457;", "PA(999999999999999,1234567890123457)"},
+    {"leading zeros", "PA007,-0012.5;", "PA(7,-12.5)"},
     {"only separators", ";;,, 12", ""},
 };
 

@@ -72,7 +72,19 @@ class CHpglConverter : public CFile {
   long SeekInput(long offset, int origin);
   int ReadBytes(void* buffer, int count);
   int FillBuffer();
-  int ReadChar(char& c);
+  // The next character; line ends are passed over outside PE. A plain byte of the block in hand is
+  // taken here, as most are.
+  int ReadChar(char& c) {
+    if (pos_ < blockSize_) {
+      unsigned char b = block_[pos_];
+      if (b != 0 && b != '\r' && b != '\n') {
+        ++pos_;
+        c = static_cast<char>(b);
+        return 0;
+      }
+    }
+    return ReadCharFromAnyBlock(c);
+  }
   void UnreadChar();
   bool AtEnd() const { return end_; }
 
@@ -148,6 +160,7 @@ class CHpglConverter : public CFile {
 
   bool PenDraws() const;
   int ReadByte(char& c);  // next byte without skipping line ends
+  int ReadCharFromAnyBlock(char& c);
   int SkipEscape();
   int SkipQuoted();
   int ReadDecimal(double& value, bool integer);
