@@ -60,11 +60,6 @@ class CrcMem : public MemBuf {
   int16_t calculate_CRC(const char* bytes, uint16_t n) override { return crcOf.calculate_CRC(bytes, n); }
 };
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 cFileRef fileRef(const std::string& name) { return cFileRef(P_STRING(name.c_str())); }
 
 }  // namespace
@@ -267,7 +262,7 @@ TEST_F(Streams, FilesOpenCreateAndCopy) {
   }
   f.PutString("-tail", 5);
   EXPECT_EQ(f.Close(), 1);
-  EXPECT_EQ(slurp(d.l("new/dirs/data.bin")), "head-tail");
+  EXPECT_EQ(testsupport::readFile(d.l("new/dirs/data.bin")), "head-tail");
 
   cFileBuf r;
   ASSERT_EQ(r.Open(&name, cGenBuf::kRead, 4, nullptr), 1);

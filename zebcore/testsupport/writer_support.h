@@ -53,12 +53,7 @@ inline int32_t copyThroughExports(const std::string& from, const std::string& to
   return closeOutput(target);
 }
 
-inline std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testsupport::readFile;
 
 inline std::vector<std::string> filesIn(const std::string& dir) {
   std::vector<std::string> names;

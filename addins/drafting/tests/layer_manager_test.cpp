@@ -45,10 +45,6 @@ struct LayerManagerTest : PaletteFixture {
     EXPECT_TRUE(Act(palette, "click " + std::to_string(button)));
     EXPECT_EQ(w32_PendingAnswers(), 0);
   }
-  std::string File(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   std::string Fixture() { return std::string(ZEB_SOURCE_DIR) + "/tests/data/plan.lyr"; }
 };
 
@@ -65,8 +61,9 @@ TEST_F(LayerManagerTest, SaveWritesEveryLayerAsOneLineAndReadRestoresThem) {
                              "name \"c:\\\\drawings\\\\one.lyr\""),
             std::string::npos)
       << UiJournal();
-  EXPECT_EQ(File(path), "0\t1\t0\t7\tCONTINUOUS\r\nWALLS\t1\t0\t1\tCONTINUOUS\r\nDOOR FRAMES\t0\t1\t5\tCENTER\r\n" +
-                            longName + "\t1\t1\t-7\tHIDDEN\r\n");
+  EXPECT_EQ(testsupport::readFile(path),
+            "0\t1\t0\t7\tCONTINUOUS\r\nWALLS\t1\t0\t1\tCONTINUOUS\r\nDOOR FRAMES\t0\t1\t5\tCENTER\r\n" + longName +
+                "\t1\t1\t-7\tHIDDEN\r\n");
   std::vector<std::string> saved = State();
   for (const char* name : {"WALLS", "DOOR FRAMES", longName.c_str()}) {
     ILayer l = Layer(name);

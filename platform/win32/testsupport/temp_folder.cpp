@@ -36,10 +36,12 @@ std::string TempFolder::write(const std::string& rel, const std::string& content
   return at;
 }
 
-std::string TempFolder::read(const std::string& rel) const {
-  std::ifstream in(path(rel), std::ios::binary);
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+std::string TempFolder::read(const std::string& rel) const { return readFile(path(rel)); }
 
 bool TempFolder::exists(const std::string& rel) const {
   std::error_code ec;

@@ -6,6 +6,9 @@
 
 namespace testsupport {
 
+// The whole contents of a file, empty when it cannot be read.
+std::string readFile(const std::string& path);
+
 class TempFolder {
  public:
   // The folder's name starts with `prefix`; root() is empty when it could not be made.

@@ -30,13 +30,6 @@ namespace {
 
 constexpr uint16_t kSpoolMode = kStreamWrite | kStreamCreate;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 int32_t long32(const std::string& bytes, std::size_t at) {
   int32_t v = 0;
   if (at + 4 <= bytes.size()) std::memcpy(&v, bytes.data() + at, 4);
@@ -103,7 +96,7 @@ class Writing {
     for (int i : {3, 0, 2, 1}) {
       zeb_CloseStream(spools_[i]);
       spools_[i] = nullptr;
-      file += slurp(dir_.path("spool" + std::to_string(i)));
+      file += testsupport::readFile(dir_.path("spool" + std::to_string(i)));
     }
     return file;
   }
@@ -280,7 +273,7 @@ TEST_P(EveryRelease, MadeDrawingReadsBackWithItsLayout) {
   if (release >= 11) {
     // The sentinels where a real file of the release has them: after the header, around the tables,
     // closing the block section, around the auxiliary header.
-    const std::string sample = slurp(std::string(ZEB_FIXTURES) + "/dwg-samples/ac1009-entities-2d.dwg");
+    const std::string sample = testsupport::readFile(std::string(ZEB_FIXTURES) + "/dwg-samples/ac1009-entities-2d.dwg");
     ASSERT_GT(sample.size(), 1743u);
     auto around = [](const std::string& f) {
       const auto at = [&f](int32_t offset, std::size_t n) { return f.substr(static_cast<std::size_t>(offset), n); };
@@ -696,8 +689,8 @@ TEST(DwgWriterExports, APolyfaceCopyReadsInAnOutsideReader) {
   ASSERT_EQ(copyThroughExports(from, to, 12), 0);
   const std::string listing = dir.path("faces.txt");
   ASSERT_EQ(std::system(("dwgread -O DXF -o " + dir.path("faces.out.dxf") + " " + to + " >" + listing + " 2>&1").c_str()), 0)
-      << slurp(listing);
-  const std::string text = slurp(dir.path("faces.out.dxf"));
+      << testsupport::readFile(listing);
+  const std::string text = testsupport::readFile(dir.path("faces.out.dxf"));
   auto count = [&text](const std::string& what) {
     int n = 0;
     for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;

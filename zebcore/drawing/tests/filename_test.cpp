@@ -16,11 +16,6 @@ namespace {
 
 using zebtest::TempDir;
 
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // Drive C: and D: over a scratch directory; C:\work is the current directory, D: keeps \sub.
 class FileNames : public ::testing::Test {
  protected:
@@ -320,14 +315,14 @@ TEST_F(FileNames, TempNamesSkipExistingNamesAndTruncateNothing) {
   made.push_back(temp);
   EXPECT_EQ(std::string(temp->path), "C:\\work\\" + third);
   EXPECT_STREQ(temp->extension, "ent");
-  EXPECT_EQ(readAll(dir.path("work/" + first)), "keep");
+  EXPECT_EQ(testsupport::readFile(dir.path("work/" + first)), "keep");
   EXPECT_FALSE(std::filesystem::exists(dir.path("through-link.txt")));  // the link was not followed
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.path("work/" + third)));  // the name is taken
   EXPECT_STREQ(output->path, "C:\\work\\out.dwg");
 
   file("work/$FIXED", "fixed");
   EXPECT_EQ(zeb_MakeTempName(output, "$FIXED"), nullptr);  // 100 names that all exist
-  EXPECT_EQ(readAll(dir.path("work/$FIXED")), "fixed");
+  EXPECT_EQ(testsupport::readFile(dir.path("work/$FIXED")), "fixed");
   FileName* nowhere = make("C:\\missing\\out.dwg");
   EXPECT_EQ(zeb_MakeTempName(nowhere, "t???"), nullptr);
   EXPECT_EQ(zeb_MakeTempName(output, std::string(260, '?').c_str()), nullptr);

@@ -22,11 +22,6 @@ namespace {
 
 using zebtest::TempDir;
 
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 uint16_t crcOf(const std::string& bytes) {
   return zeb_Crc16(0, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size()));
 }
@@ -263,7 +258,7 @@ TEST_F(Stream, WritesRoundTripThroughASmallBuffer) {
   EXPECT_EQ(zeb_WriteStream(r, "zz", 2), 0);  // a read stream refuses writes
   EXPECT_EQ(zeb_StreamEnd(r), 19);
   EXPECT_EQ(zeb_CloseStream(r), 1);
-  EXPECT_EQ(readAll(dir.path("out.bin")).substr(15), "tail");
+  EXPECT_EQ(testsupport::readFile(dir.path("out.bin")).substr(15), "tail");
 }
 
 // Bytes placed in the buffer's room are taken as a write of them is: same file, same CRC.
@@ -288,8 +283,8 @@ TEST_F(Stream, RoomTakenInPlaceWritesAndCountsAsAWrite) {
   EXPECT_EQ(zeb_GetStreamCrc(a), zeb_GetStreamCrc(b));
   EXPECT_EQ(zeb_CloseStream(a), 1);
   EXPECT_EQ(zeb_CloseStream(b), 1);
-  EXPECT_EQ(readAll(dir.path("placed.bin")), "abcdefghijklmnopq");
-  EXPECT_EQ(readAll(dir.path("written.bin")), "abcdefghijklmnopq");
+  EXPECT_EQ(testsupport::readFile(dir.path("placed.bin")), "abcdefghijklmnopq");
+  EXPECT_EQ(testsupport::readFile(dir.path("written.bin")), "abcdefghijklmnopq");
   BinaryStream* r = openRead("xyz", 8);
   EXPECT_EQ(zeb_StreamRoom(r, 1), nullptr);  // a read stream has no room to write in
   EXPECT_EQ(zeb_StreamRoom(nullptr, 1), nullptr);
@@ -322,7 +317,7 @@ TEST_F(Stream, EndAndSeeksOfAWriteStreamKeepPendingBytes) {
   EXPECT_EQ(zeb_WriteStream(w, "E", 1), 1);
   EXPECT_EQ(zeb_GetStreamError(w), 0);
   EXPECT_EQ(zeb_CloseStream(w), 1);
-  EXPECT_EQ(readAll(dir.path("end.bin")), "hEllo world");
+  EXPECT_EQ(testsupport::readFile(dir.path("end.bin")), "hEllo world");
 }
 
 TEST_F(Stream, OpenFailsForDirectoriesAndMissingFiles) {
