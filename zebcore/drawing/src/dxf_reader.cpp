@@ -818,7 +818,9 @@ constexpr int32_t kStoredName = 72;
 struct NameSlot {
   const DrawingDatabase* db = nullptr;
   int32_t index = -1;
-  char name[kDxfValueBuffer] = "";  // as the file wrote it
+  int32_t length = 0;               // of name
+  int32_t compared = 0;             // bytes of stored that tell the entry's name: its zero included
+  char name[kDxfValueBuffer] = "";  // as the file wrote it, formed
   char stored[kStoredName] = "";    // as the name field stores it
 };
 struct NameCache {
@@ -849,13 +851,25 @@ const NameField& nameField(int32_t tableId) {
   return f;
 }
 
-// Whether entry `index` of a resident table still holds the stored name, read straight from its record.
-bool heldName(DrawingDatabase* db, int32_t tableId, int32_t index, const char* stored) {
+// Whether the entry of a resident table the slot names still holds the stored name, read straight
+// from its record: the first `compared` bytes of both, which is what comparing them up to the
+// field's capacity or a zero tells.
+bool heldName(DrawingDatabase* db, int32_t tableId, const NameSlot& slot) {
   const TableDescriptor* table = zeb_TableDescriptorOf(db, tableId);
-  if (!table || table->state != kTableResident || !table->records || index >= table->windowCount) return false;
+  if (!table || table->state != kTableResident || !table->records || slot.index >= table->windowCount) return false;
   const NameField& f = nameField(tableId);
-  const char* held = reinterpret_cast<const char*>(table->records) + index * f.recordSize + f.offset;
-  return std::strncmp(held, stored, static_cast<std::size_t>(f.capacity)) == 0;
+  const char* held = reinterpret_cast<const char*>(table->records) + slot.index * f.recordSize + f.offset;
+  if (f.capacity >= 16 && slot.compared <= 16) {
+    // Within the field: its first sixteen bytes against the stored name's, as far as they tell.
+    uint64_t a[2], b[2];
+    std::memcpy(a, held, 16);
+    std::memcpy(b, slot.stored, 16);
+    const auto mask = [](int32_t n) { return n >= 8 ? ~0ull : n <= 0 ? 0 : (1ull << (8 * n)) - 1; };
+    return ((a[0] ^ b[0]) & mask(slot.compared)) == 0 && ((a[1] ^ b[1]) & mask(slot.compared - 8)) == 0;
+  }
+  for (int32_t i = 0; i < slot.compared; ++i)
+    if (held[i] != slot.stored[i]) return false;
+  return true;
 }
 
 // Whether `text`, formed as formName forms it, is `formed`.
@@ -867,14 +881,15 @@ bool sameFormed(const char* formed, const char* text) {
   }
 }
 
-int32_t tableIndex(DrawingDatabase* db, int32_t tableId, const char* text) {
+// The entry of the table named `text` (of `length` characters), -1 when none.
+int32_t tableIndex(DrawingDatabase* db, int32_t tableId, const char* text, int32_t length) {
   // A name has at most one slot, so the order the slots are tried in changes no answer.
+  static_assert((kNameSlots & (kNameSlots - 1)) == 0);
   NameCache& cache = g_nameCache[tableId];
-  for (int32_t k = 0; k < kNameSlots; ++k) {
-    const int32_t at = (cache.hit + k) % kNameSlots;
+  for (int32_t k = 0, at = cache.hit; k < kNameSlots; ++k, at = (at + 1) & (kNameSlots - 1)) {
     NameSlot& slot = cache.slots[at];
-    if (slot.db != db || !sameFormed(slot.name, text)) continue;
-    if (heldName(db, tableId, slot.index, slot.stored)) {
+    if (slot.length != length || slot.db != db || !sameFormed(slot.name, text)) continue;
+    if (heldName(db, tableId, slot)) {
       cache.hit = at;
       return slot.index;
     }
@@ -892,10 +907,17 @@ int32_t tableIndex(DrawingDatabase* db, int32_t tableId, const char* text) {
     cache.next = (cache.next + 1) % kNameSlots;
     slot.db = db;
     slot.index = index;
+    slot.length = n;
     std::snprintf(slot.name, kDxfValueBuffer, "%s", name);
     zeb_StoreText(slot.stored, f.capacity, f.kind, name);
+    const auto stored = static_cast<int32_t>(strnlen(slot.stored, static_cast<std::size_t>(f.capacity)));
+    slot.compared = stored < f.capacity ? stored + 1 : f.capacity;
   }
   return index;
+}
+
+int32_t tableIndex(DrawingDatabase* db, int32_t tableId, const DxfGroups& g) {
+  return tableIndex(db, tableId, g.text, g.length);
 }
 
 void setText(char** field, const char* text, int32_t length, int32_t limit) {
@@ -926,9 +948,9 @@ void storeEntityField(DxfEntityRead* r, const EntityField& f, int32_t axis, cons
     case FieldKind::Short: {
       int32_t value = zeb_DxfInteger(&g);
       switch (f.dxfCodec) {
-        case FieldCodec::StyleName: value = tableIndex(r->db, kStyleTable, g.text); break;
-        case FieldCodec::BlockName: value = tableIndex(r->db, kBlockTable, g.text); break;
-        case FieldCodec::DimstyleName: value = tableIndex(r->db, kDimstyleTable, g.text); break;
+        case FieldCodec::StyleName: value = tableIndex(r->db, kStyleTable, g); break;
+        case FieldCodec::BlockName: value = tableIndex(r->db, kBlockTable, g); break;
+        case FieldCodec::DimstyleName: value = tableIndex(r->db, kDimstyleTable, g); break;
         case FieldCodec::ShapeName: {
           // The shape's number and style from the shape files; the name is kept either way.
           int32_t number = -1, style = -1;
@@ -964,7 +986,7 @@ bool readXdata(DxfEntityRead* r, DxfGroups* g) {
   } else if (code == 1002) {
     zeb_PutXdataControl(x, g->text[0], code, kXdataAppend);
   } else if (code == 1003) {
-    zeb_PutXdataLayer(x, tableIndex(r->db, kLayerTable, g->text), code, kXdataAppend);
+    zeb_PutXdataLayer(x, tableIndex(r->db, kLayerTable, *g), code, kXdataAppend);
   } else if (code == 1004) {
     uint8_t bytes[256];
     const int32_t n = zeb_DxfBytes(g, bytes, kXdataMaxValue);
@@ -1023,10 +1045,10 @@ void storeCommonGroup(DxfEntityRead* r, const DxfGroups& g) {
     case 6:
       if (strcasecmp(g.text, "BYBLOCK") == 0) rec->LineType = kLineTypeByBlock;
       else if (strcasecmp(g.text, "BYLAYER") == 0) rec->LineType = kLineTypeByLayer;
-      else rec->LineType = static_cast<int16_t>(tableIndex(r->db, kLtypeTable, g.text));
+      else rec->LineType = static_cast<int16_t>(tableIndex(r->db, kLtypeTable, g));
       rec->EntityFlags |= kFlagLineType;
       break;
-    case 8: rec->Layer = static_cast<int16_t>(tableIndex(r->db, kLayerTable, g.text)); break;
+    case 8: rec->Layer = static_cast<int16_t>(tableIndex(r->db, kLayerTable, g)); break;
     case 38:
       rec->Elevation = zeb_DxfReal(&g);
       rec->EntityFlags |= kFlagElevation;

@@ -674,6 +674,40 @@ TEST(DxfOpen, NamesWithBlanksStayApartWithUnderscores) {
   ZEB_ReleaseGrip(block);
 }
 
+TEST(DxfEntities, ALayerNameFoundBeforeFollowsItsEntryWhenTheEntryIsRenamed) {
+  struct Case {
+    const char* name;
+    const char* renamed;  // of the same length, the last character other
+  };
+  const Case cases[] = {
+      {"WALLS", "WALLZ"},
+      {"WALLS_EAST_1", "WALLS_EAST_2"},
+      {"A_LAYER_NAME_OF_TWENTY_SIX", "A_LAYER_NAME_OF_TWENTY_SIZ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenedDrawing d(dxfText({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"},
+                             {0, "LAYER"}, {2, "0"}, {70, "0"}, {62, "7"}, {6, "CONTINUOUS"},
+                             {0, "LAYER"}, {2, c.name}, {70, "0"}, {62, "1"}, {6, "CONTINUOUS"},
+                             {0, "ENDTAB"}, {0, "ENDSEC"},
+                             {0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"}, {8, c.name}, {10, "1"}, {20, "2"},
+                             {0, "ENDSEC"}, {0, "EOF"}}));
+    ASSERT_NE(d.grip_, nullptr) << d.error_;
+    const auto layerOfPoint = [&d] {
+      EntityRecord r{};
+      readNth(d.db(), 0, &r);
+      zeb_FreeEntityRecordData(kEntityPoint, &r);
+      return r.Layer;
+    };
+    EXPECT_EQ(layerOfPoint(), 1);
+    EXPECT_EQ(layerOfPoint(), 1);
+    ASSERT_EQ(ZEB_SetTableEntryName(d.grip_, kGripLayerTable, 1, c.renamed), 1);
+    EXPECT_EQ(layerOfPoint(), -1);
+    ASSERT_EQ(ZEB_SetTableEntryName(d.grip_, kGripLayerTable, 0, c.name), 1);
+    EXPECT_EQ(layerOfPoint(), 0);
+  }
+}
+
 TEST(DxfEntities, ANegativeRadiusIsHeldAsItsMagnitude) {
   OpenedDrawing d(dxfText({{0, "SECTION"}, {2, "ENTITIES"}, {0, "CIRCLE"}, {8, "0"}, {10, "1"}, {20, "2"},
                            {40, "-2.5"}, {0, "ARC"}, {8, "0"}, {10, "1"}, {20, "2"}, {40, "-0.75"}, {50, "0"},
