@@ -9,10 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <windows.h>
 
@@ -45,8 +47,14 @@ double OutsideSeconds(const std::string& plot, const std::string& out) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
 // Argument 0: MB of plot; argument 1: 0 the blocks of the reader's benchmark (long zigzag polylines),
-// 1 blocks shaped like a drawing's plot.
+// 1 blocks shaped like a drawing's plot. Each iteration runs the outside converter and then the import,
+// so that both meet the same load on a shared machine; the figures compare their medians.
 void BM_ImportThroughHost(benchmark::State& state) {
   const long bytes = state.range(0) << 20;
   std::string plot = state.range(1) ? zebbench::MakePlot(bytes, zebbench::DrawingBlock) : zebbench::MakePlot(bytes);
@@ -57,12 +65,13 @@ void BM_ImportThroughHost(benchmark::State& state) {
     return;
   }
   w32_SetWindowsDirectory(dir.c_str());
-  double outside = access(kOutside, X_OK) == 0 ? OutsideSeconds(plot, (dir / "outside.dxf").string()) : -1;
+  const bool outsideRuns = access(kOutside, X_OK) == 0;
 
   long entities = 0;
-  double seconds = 0;
+  std::vector<double> inside, outside;
   for (auto _ : state) {
     state.PauseTiming();
+    if (outsideRuns) outside.push_back(OutsideSeconds(plot, (dir / "outside.dxf").string()));
     {
       host::Host host;
       host.RecordCalls(false);
@@ -77,7 +86,7 @@ void BM_ImportThroughHost(benchmark::State& state) {
       state.ResumeTiming();
       auto start = std::chrono::steady_clock::now();
       host.RunMenu("HPGL/2 Import");
-      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      inside.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
       state.PauseTiming();
       if (host.StatusText() != "Conversion Done") state.SkipWithError("the import did not finish");
       entities = long(host.Entities(1).size());
@@ -91,10 +100,11 @@ void BM_ImportThroughHost(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * bytes);
   state.counters["entities"] = double(entities);
   state.counters["peak_rss_KiB"] = double(zebbench::PeakKiB());
-  if (outside > 0 && state.iterations() > 0) {
-    double mean = seconds / double(state.iterations());
-    state.counters["hp2xx_to_dxf_s"] = outside;
-    state.counters["times_faster_than_hp2xx"] = outside / mean;
+  state.counters["import_median_s"] = Median(inside);
+  bool outsideOk = !outside.empty() && std::all_of(outside.begin(), outside.end(), [](double s) { return s > 0; });
+  if (outsideOk && !inside.empty()) {
+    state.counters["hp2xx_to_dxf_s"] = Median(outside);
+    state.counters["times_faster_than_hp2xx"] = Median(outside) / Median(inside);
   }
 }
 

@@ -675,10 +675,10 @@ MemberFn FindImpl(const Member* m) {
 Entity::Entity(std::shared_ptr<HostState> hs, Iface own, int type, const char* kind, Ref<Document> d)
     : Obj(std::move(hs), own, own == Iface::IVertex ? Iface::_ : Iface::IEntity),
       type(type), kind(kind), doc(std::move(d)) {
-  values[kColor] = Var::I2(256);
+  values.Append(kColor, Var::I2(256));
   if (doc) {
-    values[kLayer] = Var::Object(doc->tables[kLayers].current.get());
-    values[kLinetype] = Var::Object(doc->Continuous());
+    values.Append(kLayer, Var::Object(doc->tables[kLayers].current.get()));
+    values.Append(kLinetype, Var::Object(doc->Continuous()));
   }
   if (own != Iface::IVertex) SetPoint(*this, kExtrusion, {0, 0, 1});  // a vertex has none to answer
 }

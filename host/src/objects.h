@@ -140,6 +140,16 @@ class FlatMap {
     ++size_;
     return (*heap_)[at].second;
   }
+  // Adds k above every key held, as an object's first values are made: no search, nothing moves.
+  V& Append(const K& k, V v) {
+    if (empty() || (end() - 1)->first < k) {
+      if (!heap_ && size_ < N) {
+        new (&local_[size_]) value_type(k, std::move(v));
+        return local_[size_++].second;
+      }
+    }
+    return (*this)[k] = std::move(v);
+  }
   size_t erase(const K& k) {
     iterator it = find(k);
     if (it == end()) return 0;
