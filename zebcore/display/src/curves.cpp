@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int32_t kVarLtscale = 25;
-constexpr int32_t kFieldPatternLength = 1100, kFieldDashCount = 1104, kFieldFirstDash = 1108;
 constexpr int kMaxDashes = 12;
 
 void add(double* out, const double* a, const double* b) {
@@ -37,13 +35,13 @@ struct Linetype {
 
 Linetype readLinetype(DrawingDatabase* db, int32_t index) {
   Linetype t{};
-  t.length = zebv_TableReal(db, kFieldPatternLength, index, 0);
-  t.count = std::min(zebv_TableByte(db, kFieldDashCount, index) & 0xff, kMaxDashes);
-  for (int i = 0; i < kMaxDashes; ++i) t.items[i] = zebv_TableReal(db, kFieldFirstDash + i, index, 0);
+  t.length = zebv_TableReal(db, tf::LtypePatternLength, index, 0);
+  t.count = std::min(zebv_TableByte(db, tf::LtypeDashCount, index) & 0xff, kMaxDashes);
+  for (int i = 0; i < kMaxDashes; ++i) t.items[i] = zebv_TableReal(db, tf::LtypeDash1 + i, index, 0);
   return t;
 }
 
-double ltscale(EntityCursor* cursor) { return zebv_HeaderReal(cursor->database, kVarLtscale, 1.0); }
+double ltscale(EntityCursor* cursor) { return zebv_HeaderReal(cursor->database, hv::Ltscale, 1.0); }
 
 // Whether a pattern can be laid along a length: each of its pieces at least a pixel long and no more
 // pieces than kMaxPieces. Patterns that cannot are drawn plain: finer dashes look plain anyway.
@@ -289,7 +287,7 @@ void zebv_DrawThickLine(DisplayContext* c, EntityCursor* cursor, const double* s
 
 int32_t zebv_LinetypeIsContinuous(DisplayContext* c, EntityCursor* cursor, int32_t linetype, const double* a,
                                   const double* b) {
-  double pattern = zebv_TableReal(cursor->database, kFieldPatternLength, linetype, 0) * ltscale(cursor);
+  double pattern = zebv_TableReal(cursor->database, tf::LtypePatternLength, linetype, 0) * ltscale(cursor);
   const double upp = zebv_UnitsPerPixel(c);
   if (upp < 0.0) return 1;
   pattern = std::fabs(zebv_NestingScale(cursor, pattern));

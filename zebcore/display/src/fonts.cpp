@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int32_t kNameCapacity = 64;  // cached font and shape-file names: 63 characters
-constexpr int32_t kFieldStyleFont = 1208, kFieldStyleBigFont = 1209, kFieldStyleFlags = 1210;
 constexpr int32_t kLongestName = 256;  // names inside shape files are read at most this far
 
 // One text font of the cache. Texts alternate between a few styles, so several fonts are kept;
@@ -313,9 +312,9 @@ int32_t zeb_SelectStyleFont(EntityCursor* cursor, int32_t style) {
   }
   DrawingDatabase* db = cursor->database;
   char name[kNameCapacity + 8];
-  styleText(db, kFieldStyleBigFont, style, name, sizeof name);
+  styleText(db, tf::StyleBigFont, style, name, sizeof name);
   if (name[0] != '\0') zeb_LoadBigFont(cursor, name);
-  styleText(db, kFieldStyleFont, style, name, sizeof name);
+  styleText(db, tf::StyleFont, style, name, sizeof name);
   if (name[0] == '\0') {
     zebv_UseBuiltinFont(map);
     return 1;
@@ -573,9 +572,9 @@ int32_t zeb_FindShapeByName(DrawingDatabase* db, const char* name, int32_t* numb
   const int32_t count = zeb_TableCount(db, kStyleTable);
   for (int32_t i = 0; i < count; ++i) {
     int8_t flags = 0;
-    if (!zeb_Delivered(zeb_AccessTableByte(1, db, kFieldStyleFlags, i, &flags)) || !(flags & 1)) continue;
+    if (!zeb_Delivered(zeb_AccessTableByte(1, db, tf::StyleFlags, i, &flags)) || !(flags & 1)) continue;
     char file[kNameCapacity + 8];
-    styleText(db, kFieldStyleFont, i, file, sizeof file);
+    styleText(db, tf::StyleFont, i, file, sizeof file);
     const int32_t found = zeb_FindShapeInFile(db, file, name);
     if (found >= 0) {
       if (number) *number = found;
@@ -589,7 +588,7 @@ int32_t zeb_FindShapeByName(DrawingDatabase* db, const char* name, int32_t* numb
 int32_t zeb_StyleShapeName(DrawingDatabase* db, int32_t style, int32_t number, char* name, int32_t size) {
   if (db == nullptr || number < 0) return 0;
   char file[kNameCapacity + 8];
-  styleText(db, kFieldStyleFont, style, file, sizeof file);
+  styleText(db, tf::StyleFont, style, file, sizeof file);
   return file[0] != '\0' && zeb_ReadShapeName(db, file, number, name, size);
 }
 

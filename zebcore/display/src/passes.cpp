@@ -16,13 +16,6 @@
 #include "value_kinds.h"
 #include "viewports.h"
 
-namespace {
-
-constexpr int32_t kFieldLayerColor = 1001, kFieldLayerLinetype = 1002, kFieldLayerFlags = 1004;
-constexpr int32_t kFieldBlockFlags = 1302;
-
-}  // namespace
-
 // ---- Header and table values ----
 
 int32_t zebv_HeaderShort(DrawingDatabase* db, int32_t id, int32_t fallback) {
@@ -166,10 +159,10 @@ const LayerFacts* layerFacts(DrawingDatabase* db, int32_t layer) {
   if (f == nullptr || layer < 0 || layer >= f->layerCount) return nullptr;
   LayerFacts& l = f->layers[layer];
   if (!l.loaded) {
-    int32_t color = zebv_TableShort(db, kFieldLayerColor, layer, 7);
+    int32_t color = zebv_TableShort(db, tf::LayerColor, layer, 7);
     l.color = static_cast<int16_t>(color < 0 ? -color : color);  // a negative colour marks a layer that is off
-    l.linetype = static_cast<int16_t>(zebv_TableShort(db, kFieldLayerLinetype, layer, 0));
-    l.frozen = (zebv_TableByte(db, kFieldLayerFlags, layer) & 1) != 0;
+    l.linetype = static_cast<int16_t>(zebv_TableShort(db, tf::LayerLinetype, layer, 0));
+    l.frozen = (zebv_TableByte(db, tf::LayerFlags, layer) & 1) != 0;
     l.loaded = 1;
   }
   return &l;
@@ -187,9 +180,9 @@ int32_t zebv_TableEntries(DrawingDatabase* db, int32_t table) {
 
 int32_t zebv_BlockFlags(DrawingDatabase* db, int32_t block) {
   TableFacts* f = factsOf(db);
-  if (f == nullptr || block < 0 || block >= f->blockCount) return zebv_TableByte(db, kFieldBlockFlags, block);
+  if (f == nullptr || block < 0 || block >= f->blockCount) return zebv_TableByte(db, tf::BlockFlags, block);
   if (!f->blockLoaded[block]) {
-    f->blockFlags[block] = static_cast<int8_t>(zebv_TableByte(db, kFieldBlockFlags, block));
+    f->blockFlags[block] = static_cast<int8_t>(zebv_TableByte(db, tf::BlockFlags, block));
     f->blockLoaded[block] = 1;
   }
   return f->blockFlags[block];
@@ -598,7 +591,7 @@ EntityCursor* zebv_EnterBlock(EntityCursor* cursor, int32_t block) {
   EntityCursor* child = nestedCursor(cursor, start, end);
   if (child == nullptr) return nullptr;
   child->minsert->cursorInsertLayer = static_cast<int16_t>(cursor->database->layer0);
-  child->minsert->blockFlags = static_cast<int8_t>(zebv_TableByte(cursor->database, kFieldBlockFlags, block));
+  child->minsert->blockFlags = static_cast<int8_t>(zebv_TableByte(cursor->database, tf::BlockFlags, block));
   // The parent has nothing left once the block is done.
   if (cursor->current) zeb_SeekStream(cursor->current, cursor->rangeEnd);
   return child;

@@ -290,8 +290,9 @@ int32_t zebv_FitExtents(ZebvDisplay* d, DrawingDatabase* db) {
     std::memcpy(max, c->ExtentsMax, sizeof max);
   } else {
     const bool paper = zebv_PaperspaceApplies(c, db);
-    if (db == nullptr || db->header == nullptr || zeb_AccessHeaderPoint3(1, db, paper ? 12 : 2, min) > 0 ||
-        zeb_AccessHeaderPoint3(1, db, paper ? 13 : 3, max) > 0)
+    if (db == nullptr || db->header == nullptr ||
+        zeb_AccessHeaderPoint3(1, db, paper ? hv::Pextmin : hv::Extmin, min) > 0 ||
+        zeb_AccessHeaderPoint3(1, db, paper ? hv::Pextmax : hv::Extmax, max) > 0)
       return 0;
     // An empty drawing keeps its extents at the far ends of the number range.
     bool empty = min[0] == 1e20 && min[1] == 1e20 && min[2] == 1e20 && max[0] == -1e20 && max[1] == -1e20 &&

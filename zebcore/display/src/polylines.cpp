@@ -11,7 +11,9 @@
 #include "cursor.h"
 #include "engine_memory.h"
 #include "errors.h"
+#include "header_vars.h"
 #include "settings.h"
+#include "table_fields.h"
 
 namespace {
 
@@ -19,7 +21,6 @@ constexpr double kStraight = 0.00001;           // |bulge| up to this is a strai
 constexpr double kAlmostStraight = 0.98480776;  // cos 10 degrees
 constexpr double kSharp = -0.86602541;          // cos 150 degrees
 constexpr double kSin15 = 0.25881905;
-constexpr int32_t kVarFillMode = 59, kFieldDashCount = 1104;
 constexpr int16_t kFailed = 0, kDrawn = 1, kSkipped = 2;
 
 void set(double* out, const Vec3& v) { out[0] = v.x, out[1] = v.y, out[2] = v.z; }
@@ -116,7 +117,7 @@ struct Poly {
 
   bool fill() const {
     int32_t f = zeb_Settings(c->Settings)->FillSolid;
-    if (f == 2) f = zebv_HeaderShort(k->database, kVarFillMode, 1);
+    if (f == 2) f = zebv_HeaderShort(k->database, hv::Fillmode, 1);
     return f != 0 && !zebv_ViewRotated(c) && !hasNormal();
   }
 
@@ -625,7 +626,7 @@ int16_t zebv_DrawPolyline(DisplayContext* c, EntityCursor* k, const EntityRecord
   if (zeb_Settings(c->Settings)->Linetype != 0) {
     const int32_t linetype = zebv_ResolveLinetype(k, r->Layer, r->LineType);
     // A linetype without dashes (CONTINUOUS) is no pattern: its wide corners are mitred.
-    if ((zebv_TableByte(k->database, kFieldDashCount, linetype) & 0xff) >= 1)
+    if ((zebv_TableByte(k->database, tf::LtypeDashCount, linetype) & 0xff) >= 1)
       s->linetype = static_cast<int16_t>(linetype);
     s->skipLinetype = 1;
   }

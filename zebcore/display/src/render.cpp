@@ -18,7 +18,6 @@
 namespace {
 
 constexpr double kManyTurns = 1e6 * kTwoPi;
-constexpr int32_t kVarFillMode = 59, kVarPdMode = 86, kVarPdSize = 87;
 constexpr int16_t kFailed = 0, kDrawn = 1, kSkipped = 2;
 
 using Render = int16_t (*)(DisplayContext*, EntityCursor*, const EntityRecord*);
@@ -73,7 +72,7 @@ int16_t drawPoint(DisplayContext* c, EntityCursor* k, const EntityRecord* r) {
   double p[3], normal[3];
   copy(p, point.Point);
   copy(normal, point.Normal);
-  int32_t mode = static_cast<int16_t>(zebv_HeaderShort(db, kVarPdMode, 0));
+  int32_t mode = static_cast<int16_t>(zebv_HeaderShort(db, hv::Pdmode, 0));
   if (r->Layer == db->layerDefpoints) mode = 0;
   if ((mode & 15) == 0) {
     double a[3], b[3];
@@ -86,7 +85,7 @@ int16_t drawPoint(DisplayContext* c, EntityCursor* k, const EntityRecord* r) {
     zebv_EmitLine(c, a, b);
   }
   if (mode != 0) {
-    double size = zebv_HeaderReal(db, kVarPdSize, 0);
+    double size = zebv_HeaderReal(db, hv::Pdsize, 0);
     if (size == 0) size = -5.0;
     if (size < 0) size = (c->View->Y2 - c->View->Y1) * zebv_UnitsPerPixel(c) * size * -0.005;
     const double h = 0.5 * size, x = p[0], y = p[1], z = p[2];
@@ -199,7 +198,7 @@ int16_t drawTraceSolid(DisplayContext* c, EntityCursor* k, const EntityRecord* r
   copy(p[3], t.Point4);
   copy(normal, t.Normal);
   int32_t fill = zeb_Settings(c->Settings)->FillSolid;
-  if (fill == 2) fill = zebv_HeaderShort(k->database, kVarFillMode, 1);
+  if (fill == 2) fill = zebv_HeaderShort(k->database, hv::Fillmode, 1);
   if (fill != 0 && !zebv_ViewRotated(c) && normal[2] == 1.0) {
     for (auto& corner : p) zebv_NestingTransform(k, corner);
     zebv_EmitQuad(c, p[0], p[1], p[3], p[2]);

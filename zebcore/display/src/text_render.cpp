@@ -15,8 +15,6 @@
 namespace {
 
 constexpr int16_t kFailed = 0, kDrawn = 1, kSkipped = 2;
-constexpr int32_t kVarAttMode = 68;
-constexpr int32_t kFieldStyleFont = 1208, kFieldStyleFlags = 1210;
 
 void copy(double* out, const Vec3& v) { out[0] = v.x, out[1] = v.y, out[2] = v.z; }
 
@@ -53,7 +51,7 @@ int16_t drawTextCommon(DisplayContext* c, EntityCursor* k, const TextFields& f, 
   StrokeFrame frame = frameOf(f.normal, box ? 0 : f.rotation);
   double height = f.height == 0 ? 1.0 : f.height;
   zeb_SelectStyleFont(k, f.style);
-  const int16_t vertical = (zebv_TableByte(k->database, kFieldStyleFlags, f.style) & 4) ? 1 : 0;
+  const int16_t vertical = (zebv_TableByte(k->database, tf::StyleFlags, f.style) & 4) ? 1 : 0;
   double xScale = f.xScale;
   if (f.generation & 4) xScale = -xScale, height = -height;
   if (f.generation & 2) xScale = -xScale;
@@ -79,7 +77,7 @@ int16_t attribute(DisplayContext* c, EntityCursor* k, const EntityRecord* r, boo
   if (!zebv_SpaceTest(c, k, r->Space)) return kSkipped;
   int32_t mode = zeb_Settings(c->Settings)->AttDisp;
   if (mode == 2) {
-    const int32_t attMode = zebv_HeaderShort(k->database, kVarAttMode, 1);
+    const int32_t attMode = zebv_HeaderShort(k->database, hv::Attmode, 1);
     if (attMode == 0) return kSkipped;
     if (attMode == 1) mode = 0;
     else if (attMode == 2) mode = 1;
@@ -124,7 +122,7 @@ int16_t zebv_DrawShapeEntity(DisplayContext* c, EntityCursor* k, const EntityRec
   if (!zebv_SelectColor(c, k, r->Layer, static_cast<int16_t>(r->Color))) return kSkipped;
   const ShapeBody& shape = r->body.Shape;
   char file[72] = "";
-  if (!zeb_Delivered(zeb_AccessTableString(1, k->database, kFieldStyleFont, shape.Style, file, sizeof file)) ||
+  if (!zeb_Delivered(zeb_AccessTableString(1, k->database, tf::StyleFont, shape.Style, file, sizeof file)) ||
       !zeb_LoadShapeFile(k->database, file))
     return kSkipped;
   zebv_LayerBracketBegin(c, k, r->Layer);

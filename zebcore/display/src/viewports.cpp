@@ -17,14 +17,12 @@
 
 namespace {
 
-constexpr int32_t kVarTileMode = 116;
-constexpr int32_t kFieldVpentFlags = 1900;
 // Viewport numbers are 16-bit: no set holds more.
 constexpr int32_t kMostViewports = 32767;
 
 // VPENT entries, read once the table is in memory (its count then says what it holds).
 int32_t vpentCount(DrawingDatabase* db) {
-  if (zeb_TableCount(db, kVpentTable) > 0) zebv_TableByte(db, kFieldVpentFlags, 0);
+  if (zeb_TableCount(db, kVpentTable) > 0) zebv_TableByte(db, tf::VpentFlags, 0);
   return zeb_TableCount(db, kVpentTable);
 }
 
@@ -87,9 +85,9 @@ int32_t zebv_CanShowPaperspace(DrawingDatabase* db, EngineSettings* settings) {
   if (db->paperspaceCapable) return 1;
   const int32_t n = vpentCount(db);
   if (n < 1) return 0;
-  if (zebv_HeaderShort(db, kVarTileMode, 1) == 0) return 1;
+  if (zebv_HeaderShort(db, hv::Tilemode, 1) == 0) return 1;
   for (int32_t i = 2; i < n; ++i)
-    if (zebv_TableByte(db, kFieldVpentFlags, i) != 0) return 1;
+    if (zebv_TableByte(db, tf::VpentFlags, i) != 0) return 1;
   return 0;
 }
 
@@ -221,7 +219,7 @@ void zebv_RegisterViewport(DisplayContext* c, EntityCursor* cursor, int32_t n, V
   DrawingDatabase* db = cursor->database;
   // Without VPENT entries the viewport's own record carries the flag its entry would hold.
   view->ViewportOn = static_cast<int16_t>(set->Growable ? static_cast<int8_t>(vp.VpentFlags)
-                                                        : zebv_TableByte(db, kFieldVpentFlags, n));
+                                                        : zebv_TableByte(db, tf::VpentFlags, n));
   // A turned paperspace view may swap the corners: the window keeps its lower corner first.
   zebv_SetViewWindow(view, std::fmin(low[0], high[0]), std::fmin(low[1], high[1]), std::fmax(low[0], high[0]),
                      std::fmax(low[1], high[1]));

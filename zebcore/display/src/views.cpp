@@ -12,13 +12,6 @@
 
 namespace {
 
-constexpr int32_t kVarViewCentre = 4, kVarViewDirection = 5, kVarViewSize = 23, kVarAspect = 174;
-constexpr int32_t kFieldVportTarget = 1500, kFieldVportDirection = 1501, kFieldVportTwist = 1504,
-                  kFieldVportHeight = 1505, kFieldVportCentre = 1506, kFieldVportAspect = 1507,
-                  kFieldVportName = 1524, kFieldVportFlags = 1525;
-constexpr int32_t kFieldViewDirection = 1400, kFieldViewTarget = 1401, kFieldViewHeight = 1402,
-                  kFieldViewCentre = 1403, kFieldViewWidth = 1404, kFieldViewTwist = 1406;
-
 bool delivered(int32_t status) { return zeb_Delivered(status); }
 
 // The view of the first "*ACTIVE" viewport record; false (nothing changed) when there is none.
@@ -27,19 +20,19 @@ bool viewFromActiveVport(DisplayContext* c, DrawingDatabase* db) {
   const int32_t count = zeb_TableCount(db, kVportTable);
   for (int32_t i = 0; i < count; ++i) {
     char name[64] = {};
-    if (zebv_TableByte(db, kFieldVportFlags, i) < 0 ||
-        !delivered(zeb_AccessTableString(1, db, kFieldVportName, i, name, sizeof name)) ||
+    if (zebv_TableByte(db, tf::VportFlags, i) < 0 ||
+        !delivered(zeb_AccessTableString(1, db, tf::VportName, i, name, sizeof name)) ||
         std::strcmp(name, "*ACTIVE") != 0)
       continue;
     ViewSpec s{};
-    s.Height = zebv_TableReal(db, kFieldVportHeight, i, 0);
-    double aspect = zebv_TableReal(db, kFieldVportAspect, i, 0);
+    s.Height = zebv_TableReal(db, tf::VportHeight, i, 0);
+    double aspect = zebv_TableReal(db, tf::VportAspect, i, 0);
     s.Width = aspect > 0 ? aspect * s.Height : s.Height * 0.8333333333333334 * 1.8;
-    zeb_AccessTablePoint3(1, db, kFieldVportDirection, i, s.Direction);
-    zeb_AccessTablePoint3(1, db, kFieldVportTarget, i, s.Target);
-    s.Twist = zebv_TableReal(db, kFieldVportTwist, i, 0);
+    zeb_AccessTablePoint3(1, db, tf::VportDirection, i, s.Direction);
+    zeb_AccessTablePoint3(1, db, tf::VportTarget, i, s.Target);
+    s.Twist = zebv_TableReal(db, tf::VportTwist, i, 0);
     double centre[2] = {0, 0};
-    zeb_AccessTablePoint2(1, db, kFieldVportCentre, i, centre);
+    zeb_AccessTablePoint2(1, db, tf::VportCentre, i, centre);
     s.CentreX = centre[0];
     s.CentreY = centre[1];
     if (zebv_BuildViewTransform(c->View->Transform, &s, zebv_WindowRatio(c))) c->View->ViewFlags = kViewActive;
@@ -57,8 +50,8 @@ int32_t zebv_SetSavedView(ZebvDisplay* d, DrawingDatabase* db) {
   if (db == nullptr || db->header == nullptr) return 0;
   if (zebv_PaperspaceApplies(c, db)) return zebv_FitExtents(d, db);
   double centre[3] = {0, 0, 0}, direction[3] = {0, 0, 1};
-  zeb_AccessHeaderPoint3(1, db, kVarViewCentre, centre);
-  zeb_AccessHeaderPoint3(1, db, kVarViewDirection, direction);
+  zeb_AccessHeaderPoint3(1, db, hv::Viewctr, centre);
+  zeb_AccessHeaderPoint3(1, db, hv::Viewdir, direction);
   zebv_Normalize(direction);
   if (db->release >= 10) {
     if (zeb_TableCount(db, kVportTable) > 0) {
@@ -67,7 +60,7 @@ int32_t zebv_SetSavedView(ZebvDisplay* d, DrawingDatabase* db) {
     }
     if (db->format != kDwgFormat) return 1;  // a DXF drawing without viewports keeps the view
   }
-  const double h = zebv_HeaderReal(db, kVarViewSize, 0);
+  const double h = zebv_HeaderReal(db, hv::Viewsize, 0);
   // A view of no size would scale by infinity: the drawing is fitted to its extents instead.
   if (!(h > 0) || !std::isfinite(h)) return zebv_FitExtents(d, db);
   ViewRecord* v = c->View;
@@ -82,7 +75,7 @@ int32_t zebv_SetSavedView(ZebvDisplay* d, DrawingDatabase* db) {
     zebv_TransposeMatrix3(m, t->Rotation);
     t->Flags = kRotation;
   }
-  const double aspect = zebv_HeaderReal(db, kVarAspect, 0);
+  const double aspect = zebv_HeaderReal(db, hv::Aspect, 0);
   const double halfHeight = h * 0.5;
   const double halfWidth = aspect > 0 ? halfHeight * aspect : halfHeight;
   double c3[3] = {centre[0], centre[1], 0}, half[3] = {halfWidth, halfHeight, 0};
@@ -111,20 +104,20 @@ ZEB_API int32_t ZEBV_SetView(Grip* grip, int32_t index) {
   v->ViewFlags |= kViewActive;
   zebv_InitTransform(v->Transform);
   ViewSpec s{};
-  s.Height = zebv_TableReal(db, kFieldViewHeight, index, 0);
-  s.Width = zebv_TableReal(db, kFieldViewWidth, index, 0);
+  s.Height = zebv_TableReal(db, tf::ViewHeight, index, 0);
+  s.Width = zebv_TableReal(db, tf::ViewWidth, index, 0);
   if (s.Height > 0 && s.Width == 0) {
     // A view saved without its width gets one from the window's shape.
     s.Width = v->Height / v->Width * c->AspectRatio * s.Height * 1.8;
-    zeb_AccessTableReal(2, db, kFieldViewWidth, index, &s.Width);
+    zeb_AccessTableReal(2, db, tf::ViewWidth, index, &s.Width);
   }
-  zeb_AccessTablePoint3(1, db, kFieldViewDirection, index, s.Direction);
-  zeb_AccessTablePoint3(1, db, kFieldViewTarget, index, s.Target);
+  zeb_AccessTablePoint3(1, db, tf::ViewDirection, index, s.Direction);
+  zeb_AccessTablePoint3(1, db, tf::ViewTarget, index, s.Target);
   double centre[2] = {0, 0};
-  zeb_AccessTablePoint2(1, db, kFieldViewCentre, index, centre);
+  zeb_AccessTablePoint2(1, db, tf::ViewCentre, index, centre);
   s.CentreX = centre[0];
   s.CentreY = centre[1];
-  s.Twist = zebv_TableReal(db, kFieldViewTwist, index, 0);
+  s.Twist = zebv_TableReal(db, tf::ViewTwist, index, 0);
   zebv_BuildViewTransform(v->Transform, &s, zebv_WindowRatio(c));
   return 1;
 }

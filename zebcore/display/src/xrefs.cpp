@@ -23,10 +23,11 @@
 
 namespace {
 
-constexpr int32_t kVarInsBase = 1, kVarVisRetain = 163;
-constexpr int32_t kFieldLayerColor = 1001, kFieldLayerLinetype = 1002, kFieldLayerFlags = 1004;
-constexpr int32_t kLinetypeFields[] = {1107, 1106, 1103, 1104, 1100, 1108, 1109, 1110, 1111, 1112, 1113,
-                                       1114, 1115, 1116, 1117, 1118, 1119};
+constexpr int32_t kLinetypeFields[] = {
+    tf::LtypeFlags,  tf::LtypeDescription, tf::LtypeAlignment, tf::LtypeDashCount, tf::LtypePatternLength,
+    tf::LtypeDash1,  tf::LtypeDash2,       tf::LtypeDash3,     tf::LtypeDash4,     tf::LtypeDash5,
+    tf::LtypeDash6,  tf::LtypeDash7,       tf::LtypeDash8,     tf::LtypeDash9,     tf::LtypeDash10,
+    tf::LtypeDash11, tf::LtypeDash12};
 // External drawings open one inside another at most this deep: a drawing that references itself,
 // directly or through others, stops there.
 constexpr int32_t kMostExternalDepth = 8;
@@ -45,7 +46,7 @@ void nameOf(DrawingDatabase* db, int32_t table, int32_t index, char* name) {
 // The name of a layer's linetype, empty when it has none.
 void linetypeNameOf(DrawingDatabase* db, int32_t layer, char* name) {
   name[0] = '\0';
-  const int32_t linetype = zebv_TableShort(db, kFieldLayerLinetype, layer, -1);
+  const int32_t linetype = zebv_TableShort(db, tf::LayerLinetype, layer, -1);
   if (linetype >= 0) nameOf(db, kLtypeTable, linetype, name);
 }
 
@@ -107,10 +108,10 @@ void copyField(DrawingDatabase* source, int32_t si, DrawingDatabase* target, int
 int32_t zebv_CopyLayerEntry(DrawingDatabase* source, int32_t si, DrawingDatabase* target, int32_t* ti,
                             const char* key, int32_t linetype) {
   if (!ensureEntry(target, kLayerTable, key, ti)) return 0;
-  copyField(source, si, target, *ti, kFieldLayerFlags);
-  copyField(source, si, target, *ti, kFieldLayerColor);
+  copyField(source, si, target, *ti, tf::LayerFlags);
+  copyField(source, si, target, *ti, tf::LayerColor);
   zeb_SetLayerShown(target, *ti, !zebv_LayerHidden(source, si));
-  if (linetype >= 0) zeb_AccessTableShort(2, target, kFieldLayerLinetype, *ti, &linetype);
+  if (linetype >= 0) zeb_AccessTableShort(2, target, tf::LayerLinetype, *ti, &linetype);
   return 1;
 }
 
@@ -219,7 +220,7 @@ void zebv_RetainXrefLayers(DrawingDatabase* host, DrawingDatabase* external, con
 
 int32_t zebv_MergeXrefTables(DrawingDatabase* host, DrawingDatabase* external, const char* name) {
   int32_t retain = 0;
-  if (!zeb_Delivered(zeb_AccessHeaderShort(1, host, kVarVisRetain, &retain))) return 1;
+  if (!zeb_Delivered(zeb_AccessHeaderShort(1, host, hv::Visretain, &retain))) return 1;
   if (name == nullptr || name[0] == '\0') return 0;
   char prefix[kNameSize];
   std::snprintf(prefix, sizeof prefix, "%s|", name);
@@ -229,7 +230,7 @@ int32_t zebv_MergeXrefTables(DrawingDatabase* host, DrawingDatabase* external, c
   } else {
     zebv_ImportXrefLayers(host, external, prefix);
     int32_t one = 1;
-    zeb_AccessHeaderShort(2, host, kVarVisRetain, &one);
+    zeb_AccessHeaderShort(2, host, hv::Visretain, &one);
   }
   zebv_ForgetTableFacts();
   return 1;
@@ -314,7 +315,7 @@ int16_t zebv_OpenXrefBlock(EntityCursor* k, const EntityRecord* block) {
   if (s->hasLevel) {
     NestingLevel& level = s->level;
     // The INSERT layer's linetype, as an entry of the external drawing's LTYPE table.
-    const int32_t linetype = zebv_TableShort(host, kFieldLayerLinetype, level.InsertLayer, -1);
+    const int32_t linetype = zebv_TableShort(host, tf::LayerLinetype, level.InsertLayer, -1);
     if (linetype >= 0) {
       char name[kNameSize];
       nameOf(host, kLtypeTable, linetype, name);
@@ -322,7 +323,7 @@ int16_t zebv_OpenXrefBlock(EntityCursor* k, const EntityRecord* block) {
       if (el >= 0) level.LayerLinetype = static_cast<int16_t>(el);
     }
     double base[3] = {0, 0, 0};
-    zeb_AccessHeaderPoint3(1, external, kVarInsBase, base);
+    zeb_AccessHeaderPoint3(1, external, hv::Insbase, base);
     for (int i = 0; i < 3; ++i) {
       level.t.Translation[i] -= base[i];
       if (level.t.Translation[i] != 0) level.t.Flags |= kTranslation;

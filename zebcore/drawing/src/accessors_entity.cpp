@@ -283,9 +283,9 @@ namespace {
 struct NamedTable {
   int32_t count, name;
 };
-constexpr NamedTable kStyles{142, 1207};
-constexpr NamedTable kBlocks{139, 1301};
-constexpr NamedTable kDimstyles{145, 1740};
+constexpr NamedTable kStyles{hv::StyleCount, tf::StyleName};
+constexpr NamedTable kBlocks{hv::BlockCount, tf::BlockName};
+constexpr NamedTable kDimstyles{hv::DimstyleCount, tf::DimstyleName};
 
 // The entry's index, or -1 with error 16 (12 for an entity without a drawing, 10 for no name).
 int32_t lookUp(Grip* grip, NamedTable table, const char* name) {
@@ -345,7 +345,7 @@ int32_t clearAlign(const Target& t) {
 
 int32_t styleVertical(Grip* grip, const Target& style) {
   if (!style.record) return 0;
-  return entryFlags(grip, 1210, getShort(style, 0)) & 0x04;
+  return entryFlags(grip, tf::StyleFlags, getShort(style, 0)) & 0x04;
 }
 
 }  // namespace
@@ -410,7 +410,7 @@ ZEB_API int32_t ZEB_GetTextFontName(Grip* entity, char* name) {
   if (name) name[0] = '\0';
   const Target style = ZEB_TARGET(Text, Style);
   if (!style.record || nullArgument(entity, name)) return 0;
-  return zeb_TableString(kRead, entity, 1208, getShort(style, 0), name);
+  return zeb_TableString(kRead, entity, tf::StyleFont, getShort(style, 0), name);
 }
 ZEB_API int32_t ZEB_GetTextFontNameLength(Grip* entity) {
   char name[kInterfaceTextLimit + 1];
@@ -577,7 +577,7 @@ ZEB_API int32_t ZEB_SetInsertScale(Grip* entity, const double* xyz) {
 }
 ZEB_API int32_t ZEB_InsertIsXReference(Grip* entity) {
   const Target block = ZEB_TARGET(Insert, BlockNumber);
-  return block.record ? entryFlags(entity, 1302, getShort(block, 0)) & 0x04 : 0;
+  return block.record ? entryFlags(entity, tf::BlockFlags, getShort(block, 0)) & 0x04 : 0;
 }
 
 // ---- POLYLINE ----
@@ -781,7 +781,7 @@ ZEB_API double ZEB_GetDimensionTextHeight(Grip* entity) {
   if (db == nullptr) return 0.0;
   double height = 0.0;
   const int32_t index = db->release < 11 ? -1 : getShort(style, -1);
-  return zeb_TableReal(kRead, entity, 1709, index, &height) ? height : 0.0;
+  return zeb_TableReal(kRead, entity, tf::Dimtxt, index, &height) ? height : 0.0;
 }
 
 ZEB_API int32_t zeb_GetDimensionScale(Grip* entity, double* xyz) {

@@ -73,7 +73,7 @@ ZEB_API int32_t ZEB_GetEntityLayerNameLength(Grip* entity) {
 ZEB_API int32_t ZEB_SetEntityLayerName(Grip* entity, const char* name) {
   EntityRecord* r = zeb_AnyEntityRecord(entity);
   if (r == nullptr || nullArgument(entity, name)) return 0;
-  const int32_t index = zeb_FindEntryName(entity, 138, 1003, name);
+  const int32_t index = zeb_FindEntryName(entity, hv::LayerCount, tf::LayerName, name);
   if (index < 0) return 0;
   r->Layer = static_cast<int16_t>(index);
   return 1;
@@ -110,7 +110,7 @@ ZEB_API int32_t ZEB_SetEntityLineTypeName(Grip* entity, const char* name) {
   int32_t index = -1;
   if (std::strcmp(name, "BYBLOCK") == 0) index = kLineTypeByBlock;
   else if (std::strcmp(name, "BYLAYER") == 0) index = kLineTypeByLayer;
-  else index = zeb_FindEntryName(entity, 141, 1105, name);
+  else index = zeb_FindEntryName(entity, hv::LtypeCount, tf::LtypeName, name);
   if (index < 0) return 0;
   r->LineType = static_cast<int16_t>(index);
   setFlag(r, kFlagLineType, true);

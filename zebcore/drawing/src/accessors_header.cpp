@@ -136,12 +136,6 @@ ZEB_HEADER_ACCESSORS(ZEB_DEFINE_HEADER_PAIR, ZEB_DEFINE_HEADER_GET)
 
 namespace {
 
-constexpr int32_t kViewCenter = 4;
-constexpr int32_t kUserInteger1 = 30;
-constexpr int32_t kUserReal1 = 35;
-constexpr int32_t kTimeInDrawing = 73;
-constexpr int32_t kTimeUserTimer = 74;
-
 bool userIndex(int32_t n) { return n >= 1 && n <= 5; }
 
 // Elapsed times are read and written as date records whose day field holds the day count.
@@ -177,44 +171,44 @@ int32_t nameLength(Grip* grip, int32_t id) {
 
 ZEB_API int32_t ZEB_GetUserInteger(Grip* grip, int32_t n) {
   int32_t value = 0;
-  return userIndex(n) && zeb_HeaderShort(kRead, grip, kUserInteger1 + n - 1, &value) ? value : 0;
+  return userIndex(n) && zeb_HeaderShort(kRead, grip, hv::Useri1 + n - 1, &value) ? value : 0;
 }
 ZEB_API int32_t ZEB_SetUserInteger(Grip* grip, int32_t n, int32_t value) {
-  return userIndex(n) ? zeb_HeaderShort(kWrite, grip, kUserInteger1 + n - 1, &value) : 0;
+  return userIndex(n) ? zeb_HeaderShort(kWrite, grip, hv::Useri1 + n - 1, &value) : 0;
 }
 ZEB_API double ZEB_GetUserReal(Grip* grip, int32_t n) {
   double value = 0.0;
-  return userIndex(n) && zeb_HeaderReal(kRead, grip, kUserReal1 + n - 1, &value) ? value : 0.0;
+  return userIndex(n) && zeb_HeaderReal(kRead, grip, hv::Userr1 + n - 1, &value) ? value : 0.0;
 }
 ZEB_API int32_t ZEB_SetUserReal(Grip* grip, int32_t n, double value) {
-  return userIndex(n) ? zeb_HeaderReal(kWrite, grip, kUserReal1 + n - 1, &value) : 0;
+  return userIndex(n) ? zeb_HeaderReal(kWrite, grip, hv::Userr1 + n - 1, &value) : 0;
 }
 
-ZEB_API int32_t ZEB_GetTimeInDrawing(Grip* grip, int32_t* elapsed) { return getElapsed(grip, kTimeInDrawing, elapsed); }
+ZEB_API int32_t ZEB_GetTimeInDrawing(Grip* grip, int32_t* elapsed) { return getElapsed(grip, hv::Tdindwg, elapsed); }
 ZEB_API int32_t ZEB_SetTimeInDrawing(Grip* grip, const int32_t* elapsed) {
-  return setElapsed(grip, kTimeInDrawing, elapsed);
+  return setElapsed(grip, hv::Tdindwg, elapsed);
 }
-ZEB_API int32_t ZEB_GetTimeUserTimer(Grip* grip, int32_t* elapsed) { return getElapsed(grip, kTimeUserTimer, elapsed); }
+ZEB_API int32_t ZEB_GetTimeUserTimer(Grip* grip, int32_t* elapsed) { return getElapsed(grip, hv::Tdusrtimer, elapsed); }
 ZEB_API int32_t ZEB_SetTimeUserTimer(Grip* grip, const int32_t* elapsed) {
-  return setElapsed(grip, kTimeUserTimer, elapsed);
+  return setElapsed(grip, hv::Tdusrtimer, elapsed);
 }
 
 // The view centre is stored with three coordinates; the interface passes two.
 ZEB_API int32_t ZEB_GetHeaderViewCenter(Grip* grip, double* xy) {
   double xyz[3] = {0, 0, 0};
-  if (xy == nullptr) return zeb_HeaderPoint3(kRead, grip, kViewCenter, nullptr);
-  const int32_t ok = zeb_HeaderPoint3(kRead, grip, kViewCenter, xyz);
+  if (xy == nullptr) return zeb_HeaderPoint3(kRead, grip, hv::Viewctr, nullptr);
+  const int32_t ok = zeb_HeaderPoint3(kRead, grip, hv::Viewctr, xyz);
   xy[0] = xyz[0];
   xy[1] = xyz[1];
   return ok;
 }
 ZEB_API int32_t ZEB_SetHeaderViewCenter(Grip* grip, const double* xy) {
   double xyz[3] = {0, 0, 0};
-  if (xy == nullptr) return zeb_HeaderPoint3(kWrite, grip, kViewCenter, nullptr);
-  if (!zeb_HeaderPoint3(kRead, grip, kViewCenter, xyz)) return 0;
+  if (xy == nullptr) return zeb_HeaderPoint3(kWrite, grip, hv::Viewctr, nullptr);
+  if (!zeb_HeaderPoint3(kRead, grip, hv::Viewctr, xyz)) return 0;
   xyz[0] = xy[0];
   xyz[1] = xy[1];
-  return zeb_HeaderPoint3(kWrite, grip, kViewCenter, xyz);
+  return zeb_HeaderPoint3(kWrite, grip, hv::Viewctr, xyz);
 }
 
 ZEB_API int32_t ZEB_GetHeaderUCSNameLength(Grip* grip) { return nameLength(grip, 92); }

@@ -103,16 +103,6 @@ const TableKindDef* namedKind(int32_t kind) {
 // The drawing lookup of the exports that take a table kind.
 bool hasDrawing(Grip* grip) { return zeb_DrawingOfGrip(grip) != nullptr; }
 
-constexpr int32_t kLayerColor = 1001;
-constexpr int32_t kLayerFlags = 1004;
-constexpr int32_t kBlockName = 1301;
-constexpr int32_t kBlockFlags = 1302;
-constexpr int32_t kLtypeName = 1105;
-constexpr int32_t kLtypeNameLength = 1101;
-constexpr int32_t kLtypeFlags = 1107;
-constexpr int32_t kStyleHeight = 1200;
-constexpr int32_t kStyleXScale = 1201;
-constexpr int32_t kStyleTextFlags = 1211;
 constexpr uint8_t kFrozen = 0x01;
 constexpr uint8_t kAnonymous = 0x01;
 constexpr uint8_t kXref = 0x04;
@@ -148,12 +138,12 @@ const char* byName(int32_t index) {
 double mirrored(Grip* grip, int32_t field, int32_t index, uint8_t bit) {
   double v = 0.0;
   if (!zeb_TableReal(kRead, grip, field, index, &v)) return 0.0;
-  return (getByte(grip, kStyleTextFlags, index) & bit) ? -v : v;
+  return (getByte(grip, tf::StyleGeneration, index) & bit) ? -v : v;
 }
 
 int32_t setMirrored(Grip* grip, int32_t field, int32_t index, double value, uint8_t bit) {
   if (value < 0) {
-    if (!setBit(grip, kStyleTextFlags, index, bit, true)) return 0;
+    if (!setBit(grip, tf::StyleGeneration, index, bit, true)) return 0;
     value = std::fabs(value);
   }
   return zeb_TableReal(kWrite, grip, field, index, &value);
@@ -239,32 +229,32 @@ ZEB_API int32_t ZEB_SetTableEntryName(Grip* grip, int32_t kind, int32_t index, c
 ZEB_API int32_t ZEB_GetTableHandle(Grip*, int32_t, int32_t, unsigned char*) { return 0; }
 ZEB_API int32_t ZEB_SetTableHandle(Grip*, int32_t, int32_t, const unsigned char*) { return 0; }
 
-ZEB_API int32_t ZEB_GetLayerFrozenFlag(Grip* grip, int32_t index) { return getByte(grip, kLayerFlags, index) & kFrozen; }
+ZEB_API int32_t ZEB_GetLayerFrozenFlag(Grip* grip, int32_t index) { return getByte(grip, tf::LayerFlags, index) & kFrozen; }
 
 ZEB_API int32_t ZEB_SetLayerFrozenFlag(Grip* grip, int32_t index, int32_t frozen) {
-  if (!setBit(grip, kLayerFlags, index, kFrozen, frozen != 0)) return 0;
+  if (!setBit(grip, tf::LayerFlags, index, kFrozen, frozen != 0)) return 0;
   int32_t color = 0;
-  zeb_TableShort(kRead, grip, kLayerColor, index, &color);
+  zeb_TableShort(kRead, grip, tf::LayerColor, index, &color);
   zeb_UpdateLayerShown(grip, index, color, frozen != 0);
   return 1;
 }
 
 ZEB_API int32_t ZEB_SetLayerColor(Grip* grip, int32_t index, int32_t color) {
   if (color < -255 || color > 255) color = 0;
-  if (!zeb_TableShort(kWrite, grip, kLayerColor, index, &color)) return 0;
+  if (!zeb_TableShort(kWrite, grip, tf::LayerColor, index, &color)) return 0;
   zeb_UpdateLayerShown(grip, index, color, ZEB_GetLayerFrozenFlag(grip, index));
   return 1;
 }
 
-ZEB_API int32_t ZEB_BlockIsXref(Grip* grip, int32_t index) { return getByte(grip, kBlockFlags, index) & kXref; }
+ZEB_API int32_t ZEB_BlockIsXref(Grip* grip, int32_t index) { return getByte(grip, tf::BlockFlags, index) & kXref; }
 
 ZEB_API int32_t ZEB_SetBlockName(Grip* grip, int32_t index, const char* name) {
   if (name == nullptr) {
     zeb_SetError(grip, kErrNullArgument);
     return 0;
   }
-  if (name[0] == '*' && !setBit(grip, kBlockFlags, index, kAnonymous, true)) return 0;
-  return zeb_TableString(kWrite, grip, kBlockName, index, const_cast<char*>(name));
+  if (name[0] == '*' && !setBit(grip, tf::BlockFlags, index, kAnonymous, true)) return 0;
+  return zeb_TableString(kWrite, grip, tf::BlockName, index, const_cast<char*>(name));
 }
 
 ZEB_API int32_t ZEB_GetLineTypeName(Grip* grip, int32_t index, char* name) {
@@ -276,13 +266,13 @@ ZEB_API int32_t ZEB_GetLineTypeName(Grip* grip, int32_t index, char* name) {
     std::strcpy(name, fixed);
     return 1;
   }
-  return zeb_TableString(kRead, grip, kLtypeName, index, name);
+  return zeb_TableString(kRead, grip, tf::LtypeName, index, name);
 }
 
 ZEB_API int32_t ZEB_GetLineTypeNameLength(Grip* grip, int32_t index) {
   if (const char* fixed = byName(index)) return static_cast<int32_t>(std::strlen(fixed));
   int32_t length = 0;
-  return zeb_TableShort(kRead, grip, kLtypeNameLength, index, &length) ? length : 0;
+  return zeb_TableShort(kRead, grip, tf::LtypeNameLength, index, &length) ? length : 0;
 }
 
 ZEB_API double ZEB_GetLineTypeDashItem(Grip* grip, int32_t index, int32_t n) {
@@ -291,7 +281,7 @@ ZEB_API double ZEB_GetLineTypeDashItem(Grip* grip, int32_t index, int32_t n) {
     return 0.0;
   }
   double v = 0.0;
-  return zeb_TableReal(kRead, grip, kLtypeFlags + n, index, &v) ? v : 0.0;
+  return zeb_TableReal(kRead, grip, tf::LtypeFlags + n, index, &v) ? v : 0.0;
 }
 
 ZEB_API int32_t ZEB_SetLineTypeDashItem(Grip* grip, int32_t index, int32_t n, double value) {
@@ -299,21 +289,21 @@ ZEB_API int32_t ZEB_SetLineTypeDashItem(Grip* grip, int32_t index, int32_t n, do
     zeb_SetError(grip, kErrUnknownId);
     return 0;
   }
-  return zeb_TableReal(kWrite, grip, kLtypeFlags + n, index, &value);
+  return zeb_TableReal(kWrite, grip, tf::LtypeFlags + n, index, &value);
 }
 
-ZEB_API double ZEB_GetStyleHeight(Grip* grip, int32_t index) { return mirrored(grip, kStyleHeight, index, kUpsideDown); }
-ZEB_API double ZEB_GetStyleXScale(Grip* grip, int32_t index) { return mirrored(grip, kStyleXScale, index, kBackwards); }
+ZEB_API double ZEB_GetStyleHeight(Grip* grip, int32_t index) { return mirrored(grip, tf::StyleHeight, index, kUpsideDown); }
+ZEB_API double ZEB_GetStyleXScale(Grip* grip, int32_t index) { return mirrored(grip, tf::StyleWidthFactor, index, kBackwards); }
 ZEB_API int32_t ZEB_SetStyleHeight(Grip* grip, int32_t index, double value) {
-  return setMirrored(grip, kStyleHeight, index, value, kUpsideDown);
+  return setMirrored(grip, tf::StyleHeight, index, value, kUpsideDown);
 }
 ZEB_API int32_t ZEB_SetStyleXScale(Grip* grip, int32_t index, double value) {
-  return setMirrored(grip, kStyleXScale, index, value, kBackwards);
+  return setMirrored(grip, tf::StyleWidthFactor, index, value, kBackwards);
 }
 
-ZEB_API int32_t ZEB_SetDimCLRD(Grip* grip, int32_t index, int32_t color) { return setColor(grip, 1723, index, color, 0, 256); }
-ZEB_API int32_t ZEB_SetDimCLRE(Grip* grip, int32_t index, int32_t color) { return setColor(grip, 1724, index, color, 0, 256); }
-ZEB_API int32_t ZEB_SetDimCLRT(Grip* grip, int32_t index, int32_t color) { return setColor(grip, 1725, index, color, 0, 256); }
+ZEB_API int32_t ZEB_SetDimCLRD(Grip* grip, int32_t index, int32_t color) { return setColor(grip, tf::Dimclrd, index, color, 0, 256); }
+ZEB_API int32_t ZEB_SetDimCLRE(Grip* grip, int32_t index, int32_t color) { return setColor(grip, tf::Dimclre, index, color, 0, 256); }
+ZEB_API int32_t ZEB_SetDimCLRT(Grip* grip, int32_t index, int32_t color) { return setColor(grip, tf::Dimclrt, index, color, 0, 256); }
 
 // ---- The shown flags the display reads ----
 

@@ -22,10 +22,6 @@
 namespace {
 
 constexpr int32_t kBlockAddressBit = 0x40000000;  // an address into the block section
-constexpr int32_t kBlockNameField = 1301;
-constexpr int32_t kBlockFlagsField = 1302;
-constexpr int32_t kBlockAddressField = 1303;
-constexpr int32_t kBlockCountId = 139;
 constexpr int32_t kBlockNameCapacity = 32;
 
 int32_t finishOutput(DrawingDatabase* db, OutputSpool* spool, bool dwg) { return zeb_FinishOutput(db, spool, dwg); }
@@ -317,7 +313,7 @@ int32_t zeb_WriteBlockStart(Grip* blockGrip, Grip* blockEntity, int32_t index) {
     return 0;
   }
   int32_t address = zeb_TellStream(stream) + kBlockAddressBit;
-  zeb_AccessTableLong(kWrite, db, kBlockAddressField, index, &address);
+  zeb_AccessTableLong(kWrite, db, tf::BlockAddress, index, &address);
   lendRecord(it->cursor, entity, db, kCursorBlock);
   const int32_t kind = zeb_DrawingKindOfGrip(blockGrip);
   int32_t written = 0;
@@ -346,7 +342,7 @@ ZEB_API int32_t ZEB_StartBlock(Grip* blockGrip, Grip* blockEntity, const char* n
     return 0;
   }
   DrawingDatabase* db = &object->db;
-  int32_t index = zeb_FindTableName(db, name, kBlockCountId, kBlockNameField);
+  int32_t index = zeb_FindTableName(db, name, hv::BlockCount, tf::BlockName);
   if (index < 0) {
     index = zeb_TableCount(db, kBlockTable);
     Grip* table = ZEB_GetTable(blockGrip->parent, kGripBlockTable);
@@ -362,11 +358,11 @@ ZEB_API int32_t ZEB_StartBlock(Grip* blockGrip, Grip* blockEntity, const char* n
       zeb_RenumberAnonymousBlock(stored, sizeof stored, index);
       if (std::strcmp(stored, name) != 0) zeb_SetError(blockGrip, kErrBadValue);
       int8_t flags = 0;
-      zeb_AccessTableByte(kRead, db, kBlockFlagsField, index, &flags);
+      zeb_AccessTableByte(kRead, db, tf::BlockFlags, index, &flags);
       flags = static_cast<int8_t>(flags | 0x01);
-      zeb_AccessTableByte(kWrite, db, kBlockFlagsField, index, &flags);
+      zeb_AccessTableByte(kWrite, db, tf::BlockFlags, index, &flags);
     }
-    zeb_AccessTableString(kWrite, db, kBlockNameField, index, stored, sizeof stored);
+    zeb_AccessTableString(kWrite, db, tf::BlockName, index, stored, sizeof stored);
   }
   return zeb_WriteBlockStart(blockGrip, blockEntity, index);
 }
@@ -415,8 +411,10 @@ ZEB_API void ZEB_CopyHeader(Grip* source, Grip* destination) {
   if (!twoDrawings(source, destination, &from, &to) || !from->db.header || !to->db.header || from == to) return;
   // The destination keeps its own record sizes, counts and addresses of the tables that live in the
   // header record, and its own CRC state: a mismatch found in the source's file is not the copy's.
-  static constexpr int32_t kKept[] = {132, 133, 134, 135, 136, 143, 144, 145, 146, 147,
-                                      155, 156, 157, 158, 159};
+  static constexpr int32_t kKept[] = {
+      hv::UcsRecordSize, hv::VportRecordSize, hv::DimstyleRecordSize, hv::AppidRecordSize, hv::VpentRecordSize,
+      hv::UcsCount,      hv::VportCount,      hv::DimstyleCount,      hv::AppidCount,      hv::VpentCount,
+      hv::UcsAddress,    hv::VportAddress,    hv::DimstyleAddress,    hv::AppidAddress,    hv::VpentAddress};
   HeaderRecord* header = to->db.header;
   unsigned char kept[sizeof kKept / sizeof kKept[0]][8];
   for (std::size_t i = 0; i < std::size(kKept); ++i)
@@ -435,8 +433,8 @@ ZEB_API void ZEB_CopyTables(Grip* source, Grip* destination) {
   // Block addresses point into the source's file; the destination's come from its own block spool.
   for (int32_t i = 0, n = zeb_TableCount(&to->db, kBlockTable); i < n; ++i) {
     int32_t none = -1, zero = 0;
-    zeb_AccessTableLong(kWrite, &to->db, kBlockAddressField, i, &none);
-    if (to->db.release >= 11) zeb_AccessTableLong(kWrite, &to->db, 1304, i, &zero);
+    zeb_AccessTableLong(kWrite, &to->db, tf::BlockAddress, i, &none);
+    if (to->db.release >= 11) zeb_AccessTableLong(kWrite, &to->db, tf::BlockAddress2, i, &zero);
   }
   Grip* drawing = zeb_DrawingGripOf(destination);
   static constexpr struct {

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int32_t kStreamWriteMode = 0x55;
 constexpr int32_t kStreamReadMode = 0x42;
-constexpr int32_t kFieldLayerColor = 1001, kFieldLayerFlags = 1004;
 
 struct VersionEntry {
   int16_t release;
@@ -242,8 +241,8 @@ int32_t zeb_ReopenDrawingStream(DrawingDatabase* db) {
 
 void zeb_LoadDrawingExtents(DrawingDatabase* db) {
   double low[3], high[3];
-  if (!db || !zeb_Delivered(zeb_AccessHeaderPoint3(kRead, db, 2, low)) ||
-      !zeb_Delivered(zeb_AccessHeaderPoint3(kRead, db, 3, high)))
+  if (!db || !zeb_Delivered(zeb_AccessHeaderPoint3(kRead, db, hv::Extmin, low)) ||
+      !zeb_Delivered(zeb_AccessHeaderPoint3(kRead, db, hv::Extmax, high)))
     return;
   for (int32_t axis = 0; axis < 3; ++axis) {
     db->extMin[axis] = std::min(low[axis], high[axis]);
@@ -502,9 +501,9 @@ void zeb_RefreshRecordExtras(DrawingDatabase* db, int32_t tableId, int32_t index
       if (db->layerShown == nullptr) return;
       // A negative colour marks a layer that is off; flag 1 a frozen one.
       int32_t color = 0;
-      if (!zeb_Delivered(zeb_AccessTableShort(kRead, db, kFieldLayerColor, index, &color))) color = 7;
+      if (!zeb_Delivered(zeb_AccessTableShort(kRead, db, tf::LayerColor, index, &color))) color = 7;
       int8_t flags = 0;
-      if (!zeb_Delivered(zeb_AccessTableByte(kRead, db, kFieldLayerFlags, index, &flags))) flags = 0;
+      if (!zeb_Delivered(zeb_AccessTableByte(kRead, db, tf::LayerFlags, index, &flags))) flags = 0;
       db->layerShown[index] = color >= 0 && (flags & 1) == 0 ? 1 : 0;
       break;
     }

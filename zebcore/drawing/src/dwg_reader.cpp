@@ -157,15 +157,16 @@ int32_t readHeaderVariables(DrawingDatabase* db) {
     at += slot.size;
   }
   if (release == 7 && maintenance(db) < 114)
-    for (int32_t id = 30; id <= 39; ++id) id <= 34 ? setHeaderShort(db, id, 0) : setHeaderReal(db, id, 0);
+    for (int32_t id = hv::Useri1; id <= hv::Userr5; ++id)
+      id <= hv::Useri5 ? setHeaderShort(db, id, 0) : setHeaderReal(db, id, 0);
   if (release < 9) {
-    setHeaderReal(db, 1712, 0);
-    setHeaderReal(db, 1713, 0);
+    setHeaderReal(db, hv::Dimaltf, 0);
+    setHeaderReal(db, hv::Dimlfac, 0);
   }
   if (release < 11) {
-    const int16_t linetype = headerShort(db, 83);
-    if (linetype == 256) setHeaderShort(db, 83, kLineTypeByLayer);
-    if (linetype == 255) setHeaderShort(db, 83, kLineTypeByBlock);
+    const int16_t linetype = headerShort(db, hv::Celtype);
+    if (linetype == 256) setHeaderShort(db, hv::Celtype, kLineTypeByLayer);
+    if (linetype == 255) setHeaderShort(db, hv::Celtype, kLineTypeByBlock);
   }
   if (release >= 11) {
     const uint16_t computed = zeb_GetStreamCrc(s);
@@ -490,8 +491,8 @@ void viewportStatus(DrawingDatabase* db, EntityRecord* r) {
   ViewportBody& vp = r->body.Viewport;
   int32_t status = 0;
   int8_t flags = 0;
-  if (!zeb_Delivered(zeb_AccessTableShort(kRead, db, 1901, vp.Number, &status)) ||
-      !zeb_Delivered(zeb_AccessTableByte(kRead, db, 1900, vp.Number, &flags))) {
+  if (!zeb_Delivered(zeb_AccessTableShort(kRead, db, tf::VpentStatus, vp.Number, &status)) ||
+      !zeb_Delivered(zeb_AccessTableByte(kRead, db, tf::VpentFlags, vp.Number, &flags))) {
     status = 0;
     flags = 0;
   }

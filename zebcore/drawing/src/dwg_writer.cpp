@@ -217,9 +217,9 @@ bool registerViewport(EntityCursor* c, BinaryStream* s) {
   int32_t status = vp.Status;
   int32_t address = zeb_DwgEntitySectionStart(db->release) + zeb_TellStream(s);
   auto flags = static_cast<int8_t>(vp.VpentFlags);
-  zeb_AccessTableShort(kWrite, db, 1901, index, &status);
-  zeb_AccessTableLong(kWrite, db, 1903, index, &address);
-  zeb_AccessTableByte(kWrite, db, 1900, index, &flags);
+  zeb_AccessTableShort(kWrite, db, tf::VpentStatus, index, &status);
+  zeb_AccessTableLong(kWrite, db, tf::VpentAddress, index, &address);
+  zeb_AccessTableByte(kWrite, db, tf::VpentFlags, index, &flags);
   vp.Number = static_cast<int16_t>(index);
   return true;
 }
@@ -332,14 +332,14 @@ void prepareBlockTable(DrawingDatabase* db) {
   const int32_t count = zeb_TableCount(db, kBlockTable);
   for (int32_t i = 0; i < count; ++i) {
     char name[64] = {};
-    if (zeb_Delivered(zeb_AccessTableString(kRead, db, 1301, i, name, sizeof name)) && name[0] == '*') {
+    if (zeb_Delivered(zeb_AccessTableString(kRead, db, tf::BlockName, i, name, sizeof name)) && name[0] == '*') {
       zeb_AnonymousBlockNumber(name);
-      zeb_AccessTableString(kWrite, db, 1301, i, name, sizeof name);
+      zeb_AccessTableString(kWrite, db, tf::BlockName, i, name, sizeof name);
     }
     int32_t address = 0;
-    if (zeb_Delivered(zeb_AccessTableLong(kRead, db, 1303, i, &address)) && !(address & kBlockBit)) {
+    if (zeb_Delivered(zeb_AccessTableLong(kRead, db, tf::BlockAddress, i, &address)) && !(address & kBlockBit)) {
       address |= kBlockBit;
-      zeb_AccessTableLong(kWrite, db, 1303, i, &address);
+      zeb_AccessTableLong(kWrite, db, tf::BlockAddress, i, &address);
     }
   }
 }
@@ -386,7 +386,7 @@ void putHeaderVariables(Out& o, DrawingDatabase* db) {
       fixedField(value, slot.codec, slot.size, db->header->data + offset, zeb_StoredSize(row->kind, row->capacity),
                  row->capacity);
     }
-    if (release < 11 && slot.id == 83) {
+    if (release < 11 && slot.id == hv::Celtype) {
       // Older files say by layer and by block as 256 and 255; the drawing keeps its own values.
       int16_t linetype;
       std::memcpy(&linetype, value, 2);

@@ -483,7 +483,7 @@ void writeXdata(Writer& w) {
 Writer startWriter(EntityCursor* cursor, BinaryStream* stream, bool binary) {
   Writer w{zeb_DxfSink(stream, cursor->database, binary), cursor->database, cursor, cursor->type, cursor->record,
            zeb_EntityLayout(cursor->type), 0};
-  w.flatland = zeb_HeaderShortOr(w.db, 110, 0);
+  w.flatland = zeb_HeaderShortOr(w.db, hv::Flatland, 0);
   zeb_ApplyCursorFlags(cursor, w.out.release);
   return w;
 }
@@ -549,7 +549,7 @@ DxfEntityResult zeb_WriteDxfBlock(EntityCursor* cursor, BinaryStream* stream, bo
   Writer w = startWriter(cursor, stream, binary);
   if (w.out.release < 11 && w.record->Space != 0) return {1, 0};
   int8_t flags = 0;
-  zeb_AccessTableByte(kRead, w.db, 1302, blockIndex, &flags);
+  zeb_AccessTableByte(kRead, w.db, tf::BlockFlags, blockIndex, &flags);
   zeb_DxfString(w.out, 0, "BLOCK");
   writeCommonGroups(w);
   writeName(w.out, 2, entryName(w.db, kBlockTable, blockIndex));

@@ -53,7 +53,7 @@ bool sectionKeyword(const DxfGroups& g, const char* word) { return std::strcmp(g
 bool caretsDecoded(const void* context) {
   auto* db = static_cast<DrawingDatabase*>(const_cast<void*>(context));
   int32_t codePage = 0;
-  return !(db->header && zeb_Delivered(zeb_AccessHeaderShort(kRead, db, 169, &codePage)) &&
+  return !(db->header && zeb_Delivered(zeb_AccessHeaderShort(kRead, db, hv::Dwgcodepage, &codePage)) &&
            zeb_IsDoubleByteCodePage(codePage));
 }
 
@@ -237,7 +237,7 @@ bool readHeaderValue(DxfGroups* g, DrawingDatabase* db, const DxfHeaderVar& var,
     else zeb_AccessHeaderPoint3(kWrite, db, id, point);
   }
   // Variables that first appear in release 12 make an earlier release 12.
-  if ((id == 165 || id == 166 || id == 167) && db->release < 12) setRelease(db, 12);
+  if ((id == hv::Plinegen || id == hv::Psltscale || id == hv::Treedepth) && db->release < 12) setRelease(db, 12);
   return true;
 }
 
@@ -269,8 +269,6 @@ constexpr TableName kTableNames[] = {
     {"UCS", kUcsTable, false},           {"DIMSTYLE", kDimstyleTable, false}, {"APPID", kAppidTable, false},
     {"DWGMGR", 0, false},
 };
-constexpr int32_t kDwgmgrCountId = 149;
-constexpr int32_t kLtypeFirstDash = 1108, kLtypeLastDash = 1119;
 
 const TableName* findTableName(const char* name) {
   for (const TableName& t : kTableNames)
@@ -358,9 +356,9 @@ bool readTableEntry(DxfGroups* g, DrawingDatabase* db, int32_t tableId, int32_t 
     if (code == kDxfEndOfData) return false;
     if (tableId == kLtypeTable && code == 49) {
       // Each dash length goes to the next dash field; a 13th and later are read and dropped.
-      if (kLtypeFirstDash + dashes <= kLtypeLastDash) {
+      if (tf::LtypeDash1 + dashes <= tf::LtypeDash12) {
         double v = zeb_DxfReal(g);
-        zeb_AccessTableReal(kWrite, db, kLtypeFirstDash + dashes, index, &v);
+        zeb_AccessTableReal(kWrite, db, tf::LtypeDash1 + dashes, index, &v);
       }
       ++dashes;
       continue;
@@ -370,7 +368,7 @@ bool readTableEntry(DxfGroups* g, DrawingDatabase* db, int32_t tableId, int32_t 
       char text[kDxfValueBuffer];
       std::memcpy(text, g->text, static_cast<std::size_t>(g->length) + 1);
       formName(text);
-      zeb_AccessTableNameRef(kWrite, db, 1002, index, text, g->length + 1);
+      zeb_AccessTableNameRef(kWrite, db, tf::LayerLinetype, index, text, g->length + 1);
       continue;
     }
     // A BLOCK_RECORD entry carries only its name, and only in release 13 files.
@@ -380,7 +378,7 @@ bool readTableEntry(DxfGroups* g, DrawingDatabase* db, int32_t tableId, int32_t 
   }
   if (tableId == kLtypeTable && dashCount != dashes) {
     int8_t n = static_cast<int8_t>(dashes > 12 ? 12 : dashes);
-    zeb_AccessTableByte(kWrite, db, 1104, index, &n);
+    zeb_AccessTableByte(kWrite, db, tf::LtypeDashCount, index, &n);
   }
   return true;
 }
@@ -468,7 +466,7 @@ bool readTables(DxfGroups* g, DrawingDatabase* db) {
     } else {
       if (!countTableEntries(g, table->name, &count)) return false;
       if (table->tableId == 0) {
-        setHeaderInteger(db, kDwgmgrCountId, count);
+        setHeaderInteger(db, hv::DwgmgrCount, count);
         continue;
       }
       const TableKindDef* kind = zeb_TableKind(table->tableId);
@@ -640,10 +638,10 @@ bool readBlocks(DxfGroups* g, DrawingDatabase* db) {
   if (!ok || (added > 0 && zeb_AppendTableRecords(db, kBlockTable, added) != 0)) return false;
   for (BlockSeen& b : seen.blocks) {
     char* name = seen.names.items + b.nameAt;
-    zeb_AccessTableString(kWrite, db, 1301, b.index, name, static_cast<int32_t>(std::strlen(name) + 1));
-    zeb_AccessTableByte(kWrite, db, 1302, b.index, &b.flags);
-    // The offset lives in the entry itself (field 1303), where the entity ranges are taken from.
-    zeb_AccessTableLong(kWrite, db, 1303, b.index, &b.offset);
+    zeb_AccessTableString(kWrite, db, tf::BlockName, b.index, name, static_cast<int32_t>(std::strlen(name) + 1));
+    zeb_AccessTableByte(kWrite, db, tf::BlockFlags, b.index, &b.flags);
+    // The offset lives in the entry itself, where the entity ranges are taken from.
+    zeb_AccessTableLong(kWrite, db, tf::BlockAddress, b.index, &b.offset);
   }
   return true;
 }
@@ -657,8 +655,8 @@ void resolveNames(DrawingDatabase* db, NameReferences* refs) {
 }
 
 void finishOpen(DrawingDatabase* db) {
-  zeb_AccessHeaderPoint3(kRead, db, 2, db->extMin);
-  zeb_AccessHeaderPoint3(kRead, db, 3, db->extMax);
+  zeb_AccessHeaderPoint3(kRead, db, hv::Extmin, db->extMin);
+  zeb_AccessHeaderPoint3(kRead, db, hv::Extmax, db->extMax);
   const TableKindDef* layer = zeb_TableKind(kLayerTable);
   db->layer0 = zeb_FindTableName(db, "0", layer->countId, layer->nameField);
   db->layerDefpoints = zeb_FindTableName(db, "DEFPOINTS", layer->countId, layer->nameField);
@@ -1162,7 +1160,7 @@ void applyZRules(DxfEntityRead* r, const ZGroups& z) {
     rec->OptionalBits |= static_cast<uint16_t>(z.seen & points.groups);
   if (layout.flatZ && release == 10) {
     int32_t flatland = 0;
-    zeb_AccessHeaderShort(kRead, r->db, 110, &flatland);
+    zeb_AccessHeaderShort(kRead, r->db, hv::Flatland, &flatland);
     if (flatland == 1) rec->EntityFlags |= kFlagElevation;
   }
   const double e = rec->Elevation;

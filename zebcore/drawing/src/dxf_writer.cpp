@@ -132,7 +132,8 @@ DxfSink zeb_DxfSink(BinaryStream* stream, DrawingDatabase* db, bool binary) {
   out.entityPrecision = zeb_GetDxfPrecision(nullptr);
   // dos932, big5, johab, ksc5601 and gb2312, whose readers take carets literally; binary texts are
   // written as they are.
-  if (!binary && db && db->header) out.plainCarets = zeb_IsDoubleByteCodePage(zeb_HeaderShortOr(db, 169, 0));
+  if (!binary && db && db->header)
+    out.plainCarets = zeb_IsDoubleByteCodePage(zeb_HeaderShortOr(db, hv::Dwgcodepage, 0));
   return out;
 }
 
@@ -536,7 +537,7 @@ int32_t zeb_WriteDxfHeader(DxfSink& out, DrawingDatabase* db) {
     if (appliesTo(v, out.release)) writeHeaderVar(out, db, v);
   // A release-10 drawing in flat-land mode keeps the view and snap variables of release 9.
   int32_t flatland = 0;
-  if (out.release == 10 && zeb_Delivered(zeb_AccessHeaderShort(kRead, db, 110, &flatland)) && flatland == 1) {
+  if (out.release == 10 && zeb_Delivered(zeb_AccessHeaderShort(kRead, db, hv::Flatland, &flatland)) && flatland == 1) {
     static constexpr const char* kFlatlandVars[] = {"$VIEWCTR",  "$VIEWSIZE",    "$SNAPMODE", "$SNAPUNIT",
                                                     "$SNAPBASE", "$SNAPANG",     "$SNAPSTYLE", "$SNAPISOPAIR",
                                                     "$GRIDMODE", "$GRIDUNIT",    "$FASTZOOM", "$VIEWDIR"};
@@ -550,8 +551,6 @@ int32_t zeb_WriteDxfHeader(DxfSink& out, DrawingDatabase* db) {
 
 namespace {
 
-constexpr int32_t kLtypeDashCount = 1104;
-constexpr int32_t kLtypeFirstDash = 1108;
 constexpr int32_t kEntryHidden = 0x80;
 
 void writeTableField(DxfSink& out, DrawingDatabase* db, const TableFieldDef& row, int32_t index) {
@@ -573,7 +572,7 @@ void writeTableField(DxfSink& out, DrawingDatabase* db, const TableFieldDef& row
       return;
     }
     case ValueKind::Short: {
-      if (row.id == 1002) {  // the LAYER's linetype index is written as the linetype's name
+      if (row.id == tf::LayerLinetype) {  // the LAYER's linetype index is written as the linetype's name
         char name[kNameSize];
         if (zeb_Delivered(zeb_AccessTableNameRef(kRead, db, row.id, index, name, sizeof name)))
           zeb_DxfString(out, row.dxfGroup, name[0] ? name : "CONTINUOUS");
@@ -608,19 +607,27 @@ void writeTableField(DxfSink& out, DrawingDatabase* db, const TableFieldDef& row
 
 // The fields of each table's entries in the order they go out: name and flags, then the groups in
 // the order of the DXF field list (which is not the order the records keep them in).
-constexpr int16_t kLayerOrder[] = {1003, 1004, 1001, 1002};
-constexpr int16_t kLtypeOrder[] = {1105, 1107, 1106, 1103, 1104, 1100, 1108, 1109, 1110, 1111,
-                                   1112, 1113, 1114, 1115, 1116, 1117, 1118, 1119};
-constexpr int16_t kStyleOrder[] = {1207, 1210, 1200, 1201, 1202, 1211, 1203, 1208, 1209};
-constexpr int16_t kViewOrder[] = {1411, 1412, 1402, 1403, 1404, 1400, 1401, 1405, 1407, 1408, 1406, 1410};
-constexpr int16_t kVportOrder[] = {1524, 1525, 1502, 1503, 1506, 1512, 1513, 1514, 1501, 1500, 1505, 1507,
-                                   1508, 1509, 1510, 1511, 1504, 1516, 1517, 1518, 1519, 1520, 1521, 1522, 1523};
-constexpr int16_t kUcsOrder[] = {1604, 1605, 1600, 1601, 1602};
-constexpr int16_t kDimstyleOrder[] = {1740, 1746, 1741, 1742, 1743, 1744, 1745, 1700, 1701, 1702, 1703, 1704,
-                                      1705, 1706, 1707, 1708, 1709, 1710, 1711, 1712, 1713, 1714, 1715, 1716,
-                                      1726, 1727, 1728, 1729, 1730, 1731, 1732, 1733, 1734, 1735, 1736, 1737,
-                                      1738, 1739, 1723, 1724, 1725};
-constexpr int16_t kAppidOrder[] = {1801, 1802};
+constexpr int16_t kLayerOrder[] = {tf::LayerName, tf::LayerFlags, tf::LayerColor, tf::LayerLinetype};
+constexpr int16_t kLtypeOrder[] = {tf::LtypeName, tf::LtypeFlags, tf::LtypeDescription, tf::LtypeAlignment,
+    tf::LtypeDashCount, tf::LtypePatternLength, tf::LtypeDash1, tf::LtypeDash2, tf::LtypeDash3, tf::LtypeDash4,
+    tf::LtypeDash5, tf::LtypeDash6, tf::LtypeDash7, tf::LtypeDash8, tf::LtypeDash9, tf::LtypeDash10, tf::LtypeDash11,
+    tf::LtypeDash12};
+constexpr int16_t kStyleOrder[] = {tf::StyleName, tf::StyleFlags, tf::StyleHeight, tf::StyleWidthFactor,
+    tf::StyleOblique, tf::StyleGeneration, tf::StyleLastHeight, tf::StyleFont, tf::StyleBigFont};
+constexpr int16_t kViewOrder[] = {tf::ViewName, tf::ViewFlags, tf::ViewHeight, tf::ViewCentre, tf::ViewWidth,
+    tf::ViewDirection, tf::ViewTarget, tf::ViewLens, tf::ViewFrontClip, tf::ViewBackClip, tf::ViewTwist, tf::ViewMode};
+constexpr int16_t kVportOrder[] = {tf::VportName, tf::VportFlags, tf::VportLowerLeft, tf::VportUpperRight,
+    tf::VportCentre, tf::VportSnapBase, tf::VportSnapSpacing, tf::VportGridSpacing, tf::VportDirection, tf::VportTarget,
+    tf::VportHeight, tf::VportAspect, tf::VportLens, tf::VportFrontClip, tf::VportBackClip, tf::VportSnapAngle,
+    tf::VportTwist, tf::VportViewMode, tf::VportCircleZoom, tf::VportFastZoom, tf::VportUcsIcon, tf::VportSnapMode,
+    tf::VportGridMode, tf::VportSnapStyle, tf::VportSnapIsoPair};
+constexpr int16_t kUcsOrder[] = {tf::UcsName, tf::UcsFlags, tf::UcsOrigin, tf::UcsXAxis, tf::UcsYAxis};
+constexpr int16_t kDimstyleOrder[] = {tf::DimstyleName, tf::DimstyleFlags, tf::Dimpost, tf::Dimapost, tf::Dimblk,
+    tf::Dimblk1, tf::Dimblk2, tf::Dimscale, tf::Dimasz, tf::Dimexo, tf::Dimdli, tf::Dimexe, tf::Dimrnd, tf::Dimdle,
+    tf::Dimtp, tf::Dimtm, tf::Dimtxt, tf::Dimcen, tf::Dimtsz, tf::Dimaltf, tf::Dimlfac, tf::Dimtvp, tf::Dimtfac,
+    tf::Dimgap, tf::Dimtol, tf::Dimlim, tf::Dimtih, tf::Dimtoh, tf::Dimse1, tf::Dimse2, tf::Dimtad, tf::Dimzin,
+    tf::Dimalt, tf::Dimaltd, tf::Dimtofl, tf::Dimsah, tf::Dimtix, tf::Dimsoxd, tf::Dimclrd, tf::Dimclre, tf::Dimclrt};
+constexpr int16_t kAppidOrder[] = {tf::AppidName, tf::AppidFlags};
 
 struct TableOrder {
   int32_t tableId;
@@ -669,9 +676,9 @@ void writeTableEntry(DxfSink& out, DrawingDatabase* db, const TableKindDef& kind
   for (int32_t i = 0; i < fields->count; ++i) {
     const TableFieldDef& row = *zeb_TableFieldDef(fields->fields[i]);
     if (row.fileFrom > out.release) continue;
-    if (row.id == kLtypeDashCount) zeb_AccessTableByte(kRead, db, row.id, index, &dashes);
+    if (row.id == tf::LtypeDashCount) zeb_AccessTableByte(kRead, db, row.id, index, &dashes);
     // One 49 group per dash, as many as the entry counts.
-    if (kind.id == kLtypeTable && row.id >= kLtypeFirstDash && row.id - kLtypeFirstDash >= dashes) continue;
+    if (kind.id == kLtypeTable && row.id >= tf::LtypeDash1 && row.id - tf::LtypeDash1 >= dashes) continue;
     writeTableField(out, db, row, index);
   }
 }
@@ -683,7 +690,7 @@ bool entryHidden(DrawingDatabase* db, const TableKindDef& kind, int32_t index) {
 
 bool isActiveVport(DrawingDatabase* db, int32_t index) {
   char name[kNameSize];
-  return zeb_Delivered(zeb_AccessTableString(kRead, db, 1524, index, name, sizeof name)) &&
+  return zeb_Delivered(zeb_AccessTableString(kRead, db, tf::VportName, index, name, sizeof name)) &&
          strcasecmp(name, "*ACTIVE") == 0;
 }
 

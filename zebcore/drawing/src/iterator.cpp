@@ -15,7 +15,6 @@ namespace {
 
 constexpr int32_t kNewEntityXdata = 128;
 constexpr uint8_t kPurgedFlag = 0x80;
-constexpr int32_t kBlockFlagsField = 1302;
 constexpr int32_t kMaxNameLength = 256;
 
 EntityIterator* g_iterators = nullptr;
@@ -64,7 +63,7 @@ void freeWrapper(EntityWrapper* w) {
 
 bool isPurgedBlock(DrawingDatabase* db, int32_t index) {
   int8_t flags = 0;
-  int32_t status = zeb_AccessTableByte(1, db, kBlockFlagsField, index, &flags);
+  int32_t status = zeb_AccessTableByte(1, db, tf::BlockFlags, index, &flags);
   return (status == 0 || status == 4) && (static_cast<uint8_t>(flags) & kPurgedFlag) != 0;
 }
 
