@@ -115,7 +115,7 @@ namespace {
 template <AccKind K, int32_t Id>
 constexpr bool headerRowFits() {
   for (const HeaderVarDef& row : kHeaderVars)
-    if (row.id == Id) return zeb_AccessorTakes(K, row.kind, row.aux);
+    if (row.id == Id) return zeb_HeaderRowTakes(K, row);
   return false;
 }
 

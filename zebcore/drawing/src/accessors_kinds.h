@@ -1,5 +1,4 @@
-// The value kinds of the header and table accessor exports, and the bodies that the generated
-// exports expand to: `helper` is zeb_Header or zeb_Table, `args` the parenthesised grip and id (and index).
+// The bodies that the generated header and table exports expand to: `helper` is zeb_Header or zeb_Table, `args` the parenthesised grip and id (and index).
 #pragma once
 
 #include <cstdint>
@@ -7,29 +6,6 @@
 #include "accessors_lists.h"
 #include "value_kinds.h"
 #include "zebcore.h"
-
-enum class AccKind : uint8_t { Point3, Point2, Real, Short, Long, Byte, String, NameRef, Date };
-
-// Whether an export of kind `k` reaches a stored value of the row's kind (`aux`: the kind that an inert
-// row answers to).
-constexpr bool zeb_AccessorTakes(AccKind k, ValueKind v, int32_t aux) {
-  using V = ValueKind;
-  if (v == V::Inert) v = static_cast<V>(aux);
-  switch (k) {
-    case AccKind::Point3: return v == V::Point3;
-    case AccKind::Point2: return v == V::Point2;
-    case AccKind::Real: return v == V::Real;
-    case AccKind::Short:
-      return v == V::Short || v == V::TableIndex || v == V::CodePage || v == V::Length || v == V::Release;
-    case AccKind::Long: return v == V::Long;
-    case AccKind::Byte: return v == V::Byte;
-    case AccKind::String:
-      return v == V::String || v == V::Word || v == V::Name || v == V::Handle || v == V::Menu;
-    case AccKind::NameRef: return v == V::TableIndex;
-    case AccKind::Date: return v == V::DateTime;
-  }
-  return false;
-}
 
 #define ZEB_UNPAREN(...) __VA_ARGS__
 

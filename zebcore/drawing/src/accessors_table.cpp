@@ -56,7 +56,7 @@ namespace {
 template <AccKind K, int32_t Id>
 constexpr bool tableRowFits() {
   for (const TableFieldDef& row : kTableFields)
-    if (row.id == Id) return zeb_AccessorTakes(K, row.kind, 0);
+    if (row.id == Id) return zeb_AccessorTakes(K, row.kind);
   return false;
 }
 

@@ -453,10 +453,8 @@ const char* versionText(int32_t release) {
   }
 }
 
-bool isUcsVar(int32_t id) { return id >= 6 && id <= 11; }
-
 void writeHeaderVar(DxfSink& out, DrawingDatabase* db, const DxfHeaderVar& v) {
-  const int32_t decimals = isUcsVar(v.id) ? kDxfFullDecimals : out.precision;
+  const int32_t decimals = zeb_HeaderVarDef(v.id)->fullDecimals ? kDxfFullDecimals : out.precision;
   switch (v.kind) {
     case DxfHvKind::Version:
       zeb_DxfString(out, 9, v.name);
@@ -554,7 +552,7 @@ namespace {
 constexpr int32_t kEntryHidden = 0x80;
 
 void writeTableField(DxfSink& out, DrawingDatabase* db, const TableFieldDef& row, int32_t index) {
-  const int32_t decimals = row.id >= 1600 && row.id <= 1602 ? kDxfFullDecimals : out.precision;
+  const int32_t decimals = row.fullDecimals ? kDxfFullDecimals : out.precision;
   switch (row.kind) {
     case ValueKind::Point3:
     case ValueKind::Point2: {

@@ -15,46 +15,23 @@ namespace {
 
 using K = ValueKind;
 
-// The accessor families; each knows the ids of some kinds.
-enum class Family { Point3, Point2, Real, Short, String, Bytes, Long, Byte, Time, NameRef, Count };
-
-bool knows(Family family, const HeaderVarDef& row) {
-  const K kind = row.kind == K::Inert ? static_cast<K>(row.aux) : row.kind;
-  switch (family) {
-    case Family::Point3: return kind == K::Point3;
-    case Family::Point2: return kind == K::Point2 || (kind == K::Point3 && row.id >= 1 && row.id <= 4);
-    case Family::Real: return kind == K::Real;
-    case Family::Short:
-      return kind == K::Short || kind == K::TableIndex || kind == K::CodePage || kind == K::Length ||
-             kind == K::Release;
-    case Family::String:
-      return kind == K::String || kind == K::Word || kind == K::Name || kind == K::Menu || kind == K::Handle;
-    case Family::Bytes: return kind == K::Bytes || kind == K::Handle;
-    case Family::Long: return kind == K::Long;
-    case Family::Byte: return kind == K::Byte;
-    case Family::Time: return kind == K::DateTime;
-    case Family::NameRef: return kind == K::TableIndex || kind == K::CodePage;
-    default: return false;
-  }
-}
-
 // The highest first release among the ids a family knows: below it an unknown id may still belong to a
 // later release, so it answers "not in this release" rather than "unknown".
-int32_t highestFrom(Family family) {
-  static int32_t cache[static_cast<int>(Family::Count)] = {};
+int32_t highestFrom(AccKind family) {
+  static int32_t cache[kAccKindCount] = {};
   int32_t& value = cache[static_cast<int>(family)];
   if (value == 0)
     for (const HeaderVarDef& row : kHeaderVars)
-      if (knows(family, row)) value = std::max<int32_t>(value, row.from);
+      if (zeb_HeaderRowTakes(family, row)) value = std::max<int32_t>(value, row.from);
   return value;
 }
 
 // Steps shared by every accessor: the header must exist, the id must be known to the family and
 // accepted in the drawing's release.
-int32_t gate(Family family, DrawingDatabase* db, int32_t id, const HeaderVarDef** out) {
+int32_t gate(AccKind family, DrawingDatabase* db, int32_t id, const HeaderVarDef** out) {
   if (!db || !db->header) return kAccessUnknown;
   const HeaderVarDef* row = zeb_HeaderVarDef(id);
-  if (row && knows(family, *row)) {
+  if (row && zeb_HeaderRowTakes(family, *row)) {
     if (db->release < row->from) return kAccessNotInRelease;
     if (row->store == HvStore::Image && !db->fileHeader) return kAccessUnknown;
     *out = row;
@@ -139,7 +116,7 @@ namespace {
 
 // Moves a fixed-size value kept in the record (points, reals, date/time counts). Point2 access to the
 // ids stored with room for z moves x and y and keeps z.
-template <Family F, int N>
+template <AccKind F, int N>
 int32_t accessPlain(int32_t dir, DrawingDatabase* db, int32_t id, void* buffer) {
   if (dir == kRead && buffer) std::memset(buffer, 0, N);
   const HeaderVarDef* row = nullptr;
@@ -156,19 +133,19 @@ int32_t accessPlain(int32_t dir, DrawingDatabase* db, int32_t id, void* buffer) 
 }  // namespace
 
 int32_t zeb_AccessHeaderPoint3(int32_t dir, DrawingDatabase* db, int32_t id, double* xyz) {
-  return accessPlain<Family::Point3, 24>(dir, db, id, xyz);
+  return accessPlain<AccKind::Point3, 24>(dir, db, id, xyz);
 }
 
 int32_t zeb_AccessHeaderPoint2(int32_t dir, DrawingDatabase* db, int32_t id, double* xy) {
-  return accessPlain<Family::Point2, 16>(dir, db, id, xy);
+  return accessPlain<AccKind::Point2, 16>(dir, db, id, xy);
 }
 
 int32_t zeb_AccessHeaderReal(int32_t dir, DrawingDatabase* db, int32_t id, double* value) {
-  return accessPlain<Family::Real, 8>(dir, db, id, value);
+  return accessPlain<AccKind::Real, 8>(dir, db, id, value);
 }
 
 int32_t zeb_AccessHeaderTimeRaw(int32_t dir, DrawingDatabase* db, int32_t id, int32_t* dayAndMs) {
-  return accessPlain<Family::Time, 8>(dir, db, id, dayAndMs);
+  return accessPlain<AccKind::Date, 8>(dir, db, id, dayAndMs);
 }
 
 int32_t zeb_HeaderShortOr(DrawingDatabase* db, int32_t id, int32_t fallback) {
@@ -184,7 +161,7 @@ int32_t zeb_HeaderShortOr(DrawingDatabase* db, int32_t id, int32_t fallback) {
 int32_t zeb_AccessHeaderShort(int32_t dir, DrawingDatabase* db, int32_t id, int32_t* value) {
   if (dir == kRead && value) *value = 0;
   const HeaderVarDef* row = nullptr;
-  if (int32_t status = gate(Family::Short, db, id, &row)) return status;
+  if (int32_t status = gate(AccKind::Short, db, id, &row)) return status;
   if (!value) return kAccessUnknown;
   if (dir == kRead) {
     if (row->kind == K::Release) *value = db->release;
@@ -217,7 +194,7 @@ int32_t zeb_AccessHeaderShort(int32_t dir, DrawingDatabase* db, int32_t id, int3
 int32_t zeb_AccessHeaderString(int32_t dir, DrawingDatabase* db, int32_t id, char* text, int32_t size) {
   if (dir == kRead && text && size > 0) text[0] = '\0';
   const HeaderVarDef* row = nullptr;
-  if (int32_t status = gate(Family::String, db, id, &row)) return status;
+  if (int32_t status = gate(AccKind::String, db, id, &row)) return status;
   if (!text) return kAccessUnknown;
   if (dir == kRead) {
     if (row->kind == K::Menu) {
@@ -257,7 +234,7 @@ int32_t zeb_AccessHeaderString(int32_t dir, DrawingDatabase* db, int32_t id, cha
 
 int32_t zeb_AccessHeaderBytes(int32_t dir, DrawingDatabase* db, int32_t id, unsigned char* bytes, int32_t size) {
   const HeaderVarDef* row = nullptr;
-  if (int32_t status = gate(Family::Bytes, db, id, &row)) return status;
+  if (int32_t status = gate(AccKind::Bytes, db, id, &row)) return status;
   const int32_t n = zeb_StoredSize(row->kind, row->capacity);
   if (!bytes || size < n) return kAccessUnknown;
   if (dir == kRead) {
@@ -272,7 +249,7 @@ int32_t zeb_AccessHeaderLong(int32_t dir, DrawingDatabase* db, int32_t id, int32
   if (dir == kRead && value) *value = 0;
   if (db && !db->fileHeader) return kAccessUnknown;
   const HeaderVarDef* row = nullptr;
-  if (int32_t status = gate(Family::Long, db, id, &row)) return status;
+  if (int32_t status = gate(AccKind::Long, db, id, &row)) return status;
   if (!value) return kAccessUnknown;
   if (dir == kRead) {
     if (row->store == HvStore::Image) *value = zeb_ImageLong(db->fileHeader, row->aux);
@@ -287,7 +264,7 @@ int32_t zeb_AccessHeaderLong(int32_t dir, DrawingDatabase* db, int32_t id, int32
 int32_t zeb_AccessHeaderByte(int32_t dir, DrawingDatabase* db, int32_t id, int8_t* value) {
   if (dir == kRead && value) *value = 0;
   const HeaderVarDef* row = nullptr;
-  if (int32_t status = gate(Family::Byte, db, id, &row)) return status;
+  if (int32_t status = gate(AccKind::Byte, db, id, &row)) return status;
   if (!value) return kAccessUnknown;
   unsigned char* p = slot(db, id);
   if (dir == kRead) {
@@ -302,7 +279,7 @@ int32_t zeb_AccessHeaderTime(int32_t dir, DrawingDatabase* db, int32_t id, DateT
   if (dir == kRead && record) *record = DateTimeRecord{};
   if (!record) {
     const HeaderVarDef* row = nullptr;
-    int32_t status = gate(Family::Time, db, id, &row);
+    int32_t status = gate(AccKind::Date, db, id, &row);
     return status ? status : kAccessUnknown;
   }
   const bool calendar = id == hv::Tdcreate || id == hv::Tdupdate;  // the others are elapsed times
@@ -346,7 +323,7 @@ void deliver(char* text, int32_t size, const char* value) {
 int32_t zeb_AccessHeaderNameRef(int32_t dir, DrawingDatabase* db, int32_t id, char* text, int32_t size) {
   if (dir == kRead && text && size > 0) text[0] = '\0';
   const HeaderVarDef* row = nullptr;
-  if (int32_t status = gate(Family::NameRef, db, id, &row)) return status;
+  if (int32_t status = gate(AccKind::NameRef, db, id, &row)) return status;
   if (!text) return kAccessUnknown;
   const int32_t tableId = row->kind == K::TableIndex ? row->aux : 0;
   const TableKindDef* table = tableId ? zeb_TableKind(tableId) : nullptr;

@@ -29,7 +29,14 @@ struct HeaderVarDef {
   double def[3];     // default of a new drawing (numbers and points)
   const char* defText;
   bool angle = false;  // a real that is an angle: radians in the record, degrees in DXF files
+  bool flat = false;   // a Point3 also moved as a Point2: earlier releases' DXF files carry x and y
+  bool fullDecimals = false;  // written to DXF files with every decimal
 };
+
+// Whether an accessor of kind `k` reaches the row (an inert row: the kind it answers to).
+constexpr bool zeb_HeaderRowTakes(AccKind k, const HeaderVarDef& row) {
+  return zeb_AccessorTakes(k, row.kind == ValueKind::Inert ? static_cast<ValueKind>(row.aux) : row.kind, row.flat);
+}
 
 namespace hv {
 using K = ValueKind;
@@ -66,6 +73,16 @@ constexpr HeaderVarDef angle(HeaderVarDef row) {
   row.angle = true;
   return row;
 }
+// The row of a point that is also moved as a Point2.
+constexpr HeaderVarDef flat(HeaderVarDef row) {
+  row.flat = true;
+  return row;
+}
+// The row of a value written with every decimal.
+constexpr HeaderVarDef fullDecimals(HeaderVarDef row) {
+  row.fullDecimals = true;
+  return row;
+}
 constexpr double kHuge = 1e20;
 }  // namespace hv
 
@@ -76,17 +93,17 @@ constexpr double kHuge = 1e20;
 // clang-format off
 #define ZEB_HEADER_VARS(X) \
   X(Acadver,          computed(0, K::Release, 0, 7)) \
-  X(Insbase,          num(1, K::Point3, 7)) \
-  X(Extmin,           num(2, K::Point3, 7, kHuge, kHuge, kHuge)) \
-  X(Extmax,           num(3, K::Point3, 7, -kHuge, -kHuge, -kHuge)) \
-  X(Viewctr,          num(4, K::Point3, 7, 6.0, 4.5)) \
+  X(Insbase,          flat(num(1, K::Point3, 7))) \
+  X(Extmin,           flat(num(2, K::Point3, 7, kHuge, kHuge, kHuge))) \
+  X(Extmax,           flat(num(3, K::Point3, 7, -kHuge, -kHuge, -kHuge))) \
+  X(Viewctr,          flat(num(4, K::Point3, 7, 6.0, 4.5))) \
   X(Viewdir,          num(5, K::Point3, 7, 0, 0, 1)) \
-  X(Ucsorg,           num(6, K::Point3, 10)) \
-  X(Ucsxdir,          num(7, K::Point3, 10, 1, 0, 0)) \
-  X(Ucsydir,          num(8, K::Point3, 10, 0, 1, 0)) \
-  X(Pucsorg,          num(9, K::Point3, 11)) \
-  X(Pucsxdir,         num(10, K::Point3, 11, 1, 0, 0)) \
-  X(Pucsydir,         num(11, K::Point3, 11, 0, 1, 0)) \
+  X(Ucsorg,           fullDecimals(num(6, K::Point3, 10))) \
+  X(Ucsxdir,          fullDecimals(num(7, K::Point3, 10, 1, 0, 0))) \
+  X(Ucsydir,          fullDecimals(num(8, K::Point3, 10, 0, 1, 0))) \
+  X(Pucsorg,          fullDecimals(num(9, K::Point3, 11))) \
+  X(Pucsxdir,         fullDecimals(num(10, K::Point3, 11, 1, 0, 0))) \
+  X(Pucsydir,         fullDecimals(num(11, K::Point3, 11, 0, 1, 0))) \
   X(Pextmin,          num(12, K::Point3, 11, kHuge, kHuge, kHuge)) \
   X(Pextmax,          num(13, K::Point3, 11, -kHuge, -kHuge, -kHuge)) \
   X(Pinsbase,         num(14, K::Point3, 11)) \
@@ -639,7 +656,7 @@ constexpr bool dxfKindFits(DxfHvKind dxf, const HeaderVarDef& var) {
     case DxfHvKind::Short: return var.kind == K::Short;
     case DxfHvKind::Real: return var.kind == K::Real;
     case DxfHvKind::Point3: return var.kind == K::Point3;
-    case DxfHvKind::Point2: return var.kind == K::Point2 || var.kind == K::Point3;
+    case DxfHvKind::Point2: return zeb_HeaderRowTakes(AccKind::Point2, var);
     case DxfHvKind::Handle: return var.kind == K::Handle;
     case DxfHvKind::Name: return var.kind == K::TableIndex || var.kind == K::CodePage;
     case DxfHvKind::Date: return var.kind == K::DateTime;
@@ -678,7 +695,19 @@ constexpr bool dwgSlotsFit() {
   return true;
 }
 }  // namespace hv
+namespace hv {
+// A point is flat exactly when a DXF row carries it as a Point2.
+constexpr bool flatRowsFit() {
+  for (const HeaderVarDef& var : kHeaderVars) {
+    bool twoD = false;
+    for (const DxfHeaderVar& dxf : kDxfHeaderVars) twoD = twoD || (dxf.id == var.id && dxf.kind == DxfHvKind::Point2);
+    if ((var.kind == K::Point3 && twoD) != var.flat) return false;
+  }
+  return true;
+}
+}  // namespace hv
 static_assert(hv::dxfRowsFit(), "a DXF header row names a variable of another kind");
+static_assert(hv::flatRowsFit(), "a point carried by a DXF row as two coordinates must be flat, and only then");
 static_assert(hv::dwgSlotsFit(), "a DWG header slot holds a variable of another kind, or a second time");
 // The last slot ($VISRETAIN) is absent from files whose maintenance byte is below 205.
 inline constexpr int32_t kDwgVisretainSlot = 199;

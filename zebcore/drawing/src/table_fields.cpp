@@ -12,28 +12,13 @@ namespace {
 
 using K = ValueKind;
 
-enum class Family { Point3, Point2, Real, Short, String, Long, Byte, Count };
-
-bool knows(Family family, K kind) {
-  switch (family) {
-    case Family::Point3: return kind == K::Point3;
-    case Family::Point2: return kind == K::Point2;
-    case Family::Real: return kind == K::Real;
-    case Family::Short: return kind == K::Short || kind == K::Length;
-    case Family::String: return kind == K::String || kind == K::Word || kind == K::Name;
-    case Family::Long: return kind == K::Long;
-    case Family::Byte: return kind == K::Byte;
-    default: return false;
-  }
-}
-
 // The lookup slots span the ids of the rows.
 constexpr int32_t kFirstField = tf::kFirstId, kLastField = tf::kLastId;
 
 struct Layout {
   int16_t row[kLastField - kFirstField + 1];
   int32_t offset[kTableFieldCount];
-  int32_t highestFrom[static_cast<int>(Family::Count)];
+  int32_t highestFrom[kAccKindCount];
   Layout() : row{}, offset{}, highestFrom{} {
     std::fill(std::begin(row), std::end(row), static_cast<int16_t>(-1));
     int32_t table = 0, at = 0;
@@ -43,8 +28,8 @@ struct Layout {
       row[def.id - kFirstField] = static_cast<int16_t>(i);
       offset[i] = def.kind == K::Length ? -1 : at;
       at += zeb_StoredSize(def.kind, def.capacity);
-      for (int f = 0; f < static_cast<int>(Family::Count); ++f)
-        if (knows(static_cast<Family>(f), def.kind)) highestFrom[f] = std::max<int32_t>(highestFrom[f], def.from);
+      for (int f = 0; f < kAccKindCount; ++f)
+        if (zeb_AccessorTakes(static_cast<AccKind>(f), def.kind)) highestFrom[f] = std::max<int32_t>(highestFrom[f], def.from);
     }
   }
 };
@@ -56,10 +41,10 @@ const Layout& layout() {
 
 // The release and FieldId tests come before the entry is looked up, so that a field of a table the
 // release does not have answers "not in this release".
-int32_t gate(Family family, DrawingDatabase* db, int32_t fieldId, const TableFieldDef** out) {
+int32_t gate(AccKind family, DrawingDatabase* db, int32_t fieldId, const TableFieldDef** out) {
   if (!db) return kAccessUnknown;
   const TableFieldDef* row = zeb_TableFieldDef(fieldId);
-  if (row && knows(family, row->kind)) {
+  if (row && zeb_AccessorTakes(family, row->kind)) {
     if (db->release < row->from) return kAccessNotInRelease;
     *out = row;
     return kAccessDone;
@@ -93,7 +78,7 @@ bool isFlagsField(int32_t fieldId) {
 }
 
 // Moves a fixed-size value (points, reals, longs) between the record and the caller.
-template <Family F, int N>
+template <AccKind F, int N>
 int32_t accessPlain(int32_t dir, DrawingDatabase* db, int32_t fieldId, int32_t index, void* buffer) {
   if (dir == kRead && buffer) std::memset(buffer, 0, N);
   const TableFieldDef* row = nullptr;
@@ -193,7 +178,7 @@ struct NameFields {
   NameFields() {
     for (int32_t id = 1; id <= kTableCount; ++id) {
       const TableFieldDef* row = zeb_TableFieldDef(zeb_TableKind(id)->nameField);
-      if (row && knows(Family::String, row->kind))
+      if (row && zeb_AccessorTakes(AccKind::String, row->kind))
         field[id] = {zeb_TableFieldOffset(row->id), row->capacity, row->from};
     }
   }
@@ -246,25 +231,25 @@ int32_t zeb_LoadTableWindow(DrawingDatabase* db, int32_t tableId, int32_t index,
 }
 
 int32_t zeb_AccessTablePoint3(int32_t dir, DrawingDatabase* db, int32_t fieldId, int32_t index, double* xyz) {
-  return accessPlain<Family::Point3, 24>(dir, db, fieldId, index, xyz);
+  return accessPlain<AccKind::Point3, 24>(dir, db, fieldId, index, xyz);
 }
 
 int32_t zeb_AccessTablePoint2(int32_t dir, DrawingDatabase* db, int32_t fieldId, int32_t index, double* xy) {
-  return accessPlain<Family::Point2, 16>(dir, db, fieldId, index, xy);
+  return accessPlain<AccKind::Point2, 16>(dir, db, fieldId, index, xy);
 }
 
 int32_t zeb_AccessTableReal(int32_t dir, DrawingDatabase* db, int32_t fieldId, int32_t index, double* value) {
-  return accessPlain<Family::Real, 8>(dir, db, fieldId, index, value);
+  return accessPlain<AccKind::Real, 8>(dir, db, fieldId, index, value);
 }
 
 int32_t zeb_AccessTableLong(int32_t dir, DrawingDatabase* db, int32_t fieldId, int32_t index, int32_t* value) {
-  return accessPlain<Family::Long, 4>(dir, db, fieldId, index, value);
+  return accessPlain<AccKind::Long, 4>(dir, db, fieldId, index, value);
 }
 
 int32_t zeb_AccessTableShort(int32_t dir, DrawingDatabase* db, int32_t fieldId, int32_t index, int32_t* value) {
   if (dir == kRead && value) *value = 0;
   const TableFieldDef* row = nullptr;
-  if (int32_t status = gate(Family::Short, db, fieldId, &row)) return status;
+  if (int32_t status = gate(AccKind::Short, db, fieldId, &row)) return status;
   if (!value) return kAccessUnknown;
   if (dir == kWrite && row->kind == K::Length) return kAccessUnknown;  // computed, cannot be set
   Entry entry;
@@ -293,7 +278,7 @@ int32_t zeb_AccessTableShort(int32_t dir, DrawingDatabase* db, int32_t fieldId, 
 int32_t zeb_AccessTableByte(int32_t dir, DrawingDatabase* db, int32_t fieldId, int32_t index, int8_t* value) {
   if (dir == kRead && value) *value = 0;
   const TableFieldDef* row = nullptr;
-  if (int32_t status = gate(Family::Byte, db, fieldId, &row)) return status;
+  if (int32_t status = gate(AccKind::Byte, db, fieldId, &row)) return status;
   if (!value) return kAccessUnknown;
   Entry entry;
   if (int32_t status = findEntry(db, fieldId, index, &entry)) return status;
@@ -313,7 +298,7 @@ int32_t zeb_AccessTableString(int32_t dir, DrawingDatabase* db, int32_t fieldId,
                               int32_t size) {
   if (dir == kRead && text && size > 0) text[0] = '\0';
   const TableFieldDef* row = nullptr;
-  if (int32_t status = gate(Family::String, db, fieldId, &row)) return status;
+  if (int32_t status = gate(AccKind::String, db, fieldId, &row)) return status;
   if (!text) return kAccessUnknown;
   Entry entry;
   if (int32_t status = findEntry(db, fieldId, index, &entry)) return status;
@@ -333,6 +318,7 @@ int32_t zeb_AccessTableString(int32_t dir, DrawingDatabase* db, int32_t fieldId,
 int32_t zeb_AccessTableNameRef(int32_t dir, DrawingDatabase* db, int32_t fieldId, int32_t index, char* text,
                                int32_t size) {
   if (dir == kRead && text && size > 0) text[0] = '\0';
+  // The one table field moved as a name: a layer's linetype, stored as the LTYPE entry's index.
   if (fieldId != tf::LayerLinetype) return kAccessUnknown;
   if (!text) return kAccessUnknown;
   const TableKindDef* ltype = zeb_TableKind(kLtypeTable);
@@ -353,7 +339,7 @@ int32_t zeb_AccessTableAbsent(int32_t, DrawingDatabase*, int32_t, int32_t, void*
 int32_t zeb_FindTableName(DrawingDatabase* db, const char* name, int32_t countId, int32_t nameField) {
   if (!db || !name) return -1;
   const TableFieldDef* row = zeb_TableFieldDef(nameField);
-  if (!row || !knows(Family::String, row->kind)) return -1;
+  if (!row || !zeb_AccessorTakes(AccKind::String, row->kind)) return -1;
   int32_t count = 0;
   const int32_t status = zeb_AccessHeaderLong(kRead, db, countId, &count);
   if (!zeb_Delivered(status) || count < 1) return -1;

@@ -22,6 +22,7 @@ struct TableFieldDef {
   double def[3];     // default entry
   const char* defText;
   bool angle = false;  // a real that is an angle: radians in the record, degrees in DXF files
+  bool fullDecimals = false;  // written to DXF files with every decimal
 };
 
 namespace tf {
@@ -42,6 +43,11 @@ constexpr TableFieldDef text(int id, K kind, int cap, int from, int dxf, const c
 // The row of a real that is an angle.
 constexpr TableFieldDef angle(TableFieldDef row) {
   row.angle = true;
+  return row;
+}
+// The row of a value written with every decimal.
+constexpr TableFieldDef fullDecimals(TableFieldDef row) {
+  row.fullDecimals = true;
   return row;
 }
 constexpr TableFieldDef length(int id, int from, int target) {
@@ -145,9 +151,9 @@ constexpr TableFieldDef length(int id, int from, int target) {
   X(UcsFlags,              f(1605, K::Byte, 10, 70)) \
   X(UcsName,               text(1604, K::Name, 32, 10, 2)) \
   X(UcsNameLength,         length(1603, 10, 1604)) \
-  X(UcsOrigin,             f(1600, K::Point3, 10, 10)) /* origin */ \
-  X(UcsXAxis,              f(1601, K::Point3, 10, 11, 1, 0, 0)) /* X axis */ \
-  X(UcsYAxis,              f(1602, K::Point3, 10, 12, 0, 1, 0)) /* Y axis */ \
+  X(UcsOrigin,             fullDecimals(f(1600, K::Point3, 10, 10))) /* origin */ \
+  X(UcsXAxis,              fullDecimals(f(1601, K::Point3, 10, 11, 1, 0, 0))) /* X axis */ \
+  X(UcsYAxis,              fullDecimals(f(1602, K::Point3, 10, 12, 0, 1, 0))) /* Y axis */ \
   /* DIMSTYLE; the same ids are the drawing's current dimension variables. */ \
   X(DimstyleFlags,         f(1746, K::Byte, 11, 70)) \
   X(DimstyleName,          text(1740, K::Name, 31, 11, 2)) \
@@ -265,6 +271,18 @@ constexpr const TableFieldDef* row(int32_t id) {
 }  // namespace tf
 static_assert(tf::groupedByTable(), "table field rows must be grouped by table");
 static_assert(tf::uniqueIds(), "each table field id has one row");
+namespace tf {
+// Table fields hold only kinds the table accessors move as they are stored (no names of other tables'
+// entries, code pages or handles), so the one kind map reaches them by their own kind alone.
+constexpr bool plainKinds() {
+  for (const TableFieldDef& r : kTableFields)
+    if (r.kind == K::TableIndex || r.kind == K::CodePage || r.kind == K::Release || r.kind == K::Handle ||
+        r.kind == K::Menu || r.kind == K::Bytes || r.kind == K::DateTime || r.kind == K::Inert)
+      return false;
+  return true;
+}
+}  // namespace tf
+static_assert(tf::plainKinds(), "a table field of a kind the table accessors do not move");
 static_assert(zeb_FieldTable(tf::kFirstId) >= 1 && zeb_FieldTable(tf::kLastId) <= 10, "field ids of tables 1..10");
 
 // The records of each table in a DWG file, field by field in file order. A field id of 0 is read and

@@ -24,6 +24,31 @@ enum class ValueKind : uint8_t {
   Inert,       // accepted, delivers nothing
 };
 
+// The accessor kinds, internal and exported: an accessor moves values of one kind at its interface.
+enum class AccKind : uint8_t { Point3, Point2, Real, Short, Long, Byte, String, NameRef, Date, Bytes };
+inline constexpr int kAccKindCount = static_cast<int>(AccKind::Bytes) + 1;
+
+// The one kind map of both families: whether an accessor of kind `k` reaches a stored value of kind `v`.
+// `flat`: a Point3 that is also moved as a Point2 (x and y; z is kept).
+constexpr bool zeb_AccessorTakes(AccKind k, ValueKind v, bool flat = false) {
+  using V = ValueKind;
+  switch (k) {
+    case AccKind::Point3: return v == V::Point3;
+    case AccKind::Point2: return v == V::Point2 || (flat && v == V::Point3);
+    case AccKind::Real: return v == V::Real;
+    case AccKind::Short:
+      return v == V::Short || v == V::TableIndex || v == V::CodePage || v == V::Length || v == V::Release;
+    case AccKind::Long: return v == V::Long;
+    case AccKind::Byte: return v == V::Byte;
+    case AccKind::String:
+      return v == V::String || v == V::Word || v == V::Name || v == V::Handle || v == V::Menu;
+    case AccKind::NameRef: return v == V::TableIndex || v == V::CodePage;
+    case AccKind::Date: return v == V::DateTime;
+    case AccKind::Bytes: return v == V::Bytes || v == V::Handle;
+  }
+  return false;
+}
+
 // How a value lies in a DWG file (header variables and table records).
 enum class DwgCodec : uint8_t {
   Point3, Point2, Real, Int16, Int32, Byte, Text, Raw, Date,

@@ -89,7 +89,8 @@ int32_t callSet(const Row& row, Grip* g, const Value& v) {
       return row.table ? reinterpret_cast<int32_t (*)(Grip*, int32_t, const char*)>(row.set)(g, index, v.text.c_str())
                        : reinterpret_cast<int32_t (*)(Grip*, const char*)>(row.set)(g, v.text.c_str());
     case AccKind::Date: return reinterpret_cast<int32_t (*)(Grip*, const int32_t*)>(row.set)(g, v.date);
-    case AccKind::Long: break;
+    case AccKind::Long:
+    case AccKind::Bytes: break;
   }
   return -1;
 }
@@ -126,7 +127,8 @@ bool getMatches(const Row& row, Grip* g, const Value& want) {
       return reinterpret_cast<int32_t (*)(Grip*, int32_t*)>(row.get)(g, d) == 1 &&
              std::memcmp(d, want.date, sizeof d) == 0;
     }
-    case AccKind::Long: break;
+    case AccKind::Long:
+    case AccKind::Bytes: break;
   }
   return false;
 }
