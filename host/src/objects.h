@@ -273,10 +273,11 @@ class Obj : public IDispatch {
   virtual Document* OwnDocument() { return nullptr; }
 
   std::shared_ptr<HostState> hs;
-  // Values of the properties that have no member of their own, by DISPID.
-  FlatMap<DISPID, Var, 3> values;
+  // Values of the properties that have no member of their own, by DISPID. The room in the object
+  // holds a line's or a circle's, so that the entities plots are made of take no further allocation.
+  FlatMap<DISPID, Var, 4> values;
   // Point-valued properties: a getter answers a vector bound to the point, a setter copies into it.
-  FlatMap<DISPID, std::shared_ptr<Point>, 2> points;
+  FlatMap<DISPID, std::shared_ptr<Point>, 3> points;
 
  protected:
   virtual ~Obj();

@@ -263,13 +263,16 @@ int CHpglConverter::ReadDecimal(double& value, bool integer) {
   unsigned long long whole = 0;  // the value while the text is all digits (wraps past 19 digits)
   bool allDigits = true;
   while (numeric(c)) {
-    for (;;) {  // the characters of the block in hand are taken without a call for each
+    int at = pos_;  // the characters of the block in hand are taken without a call for each
+    const int size = blockSize_;
+    for (;;) {
       if (len < kNumberCapacity - 1) numberText_[len++] = c;
       allDigits = allDigits && c != '.';
       whole = whole * 10 + static_cast<unsigned>(c - '0');
-      if (pos_ >= blockSize_ || !numeric(static_cast<char>(block_[pos_]))) break;
-      c = static_cast<char>(block_[pos_++]);
+      if (at >= size || !numeric(static_cast<char>(block_[at]))) break;
+      c = static_cast<char>(block_[at++]);
     }
+    pos_ = at;
     if (ReadChar(c)) {
       ended = true;
       break;
