@@ -190,10 +190,20 @@ std::string kindWhat(const std::string& kind) {
 
 // ---- Writing ----
 
+// One generated header: its opening, sections, prototypes and end.
 struct Writer {
   std::ostringstream text;
+  Writer(const char* guard, const char* what) {
+    text << "/* " << what << "\n * Made by the build from the accessor lists of the engine's sources; do not edit. */\n"
+         << "#ifndef " << guard << "\n#define " << guard << "\n";
+  }
+  void section(const std::string& title) { text << "\n/* ---- " << title << " ---- */\n"; }
   void prototype(const std::string& comment, const std::string& declaration) {
     text << "/* " << comment << " */\nZEB_API " << declaration << ";\n";
+  }
+  std::string end() {
+    text << "\n#endif\n";
+    return text.str();
   }
 };
 
@@ -225,24 +235,16 @@ bool writeIfChanged(const std::string& path, const std::string& text) {
   return out ? true : fail("cannot write " + path);
 }
 
-std::string opening(const char* guard, const char* what) {
-  return std::string("/* ") + what +
-         "\n * Made by the build from the accessor lists of the engine's sources; do not edit. */\n#ifndef " + guard +
-         "\n#define " + guard + "\n";
-}
-
 std::string variableHeader() {
-  Writer w;
-  w.text << opening("ZEBCORE_VARIABLE_ACCESSORS_H",
-                    "Header-variable and table-field accessors, one form each (zebcore_accessors.h tells the "
-                    "forms'\n * rules).");
+  Writer w("ZEBCORE_VARIABLE_ACCESSORS_H",
+           "Header-variable and table-field accessors, one form each (zebcore_accessors.h tells the forms'\n"
+           " * rules).");
   const Prefix* section = nullptr;
   bool started = false;
   for (const VariableRow& row : kVariableRows) {
     const Prefix* table = row.table ? tableOf(row) : nullptr;
     if (!started || table != section) {
-      w.text << "\n/* ---- " << (table ? std::string(table->what) + " entries" : std::string("Header variables"))
-             << " ---- */\n";
+      w.section(table ? std::string(table->what) + " entries" : "Header variables");
       section = table;
       started = true;
     }
@@ -265,15 +267,13 @@ std::string variableHeader() {
     if (row.access != Access::Get)
       w.prototype("Writes " + subject + ".", "int32_t ZEB_Set" + name + "(" + grip + row.setArg + ")");
   }
-  w.text << "\n#endif\n";
-  return w.text.str();
+  return w.end();
 }
 
 std::string fieldHeader() {
-  Writer w;
-  w.text << opening("ZEBCORE_ENTITY_FIELDS_H",
-                    "Per-type entity field accessors, one form each, and the stubs of entity kinds the engine "
-                    "does not\n * hold (zebcore_entity_accessors.h tells the forms' rules).");
+  Writer w("ZEBCORE_ENTITY_FIELDS_H",
+           "Per-type entity field accessors, one form each, and the stubs of entity kinds the engine does not\n"
+           " * hold (zebcore_entity_accessors.h tells the forms' rules).");
   const Prefix* section = nullptr;
   for (const FieldRow& row : kFieldRows) {
     const std::string name = row.name;
@@ -283,7 +283,7 @@ std::string fieldHeader() {
       return {};
     }
     if (section == nullptr || std::string(type->what) != section->what) {
-      w.text << "\n/* ---- " << type->what << " ---- */\n";
+      w.section(type->what);
       section = type;
     }
     const std::string get = "ZEB_Get" + name + "(Grip* entity";
@@ -342,7 +342,7 @@ std::string fieldHeader() {
       }
     }
   }
-  w.text << "\n/* ---- Entity kinds the engine does not hold ---- */\n";
+  w.section("Entity kinds the engine does not hold");
   for (const StubRow& row : kStubRows) {
     const std::string name = row.name;
     const Prefix* type = entityOf(name.substr(3));
@@ -354,8 +354,7 @@ std::string fieldHeader() {
     w.prototype(std::string("No ") + type->what + " is held: answers " + zero + ".",
                 std::string(row.result) + " ZEB_" + name + "(Grip* entity, ...)");
   }
-  w.text << "\n#endif\n";
-  return w.text.str();
+  return w.end();
 }
 
 // ---- The export list ----

@@ -19,7 +19,8 @@
 #ifndef ZEBCORE_ACCESSORS_H
 #define ZEBCORE_ACCESSORS_H
 
-/* The header-variable and table-field exports that follow one form each, one prototype per export. */
+/* The header-variable and table-field exports that follow one form each: one prototype per export, made by
+ * the build from drawing/src/accessors_lists.h. */
 #include "zebcore_variable_accessors.h"
 
 /* ---- Members with rules of their own ---- */

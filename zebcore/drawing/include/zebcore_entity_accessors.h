@@ -11,7 +11,8 @@
 #ifndef ZEBCORE_ENTITY_ACCESSORS_H
 #define ZEBCORE_ENTITY_ACCESSORS_H
 
-/* The per-type fields that follow one form each, and the stubs, one prototype per export. */
+/* The per-type fields that follow one form each, and the stubs: one prototype per export, made by the
+ * build from drawing/src/accessors_lists.h. */
 #include "zebcore_entity_fields.h"
 
 /* ---- Common fields of any entity ---- */
