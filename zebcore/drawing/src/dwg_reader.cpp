@@ -450,41 +450,58 @@ void readBody(View& v, int type, EntityRecord* r, int32_t release) {
   }
 }
 
+// The common fields after the head, in the order of their list (entity_record.h).
 void readCommon(View& v, int type, EntityRecord* r, int32_t release) {
-  const uint16_t flags = r->EntityFlags;
-  if (flags & kFlagExtra) r->ExtraFlags = v.get<uint8_t>();
-  if (r->ExtraFlags & kExtraXdata) {
-    int32_t n = v.get<int16_t>();
-    if (n < 0 || n > kXdataLimit) n = 0;
-    if (n > 0 && n <= v.n - v.at) {
-      r->Xdata = zeb_NewXdataBuffer(n);
-      if (r->Xdata) {
-        std::memcpy(r->Xdata->data, v.p + v.at, static_cast<std::size_t>(n));
-        r->Xdata->used = static_cast<int16_t>(n);
+  if (r->EntityFlags & kFlagExtra) r->ExtraFlags = v.get<uint8_t>();
+  for (const CommonFieldRow& row : kCommonFields) {
+    const bool held = zeb_HoldsCommon(*r, row.field);
+    switch (row.field) {
+      case CommonField::Xdata: {
+        if (!held) break;
+        int32_t n = v.get<int16_t>();
+        if (n < 0 || n > kXdataLimit) n = 0;
+        if (n > 0 && n <= v.n - v.at) {
+          r->Xdata = zeb_NewXdataBuffer(n);
+          if (r->Xdata) {
+            std::memcpy(r->Xdata->data, v.p + v.at, static_cast<std::size_t>(n));
+            r->Xdata->used = static_cast<int16_t>(n);
+          }
+        }
+        v.skip(n);
+        break;
       }
+      case CommonField::Color: r->Color = held ? v.get<uint8_t>() : kColorByLayer; break;
+      case CommonField::LineType:
+        r->LineType = kLineTypeByLayer;
+        if (!held) break;
+        if (release >= 11) {
+          r->LineType = v.get<int16_t>();
+        } else {
+          const uint8_t b = v.get<uint8_t>();
+          r->LineType = b == 255 ? kLineTypeByBlock : b;
+        }
+        break;
+      case CommonField::Elevation:
+        if (held && !(release >= 10 && zeb_FlatZType(type))) r->Elevation = v.get<double>();
+        break;
+      case CommonField::Thickness:
+        if (held) r->Thickness = v.get<double>();
+        break;
+      case CommonField::Handle: {
+        if (!held) break;
+        const int32_t n = v.get<uint8_t>();
+        const int32_t kept = std::min(n, 8);
+        v.take(r->Handle, kept);
+        v.skip(n - kept);
+        r->HandleLength = static_cast<int16_t>(kept);
+        break;
+      }
+      case CommonField::Space:
+        if (held) r->Space = v.get<int16_t>();
+        break;
+      case CommonField::Layer: break;  // in the head
     }
-    v.skip(n);
   }
-  r->Color = (flags & kFlagColor) ? v.get<uint8_t>() : kColorByLayer;
-  r->LineType = kLineTypeByLayer;
-  if (flags & kFlagLineType) {
-    if (release >= 11) {
-      r->LineType = v.get<int16_t>();
-    } else {
-      const uint8_t b = v.get<uint8_t>();
-      r->LineType = b == 255 ? kLineTypeByBlock : b;
-    }
-  }
-  if ((flags & kFlagElevation) && !(release >= 10 && zeb_FlatZType(type))) r->Elevation = v.get<double>();
-  if (flags & kFlagThickness) r->Thickness = v.get<double>();
-  if (flags & kFlagHandle) {
-    const int32_t n = v.get<uint8_t>();
-    const int32_t kept = std::min(n, 8);
-    v.take(r->Handle, kept);
-    v.skip(n - kept);
-    r->HandleLength = static_cast<int16_t>(kept);
-  }
-  if (r->ExtraFlags & kExtraSpace) r->Space = v.get<int16_t>();
 }
 
 void viewportStatus(DrawingDatabase* db, EntityRecord* r) {

@@ -132,27 +132,37 @@ void putBody(Out& o, int type, EntityRecord* r, int32_t release) {
   }
 }
 
+// The common fields after the head, as the reader decodes them.
 void putCommon(Out& o, int type, const EntityRecord* r, int32_t release) {
-  const uint16_t flags = r->EntityFlags;
-  if (flags & kFlagExtra) o.put(r->ExtraFlags);
-  if (r->ExtraFlags & kExtraXdata) {
-    const int32_t n = zeb_GetXdataSize(r->Xdata);
-    o.put(static_cast<int16_t>(n));
-    if (n > 0) o.bytes(r->Xdata->data, static_cast<std::size_t>(n));
+  if (r->EntityFlags & kFlagExtra) o.put(r->ExtraFlags);
+  for (const CommonFieldRow& row : kCommonFields) {
+    if (!zeb_HoldsCommon(*r, row.field)) continue;
+    switch (row.field) {
+      case CommonField::Xdata: {
+        const int32_t n = zeb_GetXdataSize(r->Xdata);
+        o.put(static_cast<int16_t>(n));
+        if (n > 0) o.bytes(r->Xdata->data, static_cast<std::size_t>(n));
+        break;
+      }
+      case CommonField::Color: o.put(static_cast<uint8_t>(r->Color)); break;
+      case CommonField::LineType:
+        if (release >= 11) o.put(r->LineType);
+        else o.put(static_cast<uint8_t>(r->LineType == kLineTypeByBlock ? 255 : r->LineType));
+        break;
+      case CommonField::Elevation:
+        if (!(release >= 10 && zeb_FlatZType(type))) o.put(r->Elevation);
+        break;
+      case CommonField::Thickness: o.put(r->Thickness); break;
+      case CommonField::Handle: {
+        const auto n = static_cast<uint8_t>(std::clamp<int16_t>(r->HandleLength, 0, 8));
+        o.put(n);
+        o.bytes(r->Handle, n);
+        break;
+      }
+      case CommonField::Space: o.put(r->Space); break;
+      case CommonField::Layer: break;  // in the head
+    }
   }
-  if (flags & kFlagColor) o.put(static_cast<uint8_t>(r->Color));
-  if (flags & kFlagLineType) {
-    if (release >= 11) o.put(r->LineType);
-    else o.put(static_cast<uint8_t>(r->LineType == kLineTypeByBlock ? 255 : r->LineType));
-  }
-  if ((flags & kFlagElevation) && !(release >= 10 && zeb_FlatZType(type))) o.put(r->Elevation);
-  if (flags & kFlagThickness) o.put(r->Thickness);
-  if (flags & kFlagHandle) {
-    const auto n = static_cast<uint8_t>(std::clamp<int16_t>(r->HandleLength, 0, 8));
-    o.put(n);
-    o.bytes(r->Handle, n);
-  }
-  if (r->ExtraFlags & kExtraSpace) o.put(r->Space);
 }
 
 // A DWG record holds the z of its plane points once, as the elevation: a record made from DXF may
@@ -175,8 +185,7 @@ int32_t writeRecord(EntityCursor* c, BinaryStream* s, int32_t seqendValue) {
   const int32_t release = db->release;
   elevationFromPoints(type, r);
   if (zeb_GetXdataSize(r->Xdata) > 0) {
-    r->ExtraFlags |= kExtraXdata;
-    r->EntityFlags |= kFlagExtra;
+    zeb_MarkCommon(*r, CommonField::Xdata);
   }
   zeb_ApplyCursorFlags(c, release);
   // A colour given in its interface form (256) is by layer too: a colour byte of 0 would mean by block.

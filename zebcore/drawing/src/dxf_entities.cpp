@@ -367,7 +367,8 @@ void writeStep(Writer& w, const Step& step) {
     case Op::Field: writeField(w, step); return;
     case Op::Subclass: zeb_DxfString(w.out, 100, step.text); return;
     case Op::Thickness:
-      if (r.EntityFlags & kFlagThickness) zeb_DxfReal(w.out, 39, r.Thickness, w.out.precision);
+      if (zeb_HoldsCommon(r, CommonField::Thickness))
+        zeb_DxfReal(w.out, zeb_CommonGroup(CommonField::Thickness), r.Thickness, w.out.precision);
       return;
     case Op::Follows:
       if (r.EntityFlags & kFlagFollows) zeb_DxfShort(w.out, 66, 1);
@@ -409,35 +410,41 @@ void writeSteps(Writer& w, TypeSteps list) {
     if (stepApplies(w, list.steps[i])) writeStep(w, list.steps[i]);
 }
 
+using CF = CommonField;
+
 void writeEntityHandle(Writer& w) {
-  zeb_DxfHandle(w.out, 5, w.record->Handle, w.record->HandleLength);
+  zeb_DxfHandle(w.out, zeb_CommonGroup(CF::Handle), w.record->Handle, w.record->HandleLength);
 }
 
+// The common fields (entity_record.h) in the order and the releases DXF has them.
 void writeCommonGroups(Writer& w) {
   const EntityRecord& r = *w.record;
   const int32_t release = w.out.release;
+  const int32_t space = zeb_CommonGroup(CF::Space), linetype = zeb_CommonGroup(CF::LineType);
   if (release >= 13) {
     if (r.HandleLength > 0) writeEntityHandle(w);
-    else zeb_DxfString(w.out, 5, "");
+    else zeb_DxfString(w.out, zeb_CommonGroup(CF::Handle), "");
     zeb_DxfString(w.out, 100, "AcDbEntity");
-    if (r.Space != 0) zeb_DxfShort(w.out, 67, r.Space);
+    if (r.Space != 0) zeb_DxfShort(w.out, space, r.Space);
   }
-  writeName(w.out, 8, entryName(w.db, kLayerTable, r.Layer), "0");
-  if (r.EntityFlags & kFlagLineType) {
+  writeName(w.out, zeb_CommonGroup(CF::Layer), entryName(w.db, kLayerTable, r.Layer), "0");
+  if (zeb_HoldsCommon(r, CF::LineType)) {
     if (r.LineType == kLineTypeByBlock) {
-      zeb_DxfString(w.out, 6, "BYBLOCK");
+      zeb_DxfString(w.out, linetype, "BYBLOCK");
     } else if (r.LineType >= 0 && r.LineType < zeb_TableCount(w.db, kLtypeTable)) {
-      writeName(w.out, 6, entryName(w.db, kLtypeTable, r.LineType), "CONTINUOUS");
+      writeName(w.out, linetype, entryName(w.db, kLtypeTable, r.LineType), "CONTINUOUS");
     }
   }
-  if (r.EntityFlags & kFlagColor) zeb_DxfShort(w.out, 62, r.Color == kColorByLayer ? 256 : r.Color);
-  if (release < 11 && (r.EntityFlags & kFlagElevation) && r.Elevation != 0) {
+  if (zeb_HoldsCommon(r, CF::Color))
+    zeb_DxfShort(w.out, zeb_CommonGroup(CF::Color), r.Color == kColorByLayer ? 256 : r.Color);
+  if (release < 11 && zeb_HoldsCommon(r, CF::Elevation) && r.Elevation != 0) {
     if (release != 10 || (w.flatland == 1 && !zeb_FlatZType(w.type)))
-      zeb_DxfReal(w.out, 38, r.Elevation, w.out.entityPrecision);
+      zeb_DxfReal(w.out, zeb_CommonGroup(CF::Elevation), r.Elevation, w.out.entityPrecision);
   }
-  if (release < 13 && (r.EntityFlags & kFlagThickness)) zeb_DxfReal(w.out, 39, r.Thickness, w.out.precision);
-  if (release >= 10 && release <= 12 && (r.EntityFlags & kFlagHandle)) writeEntityHandle(w);
-  if ((release == 11 || release == 12) && r.Space != 0) zeb_DxfShort(w.out, 67, r.Space);
+  if (release < 13 && zeb_HoldsCommon(r, CF::Thickness))
+    zeb_DxfReal(w.out, zeb_CommonGroup(CF::Thickness), r.Thickness, w.out.precision);
+  if (release >= 10 && release <= 12 && zeb_HoldsCommon(r, CF::Handle)) writeEntityHandle(w);
+  if ((release == 11 || release == 12) && r.Space != 0) zeb_DxfShort(w.out, space, r.Space);
 }
 
 void writeXdataItem(Writer& w, XdataBuffer* x, const XdataItem& item) {
@@ -470,8 +477,7 @@ void writeXdataItem(Writer& w, XdataBuffer* x, const XdataItem& item) {
 void writeXdata(Writer& w) {
   XdataBuffer* x = w.record->Xdata;
   if (w.out.release < 11 || !x || zeb_GetXdataSize(x) == 0) return;
-  w.record->ExtraFlags |= kExtraXdata;
-  w.record->EntityFlags |= kFlagExtra;
+  zeb_MarkCommon(*w.record, CommonField::Xdata);
   zeb_RewindXdata(x);
   XdataItem item;
   while (!zeb_IsXdataEnd(x) && zeb_XdataDecodeItem(x, &item)) {

@@ -975,8 +975,7 @@ bool readXdata(DxfEntityRead* r, DxfGroups* g) {
   if (!rec->Xdata) {
     rec->Xdata = zeb_NewXdataBuffer(100);
     if (!rec->Xdata) return true;
-    rec->EntityFlags |= kFlagExtra;
-    rec->ExtraFlags |= kExtraXdata;
+    zeb_MarkCommon(*rec, CommonField::Xdata);
   }
   XdataBuffer* x = rec->Xdata;
   if (code <= 1001) {
@@ -1028,55 +1027,55 @@ struct ZGroups {
   double first[10];    // read only where `seen` has the bit
 };
 
+// The common field of each group code that carries one (entity_record.h), else -1.
+constexpr auto kCommonOfGroup = [] {
+  std::array<int8_t, kFieldCodes> field{};
+  field.fill(-1);
+  for (const CommonFieldRow& row : kCommonFields)
+    if (row.dxfGroup < kFieldCodes) field[static_cast<std::size_t>(row.dxfGroup)] = static_cast<int8_t>(row.field);
+  return field;
+}();
+
+// The groups every entity may carry, by code: asked for every group read.
+constexpr auto kCommonGroups = [] {
+  std::array<bool, kFieldCodes> common{};
+  for (std::size_t code = 0; code < common.size(); ++code) common[code] = kCommonOfGroup[code] >= 0;
+  return common;
+}();
+
 void storeCommonGroup(DxfEntityRead* r, const DxfGroups& g) {
   EntityRecord* rec = r->record;
-  switch (g.code) {
-    case 5: {
+  const int8_t common = g.code >= 0 && g.code < kFieldCodes ? kCommonOfGroup[static_cast<std::size_t>(g.code)] : -1;
+  if (common < 0) return;
+  const auto field = static_cast<CommonField>(common);
+  switch (field) {
+    case CommonField::Handle: {
       uint8_t bytes[8];
       const int32_t n = zeb_DxfHexBytes(g.text, g.length, bytes, 8);
       std::memset(rec->Handle, 0, sizeof rec->Handle);
       std::memcpy(rec->Handle, bytes, static_cast<std::size_t>(n));
       rec->HandleLength = static_cast<int16_t>(n);
-      rec->EntityFlags |= kFlagHandle;
       break;
     }
-    case 6:
+    case CommonField::LineType:
       if (strcasecmp(g.text, "BYBLOCK") == 0) rec->LineType = kLineTypeByBlock;
       else if (strcasecmp(g.text, "BYLAYER") == 0) rec->LineType = kLineTypeByLayer;
       else rec->LineType = static_cast<int16_t>(tableIndex(r->db, kLtypeTable, g));
-      rec->EntityFlags |= kFlagLineType;
       break;
-    case 8: rec->Layer = static_cast<int16_t>(tableIndex(r->db, kLayerTable, g)); break;
-    case 38:
-      rec->Elevation = zeb_DxfReal(&g);
-      rec->EntityFlags |= kFlagElevation;
-      break;
-    case 39:
-      rec->Thickness = zeb_DxfReal(&g);
-      rec->EntityFlags |= kFlagThickness;
-      break;
-    case 62: {
+    case CommonField::Layer: rec->Layer = static_cast<int16_t>(tableIndex(r->db, kLayerTable, g)); break;
+    case CommonField::Elevation: rec->Elevation = zeb_DxfReal(&g); break;
+    case CommonField::Thickness: rec->Thickness = zeb_DxfReal(&g); break;
+    case CommonField::Color: {
       // 256 (by layer) is held as 65535, as every record of the engine holds it.
       const auto color = static_cast<uint16_t>(zeb_DxfInteger(&g));
       rec->Color = color == 256 ? kColorByLayer : color;
-      rec->EntityFlags |= kFlagColor;
       break;
     }
-    case 67:
-      rec->Space = static_cast<int16_t>(zeb_DxfInteger(&g));
-      rec->EntityFlags |= kFlagExtra;
-      rec->ExtraFlags |= kExtraSpace;
-      break;
-    default: break;
+    case CommonField::Space: rec->Space = static_cast<int16_t>(zeb_DxfInteger(&g)); break;
+    case CommonField::Xdata: return;  // its groups are read on their own
   }
+  zeb_MarkCommon(*rec, field);
 }
-
-// The groups every entity may carry, by code: asked for every group read.
-constexpr auto kCommonGroups = [] {
-  std::array<bool, kFieldCodes> common{};
-  for (int32_t code : {5, 6, 8, 38, 39, 62, 67}) common[static_cast<std::size_t>(code)] = true;
-  return common;
-}();
 
 // The point rows of each type, which the z rules walk: their body offsets and the z groups they take
 // (bit k: group 30 + k).

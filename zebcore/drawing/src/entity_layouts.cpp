@@ -6,15 +6,19 @@
 
 namespace {
 
-// Whether two rows read the same DXF group (a point reads its code, +10 and +20).
+// Whether a row reads the DXF group (a point reads its code, +10 and +20).
+constexpr bool takesGroup(const EntityField& f, int code) {
+  const int spread = f.kind == FieldKind::Point || f.kind == FieldKind::Normal ? 3 : 1;
+  for (int i = 0; f.dxfGroup >= 0 && i < spread; ++i)
+    if (f.dxfGroup + 10 * i == code) return true;
+  return false;
+}
+
+// Whether two rows read the same DXF group.
 constexpr bool groupsOverlap(const EntityField& a, const EntityField& b) {
-  if (a.dxfGroup < 0 || b.dxfGroup < 0) return false;
-  auto spread = [](const EntityField& f) { return f.kind == FieldKind::Point || f.kind == FieldKind::Normal ? 3 : 1; };
-  for (int i = 0; i < spread(a); ++i) {
-    for (int j = 0; j < spread(b); ++j) {
-      if (a.dxfGroup + 10 * i == b.dxfGroup + 10 * j) return true;
-    }
-  }
+  const int spread = b.kind == FieldKind::Point || b.kind == FieldKind::Normal ? 3 : 1;
+  for (int j = 0; b.dxfGroup >= 0 && j < spread; ++j)
+    if (takesGroup(a, b.dxfGroup + 10 * j)) return true;
   return false;
 }
 
@@ -43,6 +47,10 @@ constexpr bool rowsAreSound(const EntityField (&rows)[N]) {
   }
   for (int i = 0; i < stored; ++i) {
     if (!slotSeen[i]) return false;  // DWG slots number the stored fields 0..n-1
+  }
+  for (const EntityField& f : rows) {
+    for (const CommonFieldRow& common : kCommonFields)
+      if (takesGroup(f, common.dxfGroup)) return false;  // the group is read as the common field
   }
   for (std::size_t i = 0; i < N; ++i) {
     for (std::size_t j = i + 1; j < N; ++j) {

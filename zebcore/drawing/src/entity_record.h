@@ -56,6 +56,75 @@ struct EntityRecord {
   EntityBody body;
 };
 
+// The fields every record carries beside its body, in the order a DWG record holds them after its
+// head (where the layer is): the word and bit of the flag that says the record holds one (a bit of
+// ExtraFlags needs EntityFlags b6 as well) and the DXF group that carries it.
+// X(name, flag word, flag bit, DXF group)
+// clang-format off
+#define ZEB_COMMON_FIELDS(X)                        \
+  X(Xdata,     ExtraFlags,  kExtraXdata,    1000)  /* and the other extended-data groups */ \
+  X(Color,     EntityFlags, kFlagColor,     62)    \
+  X(LineType,  EntityFlags, kFlagLineType,  6)     \
+  X(Elevation, EntityFlags, kFlagElevation, 38)    \
+  X(Thickness, EntityFlags, kFlagThickness, 39)    \
+  X(Handle,    EntityFlags, kFlagHandle,    5)     \
+  X(Space,     ExtraFlags,  kExtraSpace,    67)    \
+  X(Layer,     None,        0,              8)
+// clang-format on
+
+enum class CommonField : uint8_t {
+#define ZEB_COMMON_NAME(name, word, bit, group) name,
+  ZEB_COMMON_FIELDS(ZEB_COMMON_NAME)
+#undef ZEB_COMMON_NAME
+};
+
+enum class FlagWord : uint8_t { None, EntityFlags, ExtraFlags };
+
+struct CommonFieldRow {
+  CommonField field;
+  FlagWord word;
+  uint16_t bit;
+  int16_t dxfGroup;
+};
+
+inline constexpr CommonFieldRow kCommonFields[] = {
+#define ZEB_COMMON_ROW(name, word, bit, group) {CommonField::name, FlagWord::word, bit, group},
+    ZEB_COMMON_FIELDS(ZEB_COMMON_ROW)
+#undef ZEB_COMMON_ROW
+};
+
+constexpr bool commonRowsInOrder() {
+  int i = 0;
+  for (const CommonFieldRow& row : kCommonFields)
+    if (static_cast<int>(row.field) != i++) return false;
+  return true;
+}
+static_assert(commonRowsInOrder(), "the common fields are listed in their enum's order");
+
+constexpr const CommonFieldRow& zeb_CommonRow(CommonField field) { return kCommonFields[static_cast<int>(field)]; }
+constexpr int zeb_CommonGroup(CommonField field) { return zeb_CommonRow(field).dxfGroup; }
+
+// Whether the record's flags say it holds the field (the layer it always holds).
+inline bool zeb_HoldsCommon(const EntityRecord& r, CommonField field) {
+  const CommonFieldRow& row = zeb_CommonRow(field);
+  switch (row.word) {
+    case FlagWord::EntityFlags: return (r.EntityFlags & row.bit) != 0;
+    case FlagWord::ExtraFlags: return (r.ExtraFlags & row.bit) != 0;
+    case FlagWord::None: break;
+  }
+  return true;
+}
+
+// Sets the flag that says the record holds the field.
+inline void zeb_MarkCommon(EntityRecord& r, CommonField field) {
+  const CommonFieldRow& row = zeb_CommonRow(field);
+  if (row.word == FlagWord::EntityFlags) r.EntityFlags = static_cast<uint16_t>(r.EntityFlags | row.bit);
+  if (row.word == FlagWord::ExtraFlags) {
+    r.ExtraFlags = static_cast<uint8_t>(r.ExtraFlags | row.bit);
+    r.EntityFlags |= kFlagExtra;
+  }
+}
+
 // The record's value of a field row.
 void* zeb_EntityFieldAddress(EntityRecord* record, const EntityField* field);
 
