@@ -235,7 +235,7 @@ TEST(Interface, TheSavedViewComesFromTheHeader) {
   for (const Case& c : cases) {
     Drawing drawing({});
     double centre[3] = {c.centre[0], c.centre[1], 0};
-    zeb_AccessHeaderPoint3(2, drawing.db(), 4, centre);
+    zeb_AccessHeaderPoint3(2, drawing.db(), hv::Viewctr, centre);
     drawing.SetHeaderReal(23, c.size);
     drawing.SetHeaderReal(174, 1.0);
     drawing.db()->format = kDwgFormat;  // a DXF drawing without viewports keeps its view
@@ -265,7 +265,7 @@ TEST(Interface, TablesChangedBetweenCallsAreReadAgain) {
   };
   EXPECT_EQ(colour(), "color 1");
   int32_t blue = 5;
-  zeb_AccessTableShort(2, drawing.db(), 1001, layer, &blue);
+  zeb_AccessTableShort(2, drawing.db(), tf::LayerColor, layer, &blue);
   EXPECT_EQ(colour(), "color 5");
 }
 
@@ -325,15 +325,15 @@ TEST(Interface, ANamedViewWithoutAWidthGetsOneFromTheWindow) {
   Drawing drawing({});
   ASSERT_EQ(zeb_AppendTableRecords(drawing.db(), kViewTable, 1), 0);
   double height = 10, width = 0, centre[2] = {5, 5};
-  zeb_AccessTableReal(2, drawing.db(), 1402, 0, &height);
-  zeb_AccessTableReal(2, drawing.db(), 1404, 0, &width);
-  zeb_AccessTablePoint2(2, drawing.db(), 1403, 0, centre);
+  zeb_AccessTableReal(2, drawing.db(), tf::ViewHeight, 0, &height);
+  zeb_AccessTableReal(2, drawing.db(), tf::ViewWidth, 0, &width);
+  zeb_AccessTablePoint2(2, drawing.db(), tf::ViewCentre, 0, centre);
   Display d(drawing);
   ZEBV_SetWindow(d.grip(), 0, 0, 100, 100);
   EXPECT_EQ(ZEBV_SetView(d.grip(), 1), 0);
   EXPECT_EQ(ZEBV_SetView(d.grip(), -1), 0);
   ASSERT_EQ(ZEBV_SetView(d.grip(), 0), 1);
-  zeb_AccessTableReal(1, drawing.db(), 1404, 0, &width);
+  zeb_AccessTableReal(1, drawing.db(), tf::ViewWidth, 0, &width);
   EXPECT_DOUBLE_EQ(width, 18);  // window height / width x aspect ratio x height x 1.8
   ZEBV_SetPortOrigin(d.grip(), 0);
   double out[3], in[3] = {5, 5, 0};

@@ -184,10 +184,10 @@ TEST(PaperspaceRules, ReleaseTenNeverAndTileModeOneNeedsAViewportFlagFromTwoOn) 
   EXPECT_EQ(zebv_CanShowPaperspace(db, nullptr), 1);
   drawing.SetHeaderShort(116, 1);
   int8_t on = 1;
-  zeb_AccessTableByte(2, db, 1900, 1, &on);
+  zeb_AccessTableByte(2, db, tf::VpentFlags, 1, &on);
   EXPECT_EQ(zebv_CanShowPaperspace(db, nullptr), 0);  // entry 1 is the sheet itself
   zeb_AppendTableRecords(db, kVpentTable, 1);
-  zeb_AccessTableByte(2, db, 1900, 2, &on);
+  zeb_AccessTableByte(2, db, tf::VpentFlags, 2, &on);
   EXPECT_EQ(zebv_CanShowPaperspace(db, nullptr), 1);
   EngineSettings* settings = zeb_NewSettings();
   zeb_SetPaperspace(settings, 0);

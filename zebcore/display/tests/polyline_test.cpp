@@ -297,7 +297,7 @@ TEST(Polylines, EachStraightSegmentCentresItsOwnPatternAndContinuousCornersStayM
     Drawing drawing(Poly(Polyline(), {{0, 0}, {10, 0}, {10, 10}}));
     int16_t linetype = drawing.AddLinetype(c.length, c.items);
     int32_t value = linetype;
-    zeb_AccessTableShort(2, drawing.db(), 1002, drawing.db()->layer0, &value);
+    zeb_AccessTableShort(2, drawing.db(), tf::LayerLinetype, drawing.db()->layer0, &value);
     Display d(drawing);
     zeb_Settings(d.context()->Settings)->Linetype = 1;
     ASSERT_EQ(ZEBV_DisplayDrawing(d.grip()), 1);
@@ -306,7 +306,7 @@ TEST(Polylines, EachStraightSegmentCentresItsOwnPatternAndContinuousCornersStayM
   // Wide, with the continuous linetype on: still a mitre at the corner, no cross line of a joint.
   Drawing drawing(Poly(Polyline(0, 2, 2), {{0, 0}, {10, 0}, {10, 10}}));
   int32_t continuous = drawing.AddLinetype(0, {});
-  zeb_AccessTableShort(2, drawing.db(), 1002, drawing.db()->layer0, &continuous);
+  zeb_AccessTableShort(2, drawing.db(), tf::LayerLinetype, drawing.db()->layer0, &continuous);
   Display d(drawing);
   zeb_Settings(d.context()->Settings)->Linetype = 1;
   zeb_Settings(d.context()->Settings)->FillSolid = 0;
@@ -320,7 +320,7 @@ Lines DrawDashed(const std::vector<Scripted>& records, double length, std::vecto
                  double threshold = 0) {
   Drawing drawing(records);
   int32_t linetype = drawing.AddLinetype(length, std::move(items));
-  zeb_AccessTableShort(2, drawing.db(), 1002, drawing.db()->layer0, &linetype);
+  zeb_AccessTableShort(2, drawing.db(), tf::LayerLinetype, drawing.db()->layer0, &linetype);
   Display d(drawing);
   zeb_Settings(d.context()->Settings)->Linetype = 1;
   zeb_Settings(d.context()->Settings)->FillSolid = static_cast<int16_t>(fill);

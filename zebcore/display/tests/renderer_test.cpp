@@ -76,7 +76,7 @@ TEST(Renderer, ColoursFollowTheByBlockAndByLayerRules) {
   int16_t defpoints = drawing.AddLayer("DEFPOINTS", 4);
   int16_t green = drawing.AddLayer("GREEN", 3);
   int32_t layer0Color = 2;
-  zeb_AccessTableShort(2, drawing.db(), 1001, drawing.db()->layer0, &layer0Color);
+  zeb_AccessTableShort(2, drawing.db(), tf::LayerColor, drawing.db()->layer0, &layer0Color);
   Display d(drawing);
   struct Case {
     int16_t layer;

@@ -55,7 +55,7 @@ class Xrefs : public ::testing::Test {
   int32_t Layers(Opened& o) { return zeb_TableCount(o.db(), kLayerTable); }
   int32_t VisRetain(Opened& o) {
     int32_t v = -1;
-    zeb_AccessHeaderShort(1, o.db(), 163, &v);
+    zeb_AccessHeaderShort(1, o.db(), hv::Visretain, &v);
     return v;
   }
   zebtest::TempDir dir_;

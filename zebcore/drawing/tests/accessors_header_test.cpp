@@ -316,7 +316,7 @@ TEST(AccessorMembers, ElapsedTimesKeepDaysAndClockFields) {
 TEST(AccessorMembers, ViewCenterPassesTwoCoordinatesAndKeepsZ) {
   DrawingGrip d(12);
   double xyz[3] = {0, 0, 7};
-  ASSERT_EQ(zeb_AccessHeaderPoint3(kWrite, d.db(), 4, xyz), 0);
+  ASSERT_EQ(zeb_AccessHeaderPoint3(kWrite, d.db(), hv::Viewctr, xyz), 0);
   const double xy[2] = {1.5, 2.5};
   ASSERT_EQ(ZEB_SetHeaderViewCenter(d.grip(), xy), 1);
   double back[3] = {0, 0, 99};
@@ -324,7 +324,7 @@ TEST(AccessorMembers, ViewCenterPassesTwoCoordinatesAndKeepsZ) {
   EXPECT_EQ(back[0], 1.5);
   EXPECT_EQ(back[1], 2.5);
   EXPECT_EQ(back[2], 99);  // the caller's third double is not touched
-  ASSERT_EQ(zeb_AccessHeaderPoint3(kRead, d.db(), 4, xyz), 0);
+  ASSERT_EQ(zeb_AccessHeaderPoint3(kRead, d.db(), hv::Viewctr, xyz), 0);
   EXPECT_EQ(xyz[2], 7);
 }
 

@@ -299,7 +299,7 @@ struct BlockOutput {
   DrawingDatabase* db() { return dbOf(drawing); }
   std::string blockName(int32_t index) {
     char name[64] = "";
-    zeb_AccessTableString(kRead, db(), 1301, index, name, sizeof name);
+    zeb_AccessTableString(kRead, db(), tf::BlockName, index, name, sizeof name);
     return name;
   }
 };
@@ -318,7 +318,7 @@ TEST(BlockWriting, AnonymousNamesAreNumberedByTheirIndex) {
   EXPECT_STREQ(name, "*U");
   EXPECT_EQ(out.blockName(3), "*U3");
   int8_t flags = 0;
-  zeb_AccessTableByte(kRead, out.db(), 1302, 3, &flags);
+  zeb_AccessTableByte(kRead, out.db(), tf::BlockFlags, 3, &flags);
   EXPECT_EQ(flags & 1, 1);
   ZEB_ClearError(out.blocks);
   EXPECT_EQ(ZEB_StartBlock(out.blocks, out.block, "*U3"), 1);
@@ -337,7 +337,7 @@ TEST(BlockWriting, ADefinitionIsFramedAndItsEndMadeFromAnyEntity) {
   EXPECT_EQ(ZEB_StartBlock(out.blocks, out.block, "DOOR"), 1) << "an existing name reuses its entry";
   EXPECT_EQ(zeb_TableCount(out.db(), kBlockTable), 1);
   int32_t address = 0;
-  zeb_AccessTableLong(kRead, out.db(), 1303, 0, &address);
+  zeb_AccessTableLong(kRead, out.db(), tf::BlockAddress, 0, &address);
   EXPECT_TRUE(address & 0x40000000);
   ASSERT_EQ(zebtest::closeOutput(out.drawing), 0);
   std::vector<std::string> blocks;
@@ -370,15 +370,15 @@ TEST(CopyDrawing, HeaderKeepsTheDestinationsTableCountsAndCrcState) {
   Grip* destination = ZEB_CreateDXFDrawing(dir.path("d.dxf").c_str(), 11);
   int32_t count = 7, kept = 0;
   double size = 3.25, copied = 0;
-  zeb_AccessHeaderLong(kWrite, dbOf(source), 146, &count);  // APPID count
-  zeb_AccessHeaderReal(kWrite, dbOf(source), 26, &size);    // $TEXTSIZE
+  zeb_AccessHeaderLong(kWrite, dbOf(source), hv::AppidCount, &count);  // APPID count
+  zeb_AccessHeaderReal(kWrite, dbOf(source), hv::Textsize, &size);
   dbOf(source)->header->crcMismatch = 1;
-  zeb_AccessHeaderLong(kRead, dbOf(destination), 146, &kept);
+  zeb_AccessHeaderLong(kRead, dbOf(destination), hv::AppidCount, &kept);
   ZEB_CopyHeader(source, destination);
   int32_t after = -1;
-  zeb_AccessHeaderLong(kRead, dbOf(destination), 146, &after);
+  zeb_AccessHeaderLong(kRead, dbOf(destination), hv::AppidCount, &after);
   EXPECT_EQ(after, kept);
-  EXPECT_EQ(zeb_AccessHeaderReal(kRead, dbOf(destination), 26, &copied), kAccessDone);
+  EXPECT_EQ(zeb_AccessHeaderReal(kRead, dbOf(destination), hv::Textsize, &copied), kAccessDone);
   EXPECT_EQ(copied, 3.25);
   dbOf(source)->header->crcMismatch = 0;
   EXPECT_EQ(zebtest::closeOutput(source), 0);
@@ -396,12 +396,12 @@ TEST(CopyDrawing, TablesCarryTheirEntriesButNoSourceBlockAddress) {
   EXPECT_EQ(ZEB_AddTableEntry(blocks, "B"), 0);
   ZEB_ReleaseGrip(blocks);
   int32_t address = 1234;
-  zeb_AccessTableLong(kWrite, dbOf(source), 1303, 0, &address);
+  zeb_AccessTableLong(kWrite, dbOf(source), tf::BlockAddress, 0, &address);
   ZEB_CopyTables(source, destination);
   EXPECT_GE(zeb_FindTableName(dbOf(destination), "WALLS", 138, 1003), 0);
   EXPECT_GE(zeb_FindTableName(dbOf(destination), "STANDARD", 142, 1207), 0);
   EXPECT_EQ(zeb_TableCount(dbOf(destination), kBlockTable), 1);
-  zeb_AccessTableLong(kRead, dbOf(destination), 1303, 0, &address);
+  zeb_AccessTableLong(kRead, dbOf(destination), tf::BlockAddress, 0, &address);
   EXPECT_LT(address, 0);
   EXPECT_EQ(dbOf(destination)->extrasCount[1], zeb_TableCount(dbOf(destination), kLayerTable));
   EXPECT_EQ(zebtest::closeOutput(source), 0);
@@ -579,8 +579,8 @@ TEST(OutsideReaders, EzdxfReadsRaisedReleasesInBothForms) {
       ASSERT_EQ(zeb_ChangeDrawingRelease(g, release), 1);
       int32_t handling = 1;  // these releases need a handle on every entity
       unsigned char seed[8] = {0, 0, 0, 0, 0, 0, 0, 0x20};
-      zeb_AccessHeaderShort(kWrite, dbOf(g), 104, &handling);
-      zeb_AccessHeaderBytes(kWrite, dbOf(g), 168, seed, 8);
+      zeb_AccessHeaderShort(kWrite, dbOf(g), hv::Handling, &handling);
+      zeb_AccessHeaderBytes(kWrite, dbOf(g), hv::Handseed, seed, 8);
       Grip* line = ZEB_NewEntity(g, kEntityLine);
       zeb_EntityRecordOfGrip(line)->body.Line.Second = {3.5, 4.25, 0};
       EXPECT_EQ(ZEB_WriteEntity(g, line), 1);

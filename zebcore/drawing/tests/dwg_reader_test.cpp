@@ -136,7 +136,7 @@ TEST(DwgOpen, EachReleaseFindsItsEntitySectionAfterItsHeader) {
     EXPECT_EQ(file.db.format, kDwgFormat);
     EXPECT_EQ(zeb_ImageLong(file.db.fileHeader, 20), c.entityStart);
     double viewSize = 0;
-    EXPECT_EQ(zeb_AccessHeaderReal(kRead, &file.db, 23, &viewSize), kAccessDone);
+    EXPECT_EQ(zeb_AccessHeaderReal(kRead, &file.db, hv::Viewsize, &viewSize), kAccessDone);
     EXPECT_EQ(viewSize, 42.5) << c.release;
     EXPECT_EQ(file.walk(), (std::vector<int32_t>{kStepEntity, kStepEnd})) << c.release;
     ASSERT_EQ(file.lines.size(), 1u);
@@ -170,9 +170,9 @@ TEST(DwgOpen, HeaderSpecialCasesOfOlderReleases) {
     ASSERT_EQ(file.result, &file.db);
     int32_t linetype = 0, useri1 = 0;
     double dimaltf = -1;
-    zeb_AccessHeaderShort(kRead, &file.db, 83, &linetype);
-    zeb_AccessHeaderShort(kRead, &file.db, 30, &useri1);
-    std::memcpy(&dimaltf, file.db.header->data + zeb_HeaderVarOffset(1712), 8);
+    zeb_AccessHeaderShort(kRead, &file.db, hv::Celtype, &linetype);
+    zeb_AccessHeaderShort(kRead, &file.db, hv::Useri1, &useri1);
+    std::memcpy(&dimaltf, file.db.header->data + zeb_HeaderVarOffset(hv::Dimaltf), 8);
     EXPECT_EQ(linetype, c.linetypeOut) << c.release << "/" << c.maintenance;
     EXPECT_EQ(useri1, c.useri1) << c.release << "/" << c.maintenance;
     EXPECT_EQ(dimaltf, c.dimaltf) << c.release;
@@ -190,7 +190,7 @@ TEST(DwgOpen, VisretainOnlyFromMaintenance205) {
     ASSERT_EQ(file.result, &file.db);
     EXPECT_EQ(file.db.header->crcMismatch, 0) << maintenance;
     int32_t visretain = -1;
-    EXPECT_EQ(zeb_AccessHeaderShort(kRead, &file.db, 163, &visretain), kAccessDone);
+    EXPECT_EQ(zeb_AccessHeaderShort(kRead, &file.db, hv::Visretain, &visretain), kAccessDone);
     EXPECT_EQ(visretain, maintenance == 205 ? 1 : 0);
     EXPECT_EQ(file.walk(), (std::vector<int32_t>{kStepEntity, kStepEnd}));
   }
@@ -215,8 +215,8 @@ TEST(DwgOpen, HeaderStopsAtTheEntitySectionTheFileGives) {
   Opened file(bytes);
   ASSERT_EQ(file.result, &file.db);
   int32_t worldview = 0, dragmode = -1;
-  zeb_AccessHeaderShort(kRead, &file.db, 114, &worldview);
-  zeb_AccessHeaderShort(kRead, &file.db, 61, &dragmode);
+  zeb_AccessHeaderShort(kRead, &file.db, hv::Worldview, &worldview);
+  zeb_AccessHeaderShort(kRead, &file.db, hv::Dragmode, &dragmode);
   EXPECT_EQ(worldview, 1);  // not in the file: the default
   EXPECT_EQ(dragmode, 0);
   EXPECT_EQ(file.walk(), (std::vector<int32_t>{kStepEnd}));
@@ -232,7 +232,7 @@ TEST(DwgOpen, HeaderCrcIsCheckedOnlyByTheCheckedOpen) {
     ASSERT_EQ(file.result, &file.db);
     EXPECT_EQ(file.db.header->crcMismatch, checked ? 1 : 0);
     int32_t ortho = 0;
-    EXPECT_EQ(zeb_AccessHeaderShort(kRead, &file.db, 57, &ortho), checked ? kAccessCrcWarning : kAccessDone);
+    EXPECT_EQ(zeb_AccessHeaderShort(kRead, &file.db, hv::Orthomode, &ortho), checked ? kAccessCrcWarning : kAccessDone);
     EXPECT_EQ(ortho, 1);
   }
 }
@@ -497,10 +497,10 @@ TEST(DwgTables, ATableWithoutItsEndSentinelIsReadWindowByWindow) {
   Opened file(bytes);
   ASSERT_EQ(file.result, &file.db);
   char name[40] = "";
-  EXPECT_EQ(zeb_AccessTableString(kRead, &file.db, 1003, 110, name, sizeof name), kAccessDone);
+  EXPECT_EQ(zeb_AccessTableString(kRead, &file.db, tf::LayerName, 110, name, sizeof name), kAccessDone);
   EXPECT_STREQ(name, "L110");
   EXPECT_EQ(zeb_TableDescriptorOf(&file.db, kLayerTable)->state, kTableWindowed);
-  EXPECT_EQ(zeb_AccessTableString(kRead, &file.db, 1003, 5, name, sizeof name), kAccessDone);
+  EXPECT_EQ(zeb_AccessTableString(kRead, &file.db, tf::LayerName, 5, name, sizeof name), kAccessDone);
   EXPECT_STREQ(name, "L5");
 }
 
@@ -521,11 +521,11 @@ TEST(DwgTables, ACountIsBoundedByTheFile) {
     ASSERT_EQ(file.result, &file.db);
     char name[40] = "";
     const bool inFile = c.address == 0;
-    EXPECT_EQ(zeb_AccessTableString(kRead, &file.db, 1003, 2, name, sizeof name), inFile ? kAccessDone : kAccessNoEntry);
+    EXPECT_EQ(zeb_AccessTableString(kRead, &file.db, tf::LayerName, 2, name, sizeof name), inFile ? kAccessDone : kAccessNoEntry);
     EXPECT_STREQ(name, inFile ? "L2" : "");
     const int32_t fits = inFile ? (static_cast<int32_t>(bytes.size()) - address) / 37 : 0;
     EXPECT_EQ(zeb_TableCount(&file.db, kLayerTable), fits) << c.count << " at " << c.address;
-    EXPECT_EQ(zeb_AccessTableString(kRead, &file.db, 1003, fits, name, sizeof name), kAccessNoEntry);
+    EXPECT_EQ(zeb_AccessTableString(kRead, &file.db, tf::LayerName, fits, name, sizeof name), kAccessNoEntry);
   }
 }
 
@@ -563,7 +563,7 @@ TEST(DwgTables, AnonymousBlocksAreRenumberedByTheirIndex) {
   const char* expected[] = {"DOOR", "*U1", "*D2"};
   for (int i = 0; i < 3; ++i) {
     char name[40] = "";
-    zeb_AccessTableString(kRead, &file.db, 1301, i, name, sizeof name);
+    zeb_AccessTableString(kRead, &file.db, tf::BlockName, i, name, sizeof name);
     EXPECT_STREQ(name, expected[i]);
   }
 }

@@ -271,10 +271,10 @@ TEST_P(DwgSample, EqualsItsDxfTwin) {
   }
   for (int32_t i = 0; i < zeb_TableCount(&dwg, kLayerTable); ++i) {
     int32_t color = 0, twinColor = 1, linetype = 0, twinLinetype = 1;
-    zeb_AccessTableShort(kRead, &dwg, 1001, i, &color);
-    zeb_AccessTableShort(kRead, &dxf, 1001, i, &twinColor);
-    zeb_AccessTableShort(kRead, &dwg, 1002, i, &linetype);
-    zeb_AccessTableShort(kRead, &dxf, 1002, i, &twinLinetype);
+    zeb_AccessTableShort(kRead, &dwg, tf::LayerColor, i, &color);
+    zeb_AccessTableShort(kRead, &dxf, tf::LayerColor, i, &twinColor);
+    zeb_AccessTableShort(kRead, &dwg, tf::LayerLinetype, i, &linetype);
+    zeb_AccessTableShort(kRead, &dxf, tf::LayerLinetype, i, &twinLinetype);
     EXPECT_EQ(color, twinColor) << "layer " << i;
     EXPECT_EQ(linetype, twinLinetype) << "layer " << i;
   }

@@ -76,10 +76,10 @@ class Writing {
     if (index < 0) {
       index = zeb_TableCount(&db, kBlockTable);
       zeb_AppendTableRecords(&db, kBlockTable, 1);
-      zeb_AccessTableString(kWrite, &db, 1301, index, const_cast<char*>(name), 64);
+      zeb_AccessTableString(kWrite, &db, tf::BlockName, index, const_cast<char*>(name), 64);
     }
     int32_t address = zeb_TellStream(spools_[1]) | 0x40000000;
-    zeb_AccessTableLong(kWrite, &db, 1303, index, &address);
+    zeb_AccessTableLong(kWrite, &db, tf::BlockAddress, index, &address);
     EntityRecord* r = make(kEntityBlock, source);
     zeb_BorrowCursorRecord(blocks, kEntityBlock, r);
     EXPECT_EQ(zeb_DwgWriteBlockStart(blocks, spools_[1], index), kDwgWritten);

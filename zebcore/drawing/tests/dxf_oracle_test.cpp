@@ -185,30 +185,30 @@ TEST(DxfOracle, DrawingsWrittenByTheOutsideWriterOpenWithItsHeaderAndTables) {
     DrawingDatabase* db = &zeb_DrawingOfGrip(grip)->db;
     std::vector<std::string> ours;
     double v = 0, p[3] = {};
-    zeb_AccessHeaderReal(kRead, db, 25, &v);
+    zeb_AccessHeaderReal(kRead, db, hv::Ltscale, &v);
     ours.push_back("LTSCALE|" + fmt("%.9g", v));
-    zeb_AccessHeaderReal(kRead, db, 26, &v);
+    zeb_AccessHeaderReal(kRead, db, hv::Textsize, &v);
     ours.push_back("TEXTSIZE|" + fmt("%.9g", v));
-    zeb_AccessHeaderPoint3(kRead, db, 1, p);
+    zeb_AccessHeaderPoint3(kRead, db, hv::Insbase, p);
     ours.push_back("INSBASE|" + fmt("%.9g", p[0]) + "|" + fmt("%.9g", p[1]));
     for (int32_t i = 0; i < zeb_TableCount(db, kLayerTable); ++i) {
       int32_t colour = 0, ltype = 0;
-      zeb_AccessTableShort(kRead, db, 1001, i, &colour);
-      zeb_AccessTableShort(kRead, db, 1002, i, &ltype);
+      zeb_AccessTableShort(kRead, db, tf::LayerColor, i, &colour);
+      zeb_AccessTableShort(kRead, db, tf::LayerLinetype, i, &ltype);
       ours.push_back("LAYER|" + zebtest::tableName(db, 1003, i) + "|" + std::to_string(colour) + "|" +
                      zebtest::tableName(db, 1105, ltype));
     }
     for (int32_t i = 0; i < zeb_TableCount(db, kLtypeTable); ++i) {
       int8_t dashes = 0;
       double length = 0;
-      zeb_AccessTableByte(kRead, db, 1104, i, &dashes);
-      zeb_AccessTableReal(kRead, db, 1100, i, &length);
+      zeb_AccessTableByte(kRead, db, tf::LtypeDashCount, i, &dashes);
+      zeb_AccessTableReal(kRead, db, tf::LtypePatternLength, i, &length);
       ours.push_back("LTYPE|" + zebtest::tableName(db, 1105, i) + "|" + std::to_string(dashes) + "|" +
                      fmt("%.9g", length));
     }
     for (int32_t i = 0; i < zeb_TableCount(db, kStyleTable); ++i) {
       double height = 0;
-      zeb_AccessTableReal(kRead, db, 1200, i, &height);
+      zeb_AccessTableReal(kRead, db, tf::StyleHeight, i, &height);
       ours.push_back("STYLE|" + zebtest::tableName(db, 1207, i) + "|" + zebtest::tableName(db, 1208, i) + "|" +
                      fmt("%.9g", height));
     }

@@ -121,29 +121,29 @@ TEST(DxfOpen, HeaderVariablesComeFromTheirTableRows) {
   DrawingDatabase* db = d.db();
   EXPECT_EQ(db->release, 12);  // AC1009 is 11, raised to 12 by $PLINEGEN
   double p[3];
-  ASSERT_EQ(zeb_AccessHeaderPoint3(kRead, db, 1, p), kAccessDone);
+  ASSERT_EQ(zeb_AccessHeaderPoint3(kRead, db, hv::Insbase, p), kAccessDone);
   EXPECT_EQ(p[0], 1.5);
   EXPECT_EQ(p[1], 2.5);
   EXPECT_EQ(p[2], 3.5);
   EXPECT_EQ(db->extMin[1], -2);
   EXPECT_EQ(db->extMax[0], 10);
   double v = 0;
-  zeb_AccessHeaderReal(kRead, db, 24, &v);
+  zeb_AccessHeaderReal(kRead, db, hv::Snapang, &v);
   EXPECT_DOUBLE_EQ(v, 90 * 0.017453292519888888);  // degrees in the file, radians held
-  zeb_AccessHeaderReal(kRead, db, 25, &v);
+  zeb_AccessHeaderReal(kRead, db, hv::Ltscale, &v);
   EXPECT_EQ(v, 2.5);
   // A name is resolved against the tables read after it.
   int32_t layer = -1;
-  zeb_AccessHeaderShort(kRead, db, 62, &layer);
+  zeb_AccessHeaderShort(kRead, db, hv::Clayer, &layer);
   EXPECT_EQ(layer, 1);
   DateTimeRecord t{};
-  zeb_AccessHeaderTime(kRead, db, 71, &t);
+  zeb_AccessHeaderTime(kRead, db, hv::Tdcreate, &t);
   EXPECT_EQ(t.year, 2000);
   EXPECT_EQ(t.month, 1);
   EXPECT_EQ(t.day, 1);
   EXPECT_EQ(t.hours, 18);
   unsigned char seed[8] = {};
-  zeb_AccessHeaderBytes(kRead, db, 168, seed, 8);
+  zeb_AccessHeaderBytes(kRead, db, hv::Handseed, seed, 8);
   EXPECT_EQ(seed[7], 0x2A);
   EXPECT_EQ(seed[6], 0);
   EXPECT_EQ(db->layer0, 0);
@@ -157,24 +157,24 @@ TEST(DxfOpen, TablesFillTheirFieldsAndVportWaitsForItsFirstAccess) {
   EXPECT_EQ(zeb_TableCount(db, kLayerTable), 2);
   EXPECT_EQ(zebtest::tableName(db, 1003, 1), "WALLS");
   int32_t colour = 0, ltype = -1;
-  zeb_AccessTableShort(kRead, db, 1001, 1, &colour);
-  zeb_AccessTableShort(kRead, db, 1002, 1, &ltype);
+  zeb_AccessTableShort(kRead, db, tf::LayerColor, 1, &colour);
+  zeb_AccessTableShort(kRead, db, tf::LayerLinetype, 1, &ltype);
   EXPECT_EQ(colour, -3);
   EXPECT_EQ(ltype, 0);  // DASHED is the first and only LTYPE entry of the file
   int8_t dashes = 0;
-  zeb_AccessTableByte(kRead, db, 1104, 0, &dashes);
+  zeb_AccessTableByte(kRead, db, tf::LtypeDashCount, 0, &dashes);
   EXPECT_EQ(dashes, 2);  // the group 73 count gives way to the 49 groups read
   double dash = 0;
-  zeb_AccessTableReal(kRead, db, 1109, 0, &dash);
+  zeb_AccessTableReal(kRead, db, tf::LtypeDash2, 0, &dash);
   EXPECT_EQ(dash, -0.25);
 
   EXPECT_EQ(zeb_TableDescriptorOf(db, kVportTable)->state, kTableInFile);
   EXPECT_EQ(zeb_TableCount(db, kVportTable), 1);
   double height = 0, twist = 0;
-  ASSERT_EQ(zeb_AccessTableReal(kRead, db, 1505, 0, &height), kAccessDone);
+  ASSERT_EQ(zeb_AccessTableReal(kRead, db, tf::VportHeight, 0, &height), kAccessDone);
   EXPECT_EQ(height, 12.5);
   EXPECT_EQ(zeb_TableDescriptorOf(db, kVportTable)->state, kTableResident);
-  zeb_AccessTableReal(kRead, db, 1504, 0, &twist);
+  zeb_AccessTableReal(kRead, db, tf::VportTwist, 0, &twist);
   EXPECT_DOUBLE_EQ(twist, 45 * 0.017453292519888888);
   EXPECT_EQ(zebtest::tableName(db, 1524, 0), "*ACTIVE");
 }
@@ -187,7 +187,7 @@ TEST(DxfOpen, TheBlocksSectionIsIndexedAndEachBlockWalks) {
   EXPECT_EQ(zebtest::tableName(db, 1301, 0), "BOX");
   EXPECT_EQ(zebtest::tableName(db, 1301, 1), "EMPTY");
   int8_t flags = 0;
-  zeb_AccessTableByte(kRead, db, 1302, 0, &flags);
+  zeb_AccessTableByte(kRead, db, tf::BlockFlags, 0, &flags);
   EXPECT_EQ(flags, 2);
   const auto box = zebtest::walk(db, 0);
   ASSERT_EQ(box.size(), 3u);
@@ -241,7 +241,7 @@ TEST(DxfOpen, RunningOutOfMemoryWhileIndexingTheBlocksIsReported) {
     EXPECT_EQ(zebtest::tableName(db, 1301, kBlocks - 1), "BLOCK_NUMBER_" + std::to_string(kBlocks - 1));
     for (int i : {6, 7, kBlocks - 1}) {
       int8_t flags = 0;
-      zeb_AccessTableByte(kRead, db, 1302, i, &flags);
+      zeb_AccessTableByte(kRead, db, tf::BlockFlags, i, &flags);
       EXPECT_EQ(flags, i == 7 ? 1 : i % 4);  // the later block of a name is written last
     }
     if (calls < n) break;  // no allocation failed: the whole open was run
@@ -658,7 +658,7 @@ TEST(DxfOpen, NamesWithBlanksStayApartWithUnderscores) {
   EXPECT_EQ(ZEB_GetCurrentLayer(d.grip_), 1);
   EXPECT_EQ(zeb_TableCount(d.db(), kLtypeTable), 1);
   char linetype[64] = "";
-  zeb_AccessTableNameRef(kRead, d.db(), 1002, 0, linetype, sizeof linetype);
+  zeb_AccessTableNameRef(kRead, d.db(), tf::LayerLinetype, 0, linetype, sizeof linetype);
   EXPECT_STREQ(linetype, "BORDO_FINE");
   Grip* block = ZEB_OpenBlock(d.grip_, 0);
   ASSERT_NE(block, nullptr);

@@ -75,21 +75,21 @@ void writeSource(const std::string& path, const Form& form) {
   ASSERT_NE(g, nullptr);
   DrawingDatabase* db = dbOf(g);
   double size = 0.375;
-  zeb_AccessHeaderReal(kWrite, db, 26, &size);
+  zeb_AccessHeaderReal(kWrite, db, hv::Textsize, &size);
   Grip* layers = ZEB_GetTable(g, kGripLayerTable);
   const int32_t walls = ZEB_AddTableEntry(layers, "WALLS");
   ZEB_ReleaseGrip(layers);
   int32_t colour = 3;
-  zeb_AccessTableShort(kWrite, db, 1001, walls, &colour);
+  zeb_AccessTableShort(kWrite, db, tf::LayerColor, walls, &colour);
   Grip* ltypes = ZEB_GetTable(g, kGripLtypeTable);
   const int32_t dashed = ZEB_AddTableEntry(ltypes, "DASHED");
   ZEB_ReleaseGrip(ltypes);
   int8_t dashes = 2;
   double lengths[] = {0.75, 0.5, -0.25};
-  zeb_AccessTableByte(kWrite, db, 1104, dashed, &dashes);
-  zeb_AccessTableReal(kWrite, db, 1100, dashed, &lengths[0]);
-  zeb_AccessTableReal(kWrite, db, 1108, dashed, &lengths[1]);
-  zeb_AccessTableReal(kWrite, db, 1109, dashed, &lengths[2]);
+  zeb_AccessTableByte(kWrite, db, tf::LtypeDashCount, dashed, &dashes);
+  zeb_AccessTableReal(kWrite, db, tf::LtypePatternLength, dashed, &lengths[0]);
+  zeb_AccessTableReal(kWrite, db, tf::LtypeDash1, dashed, &lengths[1]);
+  zeb_AccessTableReal(kWrite, db, tf::LtypeDash2, dashed, &lengths[2]);
 
   Grip* blocks = ZEB_StartBlockSection(g);
   Grip* block = ZEB_NewEntity(g, kEntityBlock);

@@ -163,7 +163,7 @@ TEST(DxfGroupWriters, DoubleByteCodePagesKeepTheirCaretsAsTheyAre) {
     NewDrawing db(12);
     ASSERT_TRUE(db.ok());
     int32_t codePage = c.codePage;
-    ASSERT_EQ(zeb_AccessHeaderShort(kWrite, db.get(), 169, &codePage), kAccessDone);
+    ASSERT_EQ(zeb_AccessHeaderShort(kWrite, db.get(), hv::Dwgcodepage, &codePage), kAccessDone);
     const DxfSink made = zeb_DxfSink(nullptr, db.get(), false);
     const std::string text = capture(false, 12, [&](DxfSink& o) {
       o.plainCarets = made.plainCarets;
@@ -306,12 +306,12 @@ TEST(DxfTables, ActiveViewportFirstAndHiddenEntriesLeftOut) {
   ASSERT_EQ(zeb_AppendTableRecords(db, kVportTable, 2), 0);
   const int32_t vports = zeb_TableCount(db, kVportTable);
   char main[] = "MAIN", active[] = "*ACTIVE";
-  zeb_AccessTableString(kWrite, db, 1524, vports - 2, main, sizeof main);
-  zeb_AccessTableString(kWrite, db, 1524, vports - 1, active, sizeof active);
+  zeb_AccessTableString(kWrite, db, tf::VportName, vports - 2, main, sizeof main);
+  zeb_AccessTableString(kWrite, db, tf::VportName, vports - 1, active, sizeof active);
   const int32_t layers = zeb_TableCount(db, kLayerTable);
   ASSERT_EQ(zeb_AppendTableRecords(db, kLayerTable, 1), 0);
   int8_t hidden = static_cast<int8_t>(0x80);
-  zeb_AccessTableByte(kWrite, db, 1004, layers, &hidden);
+  zeb_AccessTableByte(kWrite, db, tf::LayerFlags, layers, &hidden);
   const Groups groups = out.finish();
   std::vector<std::string> vportNames;
   int layerCount = -1;

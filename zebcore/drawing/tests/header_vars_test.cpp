@@ -79,22 +79,22 @@ TEST(HeaderCatalogue, UnknownIdIsNotInReleaseBelowTheAccessorsHighestReleaseElse
 TEST(HeaderCatalogue, AnIdOfAnotherKindIsUnknownToAnAccessor) {
   NewDrawing db(12);
   double value = 0;
-  EXPECT_EQ(zeb_AccessHeaderReal(kRead, db.get(), 82, &value), kAccessUnknown);  // $CECOLOR is a short
+  EXPECT_EQ(zeb_AccessHeaderReal(kRead, db.get(), hv::Cecolor, &value), kAccessUnknown);  // $CECOLOR is a short
   int32_t n = 0;
-  EXPECT_EQ(zeb_AccessHeaderShort(kRead, db.get(), 25, &n), kAccessUnknown);     // $LTSCALE is a real
+  EXPECT_EQ(zeb_AccessHeaderShort(kRead, db.get(), hv::Ltscale, &n), kAccessUnknown);     // $LTSCALE is a real
 }
 
 TEST(HeaderCatalogue, NoHeaderRecordAnswersUnknown) {
   DrawingDatabase db{};
   zeb_ResetDrawingDatabase(&db);
   int32_t v = 0;
-  EXPECT_EQ(zeb_AccessHeaderShort(kRead, &db, 82, &v), kAccessUnknown);
+  EXPECT_EQ(zeb_AccessHeaderShort(kRead, &db, hv::Cecolor, &v), kAccessUnknown);
 }
 
 TEST(HeaderCatalogue, ReadingAnIdOfALaterReleaseClearsTheBuffer) {
   NewDrawing db(9);
   double xyz[3] = {5, 5, 5};
-  EXPECT_EQ(zeb_AccessHeaderPoint3(kRead, db.get(), 6, xyz), kAccessNotInRelease);  // $UCSORG
+  EXPECT_EQ(zeb_AccessHeaderPoint3(kRead, db.get(), hv::Ucsorg, xyz), kAccessNotInRelease);
   EXPECT_EQ(xyz[0], 0.0);
   EXPECT_EQ(xyz[2], 0.0);
 }
@@ -174,17 +174,17 @@ TEST(HeaderDefaults, NewDrawingHoldsTheDefaultsOfItsRelease) {
 TEST(HeaderDefaults, PointsMenuAndNamesOfANewDrawing) {
   NewDrawing db(11);
   double p[3];
-  zeb_AccessHeaderPoint3(kRead, db.get(), 2, p);
+  zeb_AccessHeaderPoint3(kRead, db.get(), hv::Extmin, p);
   EXPECT_EQ(p[0], 1e20);
-  zeb_AccessHeaderPoint3(kRead, db.get(), 13, p);
+  zeb_AccessHeaderPoint3(kRead, db.get(), hv::Pextmax, p);
   EXPECT_EQ(p[2], -1e20);
-  zeb_AccessHeaderPoint3(kRead, db.get(), 11, p);
+  zeb_AccessHeaderPoint3(kRead, db.get(), hv::Pucsydir, p);
   EXPECT_EQ(p[1], 1.0);
-  zeb_AccessHeaderPoint2(kRead, db.get(), 16, p);
+  zeb_AccessHeaderPoint2(kRead, db.get(), hv::Limmax, p);
   EXPECT_EQ(p[0], 12.0);
   EXPECT_EQ(p[1], 9.0);
   char text[64];
-  zeb_AccessHeaderString(kRead, db.get(), 119, text, sizeof text);
+  zeb_AccessHeaderString(kRead, db.get(), hv::Menu, text, sizeof text);
   EXPECT_STREQ(text, "acad");
   struct Name {
     int32_t id;
@@ -196,7 +196,7 @@ TEST(HeaderDefaults, PointsMenuAndNamesOfANewDrawing) {
     EXPECT_STREQ(text, n.want) << n.id;
   }
   int8_t b = 0;
-  zeb_AccessHeaderByte(kRead, db.get(), 1735, &b);
+  zeb_AccessHeaderByte(kRead, db.get(), hv::Dimaltd, &b);
   EXPECT_EQ(b, 2);
 }
 
@@ -226,38 +226,38 @@ TEST(HeaderShort, WritesAreCorrectedWhereTheValueCannotStand) {
 TEST(HeaderPoints, PointsStoredWithRoomForZKeepTheirZThroughThePoint2Accessor) {
   NewDrawing db(11);
   double xyz[3] = {1, 2, 3};
-  ASSERT_EQ(zeb_AccessHeaderPoint3(kWrite, db.get(), 4, xyz), kAccessDone);  // $VIEWCTR
+  ASSERT_EQ(zeb_AccessHeaderPoint3(kWrite, db.get(), hv::Viewctr, xyz), kAccessDone);
   double xy[2] = {7, 8};
-  ASSERT_EQ(zeb_AccessHeaderPoint2(kWrite, db.get(), 4, xy), kAccessDone);
-  zeb_AccessHeaderPoint3(kRead, db.get(), 4, xyz);
+  ASSERT_EQ(zeb_AccessHeaderPoint2(kWrite, db.get(), hv::Viewctr, xy), kAccessDone);
+  zeb_AccessHeaderPoint3(kRead, db.get(), hv::Viewctr, xyz);
   EXPECT_EQ(xyz[0], 7.0);
   EXPECT_EQ(xyz[1], 8.0);
   EXPECT_EQ(xyz[2], 3.0);
-  EXPECT_EQ(zeb_AccessHeaderPoint2(kRead, db.get(), 5, xy), kAccessUnknown);  // only ids 1..4
-  EXPECT_EQ(zeb_AccessHeaderPoint3(kRead, db.get(), 16, xyz), kAccessUnknown);  // a point2 id
+  EXPECT_EQ(zeb_AccessHeaderPoint2(kRead, db.get(), hv::Viewdir, xy), kAccessUnknown);  // only the points also held as 2D
+  EXPECT_EQ(zeb_AccessHeaderPoint3(kRead, db.get(), hv::Limmax, xyz), kAccessUnknown);  // a point2 id
 }
 
 TEST(HeaderShort, ReleaseIdIsTheDrawingsReleaseAndLengthsCannotBeSet) {
   NewDrawing db(10);
   int32_t v = 0;
-  EXPECT_EQ(zeb_AccessHeaderShort(kRead, db.get(), 0, &v), kAccessDone);
+  EXPECT_EQ(zeb_AccessHeaderShort(kRead, db.get(), hv::Acadver, &v), kAccessDone);
   EXPECT_EQ(v, 10);
   v = 5;
-  EXPECT_EQ(zeb_AccessHeaderShort(kWrite, db.get(), 69, &v), kAccessUnknown);
-  zeb_AccessHeaderShort(kRead, db.get(), 69, &v);
+  EXPECT_EQ(zeb_AccessHeaderShort(kWrite, db.get(), hv::MenuLength, &v), kAccessUnknown);
+  zeb_AccessHeaderShort(kRead, db.get(), hv::MenuLength, &v);
   EXPECT_EQ(v, 4);  // "acad"
 }
 
 TEST(HeaderShort, FileHeaderImageIdsLiveInTheImage) {
   NewDrawing db(11);
   int32_t count = 0;
-  EXPECT_EQ(zeb_AccessHeaderLong(kRead, db.get(), 138, &count), kAccessDone);
+  EXPECT_EQ(zeb_AccessHeaderLong(kRead, db.get(), hv::LayerCount, &count), kAccessDone);
   EXPECT_EQ(count, 1);  // layer "0"
   int32_t size = 0;
-  zeb_AccessHeaderShort(kRead, db.get(), 127, &size);
+  zeb_AccessHeaderShort(kRead, db.get(), hv::LayerRecordSize, &size);
   EXPECT_EQ(size, 41);
   count = 0x01020304;
-  zeb_AccessHeaderLong(kWrite, db.get(), 160, &count);
+  zeb_AccessHeaderLong(kWrite, db.get(), hv::EntitiesStart, &count);
   EXPECT_EQ(zeb_ImageLong(db->fileHeader, 20), 0x01020304);
   EXPECT_EQ(db->fileHeader->bytes[20], 0x04);
 }
@@ -265,20 +265,20 @@ TEST(HeaderShort, FileHeaderImageIdsLiveInTheImage) {
 TEST(HeaderText, MenuIsSplitIntoItsTwoWordsAndReadBackWhole) {
   NewDrawing db(11);
   char text[80];
-  EXPECT_EQ(zeb_AccessHeaderString(kWrite, db.get(), 119, const_cast<char*>("abcdefghijklmnopqrst"), 0),
+  EXPECT_EQ(zeb_AccessHeaderString(kWrite, db.get(), hv::Menu, const_cast<char*>("abcdefghijklmnopqrst"), 0),
             kAccessDone);
-  zeb_AccessHeaderString(kRead, db.get(), 78, text, sizeof text);
+  zeb_AccessHeaderString(kRead, db.get(), hv::MenuFirst, text, sizeof text);
   EXPECT_STREQ(text, "abcdefghijklmn");
-  zeb_AccessHeaderString(kRead, db.get(), 120, text, sizeof text);
+  zeb_AccessHeaderString(kRead, db.get(), hv::MenuSecond, text, sizeof text);
   EXPECT_STREQ(text, "opqrst");
-  zeb_AccessHeaderString(kRead, db.get(), 119, text, sizeof text);
+  zeb_AccessHeaderString(kRead, db.get(), hv::Menu, text, sizeof text);
   EXPECT_STREQ(text, "abcdefghijklmnopqrst");
   int32_t length = 0;
-  zeb_AccessHeaderShort(kRead, db.get(), 69, &length);
+  zeb_AccessHeaderShort(kRead, db.get(), hv::MenuLength, &length);
   EXPECT_EQ(length, 20);
   // A shorter menu leaves no trace of the former second part.
-  zeb_AccessHeaderString(kWrite, db.get(), 119, const_cast<char*>("abcdefghijklmn"), 0);
-  zeb_AccessHeaderString(kRead, db.get(), 119, text, sizeof text);
+  zeb_AccessHeaderString(kWrite, db.get(), hv::Menu, const_cast<char*>("abcdefghijklmn"), 0);
+  zeb_AccessHeaderString(kRead, db.get(), hv::Menu, text, sizeof text);
   EXPECT_STREQ(text, "abcdefghijklmn");
 }
 
@@ -307,9 +307,9 @@ TEST(HeaderText, EachTextKindStoresItsOwnForm) {
 
 TEST(HeaderText, ReadsAreCutToTheCallersBuffer) {
   NewDrawing db(11);
-  zeb_AccessHeaderString(kWrite, db.get(), 121, const_cast<char*>("abcdefghij"), 0);
+  zeb_AccessHeaderString(kWrite, db.get(), hv::HeaderText1, const_cast<char*>("abcdefghij"), 0);
   char text[5] = "zzzz";
-  zeb_AccessHeaderString(kRead, db.get(), 121, text, sizeof text);
+  zeb_AccessHeaderString(kRead, db.get(), hv::HeaderText1, text, sizeof text);
   EXPECT_STREQ(text, "abcd");
 }
 
@@ -325,24 +325,24 @@ TEST(HeaderHandseed, TextIsTheHexadecimalOfTheStoredHandleBytes) {
   };
   for (const Case& c : cases) {
     NewDrawing db(11);
-    EXPECT_EQ(zeb_AccessHeaderString(kWrite, db.get(), 168, const_cast<char*>(c.written), 0), kAccessDone);
+    EXPECT_EQ(zeb_AccessHeaderString(kWrite, db.get(), hv::Handseed, const_cast<char*>(c.written), 0), kAccessDone);
     char text[20];
-    zeb_AccessHeaderString(kRead, db.get(), 168, text, sizeof text);
+    zeb_AccessHeaderString(kRead, db.get(), hv::Handseed, text, sizeof text);
     EXPECT_STREQ(text, c.read);
     unsigned char bytes[8];
-    EXPECT_EQ(zeb_AccessHeaderBytes(kRead, db.get(), 168, bytes, 8), kAccessDone);
+    EXPECT_EQ(zeb_AccessHeaderBytes(kRead, db.get(), hv::Handseed, bytes, 8), kAccessDone);
     EXPECT_EQ(bytes[6], c.lastTwo[0]);
     EXPECT_EQ(bytes[7], c.lastTwo[1]);
   }
   NewDrawing db(11);
   const unsigned char seed[8] = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0};
-  zeb_AccessHeaderBytes(kWrite, db.get(), 168, const_cast<unsigned char*>(seed), 8);
+  zeb_AccessHeaderBytes(kWrite, db.get(), hv::Handseed, const_cast<unsigned char*>(seed), 8);
   char text[20];
-  zeb_AccessHeaderString(kRead, db.get(), 168, text, sizeof text);
+  zeb_AccessHeaderString(kRead, db.get(), hv::Handseed, text, sizeof text);
   EXPECT_STREQ(text, "123456789ABCDEF0");
   for (const char* bad : {"", "12G4", "12345678901234567", "1 2"})
-    EXPECT_EQ(zeb_AccessHeaderString(kWrite, db.get(), 168, const_cast<char*>(bad), 0), kAccessUnknown) << bad;
-  zeb_AccessHeaderString(kRead, db.get(), 168, text, sizeof text);
+    EXPECT_EQ(zeb_AccessHeaderString(kWrite, db.get(), hv::Handseed, const_cast<char*>(bad), 0), kAccessUnknown) << bad;
+  zeb_AccessHeaderString(kRead, db.get(), hv::Handseed, text, sizeof text);
   EXPECT_STREQ(text, "123456789ABCDEF0");
 }
 
@@ -350,26 +350,26 @@ TEST(HeaderBytes, RawBlocksMoveExactlyTheirSize) {
   NewDrawing db(10);
   unsigned char in[146], out[146];
   for (int i = 0; i < 146; ++i) in[i] = static_cast<unsigned char>(i * 7);
-  EXPECT_EQ(zeb_AccessHeaderBytes(kWrite, db.get(), 903, in, 146), kAccessDone);
-  EXPECT_EQ(zeb_AccessHeaderBytes(kRead, db.get(), 903, out, 146), kAccessDone);
+  EXPECT_EQ(zeb_AccessHeaderBytes(kWrite, db.get(), hv::HeaderBytes3, in, 146), kAccessDone);
+  EXPECT_EQ(zeb_AccessHeaderBytes(kRead, db.get(), hv::HeaderBytes3, out, 146), kAccessDone);
   EXPECT_EQ(std::memcmp(in, out, 146), 0);
-  EXPECT_EQ(zeb_AccessHeaderBytes(kRead, db.get(), 903, out, 145), kAccessUnknown);  // buffer too small
+  EXPECT_EQ(zeb_AccessHeaderBytes(kRead, db.get(), hv::HeaderBytes3, out, 145), kAccessUnknown);  // buffer too small
 }
 
 TEST(HeaderCrc, EveryReadOfAMismatchedHeaderWarnsButDelivers) {
   NewDrawing db(11);
   db->header->crcMismatch = 1;
   double d = 0;
-  EXPECT_EQ(zeb_AccessHeaderReal(kRead, db.get(), 25, &d), kAccessCrcWarning);
+  EXPECT_EQ(zeb_AccessHeaderReal(kRead, db.get(), hv::Ltscale, &d), kAccessCrcWarning);
   EXPECT_EQ(d, 1.0);
   int32_t v = 0;
-  EXPECT_EQ(zeb_AccessHeaderShort(kRead, db.get(), 82, &v), kAccessCrcWarning);
+  EXPECT_EQ(zeb_AccessHeaderShort(kRead, db.get(), hv::Cecolor, &v), kAccessCrcWarning);
   EXPECT_EQ(v, 256);
   char text[40];
-  EXPECT_EQ(zeb_AccessHeaderNameRef(kRead, db.get(), 62, text, sizeof text), kAccessCrcWarning);
+  EXPECT_EQ(zeb_AccessHeaderNameRef(kRead, db.get(), hv::Clayer, text, sizeof text), kAccessCrcWarning);
   EXPECT_STREQ(text, "0");
   v = 3;
-  EXPECT_EQ(zeb_AccessHeaderShort(kWrite, db.get(), 82, &v), kAccessDone);
+  EXPECT_EQ(zeb_AccessHeaderShort(kWrite, db.get(), hv::Cecolor, &v), kAccessDone);
 }
 
 TEST(HeaderNameRef, NamesAreStoredAsIndexesOfTheirTables) {
@@ -404,7 +404,7 @@ TEST(HeaderNameRef, NamesAreStoredAsIndexesOfTheirTables) {
 TEST(HeaderNameRef, UcsNameOfALaterReleaseIsNotInRelease) {
   NewDrawing db(9);
   char text[40] = "x";
-  EXPECT_EQ(zeb_AccessHeaderNameRef(kRead, db.get(), 92, text, sizeof text), kAccessNotInRelease);
+  EXPECT_EQ(zeb_AccessHeaderNameRef(kRead, db.get(), hv::Ucsname, text, sizeof text), kAccessNotInRelease);
   EXPECT_STREQ(text, "");
 }
 
@@ -459,20 +459,20 @@ TEST(HeaderTime, EveryDayFrom1900To2099RoundTripsAndFollowsTheDayBefore) {
 TEST(HeaderTime, DateRecordsRoundTripThroughTheDrawing) {
   NewDrawing db(11);
   DateTimeRecord created{29, 2, 2024, 23, 59, 58};
-  EXPECT_EQ(zeb_AccessHeaderTime(kWrite, db.get(), 71, &created), kAccessDone);
+  EXPECT_EQ(zeb_AccessHeaderTime(kWrite, db.get(), hv::Tdcreate, &created), kAccessDone);
   int32_t raw[2];
-  zeb_AccessHeaderTimeRaw(kRead, db.get(), 71, raw);
+  zeb_AccessHeaderTimeRaw(kRead, db.get(), hv::Tdcreate, raw);
   EXPECT_EQ(raw[0], zeb_DateToJulianChecked(2, 29, 2024));
   EXPECT_EQ(raw[1], 86398000);
   DateTimeRecord back{};
-  EXPECT_EQ(zeb_AccessHeaderTime(kRead, db.get(), 71, &back), kAccessDone);
+  EXPECT_EQ(zeb_AccessHeaderTime(kRead, db.get(), hv::Tdcreate, &back), kAccessDone);
   EXPECT_EQ(std::memcmp(&back, &created, sizeof back), 0);
   DateTimeRecord elapsed{3, 0, 0, 4, 5, 6};  // days in the day field
-  zeb_AccessHeaderTime(kWrite, db.get(), 73, &elapsed);
-  zeb_AccessHeaderTimeRaw(kRead, db.get(), 73, raw);
+  zeb_AccessHeaderTime(kWrite, db.get(), hv::Tdindwg, &elapsed);
+  zeb_AccessHeaderTimeRaw(kRead, db.get(), hv::Tdindwg, raw);
   EXPECT_EQ(raw[0], 3);
   EXPECT_EQ(raw[1], (4 * 3600 + 5 * 60 + 6) * 1000);
-  zeb_AccessHeaderTime(kRead, db.get(), 73, &back);
+  zeb_AccessHeaderTime(kRead, db.get(), hv::Tdindwg, &back);
   EXPECT_EQ(back.day, 3);
   EXPECT_EQ(back.seconds, 6);
 }

@@ -70,10 +70,10 @@ struct Drawing {
   }
   DrawingDatabase* db() { return &object->db; }
   void setShort(int32_t id, int32_t value) { ASSERT_EQ(zeb_AccessHeaderShort(2, db(), id, &value), 0); }
-  void setSeed(std::vector<uint8_t> seed) { ASSERT_EQ(zeb_AccessHeaderBytes(2, db(), 168, seed.data(), 8), 0); }
+  void setSeed(std::vector<uint8_t> seed) { ASSERT_EQ(zeb_AccessHeaderBytes(2, db(), hv::Handseed, seed.data(), 8), 0); }
   std::vector<uint8_t> seed() {
     std::vector<uint8_t> s(8);
-    zeb_AccessHeaderBytes(1, db(), 168, s.data(), 8);
+    zeb_AccessHeaderBytes(1, db(), hv::Handseed, s.data(), 8);
     return s;
   }
 };
@@ -124,7 +124,7 @@ TEST(EntityIterator, BlockEndsAfterItsEndblkWithOneQuietAnswer) {
   Drawing d;
   ASSERT_EQ(zeb_AppendTableRecords(d.db(), kBlockTable, 2), 0);
   int32_t address = 10;
-  ASSERT_EQ(zeb_AccessTableLong(2, d.db(), 1303, 0, &address), 0);
+  ASSERT_EQ(zeb_AccessTableLong(2, d.db(), tf::BlockAddress, 0, &address), 0);
   script({{kStepBlock, kEntityBlock}, {kStepEntity, kEntityCircle}, {kStepLast, kEntityEndblk}, {kStepEntity}});
   Grip* it = ZEB_OpenBlock(d.grip, 0);
   ASSERT_NE(it, nullptr);
@@ -141,10 +141,10 @@ TEST(EntityIterator, PurgedOrAbsentBlocksFailWith16AndLeaveNoGrip) {
   ASSERT_EQ(zeb_AppendTableRecords(d.db(), kBlockTable, 2), 0);
   for (int32_t i = 0; i < 2; ++i) {
     int32_t address = 10 * (i + 1);
-    zeb_AccessTableLong(2, d.db(), 1303, i, &address);
+    zeb_AccessTableLong(2, d.db(), tf::BlockAddress, i, &address);
   }
   int8_t purged = static_cast<int8_t>(0x80);
-  ASSERT_EQ(zeb_AccessTableByte(2, d.db(), 1302, 1, &purged), 0);
+  ASSERT_EQ(zeb_AccessTableByte(2, d.db(), tf::BlockFlags, 1, &purged), 0);
   const int32_t baseline = ZEB_GetGripCount();
   for (int32_t index : {1, 2, -1, 1000}) {
     SCOPED_TRACE(index);
@@ -322,8 +322,8 @@ TEST(EntityGrips, NewRecordsStartFromTheDrawingsCurrentSettings) {
   d.setShort(82, 5);
   d.setShort(83, 32766);
   double thickness = 2.5, elevation = -1;
-  zeb_AccessHeaderReal(2, d.db(), 41, &thickness);
-  zeb_AccessHeaderReal(2, d.db(), 40, &elevation);
+  zeb_AccessHeaderReal(2, d.db(), hv::Thickness, &thickness);
+  zeb_AccessHeaderReal(2, d.db(), hv::Elevation, &elevation);
   ASSERT_EQ(zeb_AppendTableRecords(d.db(), kLayerTable, 2), 0);
   d.setShort(62, 2);
   Grip* set = zeb_NewEntityGrip(d.grip, kEntityDimension, nullptr);

@@ -100,7 +100,7 @@ TEST(TableStore, AppendingKeepsEntriesAndNamesNewOnesByIndex) {
   for (int32_t i = 0; i < 5; ++i) {
     EXPECT_EQ(entryName(db.get(), kLayerTable, i), want[i]);
     int32_t colour = 0;
-    zeb_AccessTableShort(kRead, db.get(), 1001, i, &colour);
+    zeb_AccessTableShort(kRead, db.get(), tf::LayerColor, i, &colour);
     EXPECT_EQ(colour, 7);
     EXPECT_EQ(db->layerShown[i], 1);
   }
@@ -130,30 +130,30 @@ TEST(TableStore, DefaultEntriesOfEveryTable) {
   int32_t s = 0, l = 0;
   int8_t b = 0;
   char text[80];
-  zeb_AccessTableString(kRead, db.get(), 1106, 1, text, sizeof text);
+  zeb_AccessTableString(kRead, db.get(), tf::LtypeDescription, 1, text, sizeof text);
   EXPECT_STREQ(text, "Solid line");
-  zeb_AccessTableByte(kRead, db.get(), 1103, 1, &b);
+  zeb_AccessTableByte(kRead, db.get(), tf::LtypeAlignment, 1, &b);
   EXPECT_EQ(b, 'A');
-  zeb_AccessTableReal(kRead, db.get(), 1203, 1, &d);
+  zeb_AccessTableReal(kRead, db.get(), tf::StyleLastHeight, 1, &d);
   EXPECT_EQ(d, 0.2);
-  zeb_AccessTableString(kRead, db.get(), 1208, 1, text, sizeof text);
+  zeb_AccessTableString(kRead, db.get(), tf::StyleFont, 1, text, sizeof text);
   EXPECT_STREQ(text, "txt");
   EXPECT_EQ(entryName(db.get(), kBlockTable, 1), "$ZEB_BLOCK_1");
-  zeb_AccessTablePoint2(kRead, db.get(), 1403, 0, p);
+  zeb_AccessTablePoint2(kRead, db.get(), tf::ViewCentre, 0, p);
   EXPECT_EQ(p[0], 6.0);
   EXPECT_EQ(p[1], 4.5);
-  zeb_AccessTablePoint3(kRead, db.get(), 1501, 0, p);
+  zeb_AccessTablePoint3(kRead, db.get(), tf::VportDirection, 0, p);
   EXPECT_EQ(p[2], 1.0);
-  zeb_AccessTableShort(kRead, db.get(), 1517, 0, &s);
+  zeb_AccessTableShort(kRead, db.get(), tf::VportCircleZoom, 0, &s);
   EXPECT_EQ(s, 100);
-  zeb_AccessTablePoint3(kRead, db.get(), 1602, 0, p);
+  zeb_AccessTablePoint3(kRead, db.get(), tf::UcsYAxis, 0, p);
   EXPECT_EQ(p[1], 1.0);
-  zeb_AccessTableReal(kRead, db.get(), 1712, 0, &d);
+  zeb_AccessTableReal(kRead, db.get(), tf::Dimaltf, 0, &d);
   EXPECT_EQ(d, 25.4);
-  zeb_AccessTableByte(kRead, db.get(), 1735, 0, &b);
+  zeb_AccessTableByte(kRead, db.get(), tf::Dimaltd, 0, &b);
   EXPECT_EQ(b, 2);
   EXPECT_EQ(entryName(db.get(), kAppidTable, 1), "$ZEB_APPID_1");
-  zeb_AccessTableLong(kRead, db.get(), 1903, 0, &l);
+  zeb_AccessTableLong(kRead, db.get(), tf::VpentAddress, 0, &l);
   EXPECT_EQ(l, -1);
   EXPECT_EQ(entryName(db.get(), kVpentTable, 0), "");
 }
@@ -161,8 +161,8 @@ TEST(TableStore, DefaultEntriesOfEveryTable) {
 TEST(TableStore, OpenedDrawingsTakeTheirExtentsAndSpecialLayersFromHeaderAndTable) {
   NewDrawing db(11);
   double low[3] = {5, -1, 3}, high[3] = {1, 2, 0};
-  zeb_AccessHeaderPoint3(kWrite, db.get(), 2, low);
-  zeb_AccessHeaderPoint3(kWrite, db.get(), 3, high);
+  zeb_AccessHeaderPoint3(kWrite, db.get(), hv::Extmin, low);
+  zeb_AccessHeaderPoint3(kWrite, db.get(), hv::Extmax, high);
   zeb_LoadDrawingExtents(db.get());
   EXPECT_EQ(db->extMin[0], 1.0);
   EXPECT_EQ(db->extMin[1], -1.0);
@@ -242,10 +242,10 @@ TEST(TableFields, StatusesOfEveryKind) {
   }
   NewDrawing db(11);
   int32_t v = 3;
-  EXPECT_EQ(zeb_AccessTableShort(kWrite, db.get(), 1000, 0, &v), kAccessUnknown);  // lengths are computed
+  EXPECT_EQ(zeb_AccessTableShort(kWrite, db.get(), tf::LayerNameLength, 0, &v), kAccessUnknown);  // lengths are computed
   double xyz[3];
-  EXPECT_EQ(zeb_AccessTablePoint3(kRead, db.get(), 1400, 0, xyz), kAccessNoEntry);  // no VIEW yet
-  EXPECT_EQ(zeb_AccessTableAbsent(kRead, db.get(), 1001, 0, &v), kAccessUnknown);
+  EXPECT_EQ(zeb_AccessTablePoint3(kRead, db.get(), tf::ViewDirection, 0, xyz), kAccessNoEntry);  // no VIEW yet
+  EXPECT_EQ(zeb_AccessTableAbsent(kRead, db.get(), tf::LayerColor, 0, &v), kAccessUnknown);
 }
 
 TEST(TableFields, WritesAreCorrectedWhereTheValueCannotStand) {
@@ -274,16 +274,16 @@ TEST(TableFields, NamesWordsAndStringsStoreTheirOwnForm) {
   setName(db.get(), kLayerTable, 1, "Walls east");
   EXPECT_EQ(entryName(db.get(), kLayerTable, 1), "WALLS");
   int32_t length = 0;
-  zeb_AccessTableShort(kRead, db.get(), 1000, 1, &length);
+  zeb_AccessTableShort(kRead, db.get(), tf::LayerNameLength, 1, &length);
   EXPECT_EQ(length, 5);
   setName(db.get(), kLayerTable, 3, "defpoints");
   EXPECT_EQ(db->layerDefpoints, 3);
-  zeb_AccessTableString(kWrite, db.get(), 1208, 0, const_cast<char*>("romans extra"), 0);
-  zeb_AccessTableString(kWrite, db.get(), 1106, 0, const_cast<char*>("Dash dot __ . __"), 0);
+  zeb_AccessTableString(kWrite, db.get(), tf::StyleFont, 0, const_cast<char*>("romans extra"), 0);
+  zeb_AccessTableString(kWrite, db.get(), tf::LtypeDescription, 0, const_cast<char*>("Dash dot __ . __"), 0);
   char text[80];
-  zeb_AccessTableString(kRead, db.get(), 1208, 0, text, sizeof text);
+  zeb_AccessTableString(kRead, db.get(), tf::StyleFont, 0, text, sizeof text);
   EXPECT_STREQ(text, "romans");
-  zeb_AccessTableString(kRead, db.get(), 1106, 0, text, sizeof text);
+  zeb_AccessTableString(kRead, db.get(), tf::LtypeDescription, 0, text, sizeof text);
   EXPECT_STREQ(text, "Dash dot __ . __");
   const std::string longName(40, 'q');
   setName(db.get(), kLtypeTable, 0, longName.c_str());
@@ -293,16 +293,16 @@ TEST(TableFields, NamesWordsAndStringsStoreTheirOwnForm) {
 TEST(TableFields, FlagsHideTheCrcMarkWhichMakesEveryReadOfTheEntryWarn) {
   NewDrawing db(11);
   int8_t flags = 0x49;
-  ASSERT_EQ(zeb_AccessTableByte(kWrite, db.get(), 1004, 0, &flags), kAccessDone);
+  ASSERT_EQ(zeb_AccessTableByte(kWrite, db.get(), tf::LayerFlags, 0, &flags), kAccessDone);
   EXPECT_EQ(db->tables[1].records[0], 0x41);  // a caller cannot set the mark
   db->tables[1].records[0] = 0x49;            // as the DWG reader marks a record
-  EXPECT_EQ(zeb_AccessTableByte(kRead, db.get(), 1004, 0, &flags), kAccessCrcWarning);
+  EXPECT_EQ(zeb_AccessTableByte(kRead, db.get(), tf::LayerFlags, 0, &flags), kAccessCrcWarning);
   EXPECT_EQ(flags, 0x41);
   int32_t colour = 0;
-  EXPECT_EQ(zeb_AccessTableShort(kRead, db.get(), 1001, 0, &colour), kAccessCrcWarning);
+  EXPECT_EQ(zeb_AccessTableShort(kRead, db.get(), tf::LayerColor, 0, &colour), kAccessCrcWarning);
   EXPECT_EQ(colour, 7);
   flags = 0;
-  zeb_AccessTableByte(kWrite, db.get(), 1004, 0, &flags);
+  zeb_AccessTableByte(kWrite, db.get(), tf::LayerFlags, 0, &flags);
   EXPECT_EQ(db->tables[1].records[0], kCrcMarkFlag);  // nor clear it
 }
 
@@ -310,14 +310,14 @@ TEST(TableFields, LayerLinetypeByName) {
   NewDrawing db(11);
   zeb_AppendTableRecords(db.get(), kLtypeTable, 1);
   setName(db.get(), kLtypeTable, 1, "DASHED");
-  EXPECT_EQ(zeb_AccessTableNameRef(kWrite, db.get(), 1002, 0, const_cast<char*>("dashed"), 0), kAccessDone);
+  EXPECT_EQ(zeb_AccessTableNameRef(kWrite, db.get(), tf::LayerLinetype, 0, const_cast<char*>("dashed"), 0), kAccessDone);
   char text[40];
-  EXPECT_EQ(zeb_AccessTableNameRef(kRead, db.get(), 1002, 0, text, sizeof text), kAccessDone);
+  EXPECT_EQ(zeb_AccessTableNameRef(kRead, db.get(), tf::LayerLinetype, 0, text, sizeof text), kAccessDone);
   EXPECT_STREQ(text, "DASHED");
-  EXPECT_EQ(zeb_AccessTableNameRef(kWrite, db.get(), 1002, 0, const_cast<char*>("NOSUCH"), 0), kAccessCorrected);
-  zeb_AccessTableNameRef(kRead, db.get(), 1002, 0, text, sizeof text);
+  EXPECT_EQ(zeb_AccessTableNameRef(kWrite, db.get(), tf::LayerLinetype, 0, const_cast<char*>("NOSUCH"), 0), kAccessCorrected);
+  zeb_AccessTableNameRef(kRead, db.get(), tf::LayerLinetype, 0, text, sizeof text);
   EXPECT_STREQ(text, "CONTINUOUS");
-  EXPECT_EQ(zeb_AccessTableNameRef(kRead, db.get(), 1001, 0, text, sizeof text), kAccessUnknown);
+  EXPECT_EQ(zeb_AccessTableNameRef(kRead, db.get(), tf::LayerColor, 0, text, sizeof text), kAccessUnknown);
 }
 
 TEST(TableFields, LayoutHasEveryFieldOfATableInsideItsRecord) {
@@ -361,7 +361,7 @@ TEST(TableNames, SearchComparesTheStoredForm) {
   EXPECT_EQ(zeb_FindTableName(db.get(), "DASHED", 141, 1105), 1);
   EXPECT_EQ(zeb_FindTableName(db.get(), "NOSUCH", 141, 1105), -1);
   double length = 0;
-  EXPECT_EQ(zeb_AccessTableReal(kRead, db.get(), 1100, 5, &length), kAccessNoEntry);
+  EXPECT_EQ(zeb_AccessTableReal(kRead, db.get(), tf::LtypePatternLength, 5, &length), kAccessNoEntry);
   EXPECT_EQ(zeb_FindTableName(db.get(), "X", 139, 1301), -1);  // empty BLOCK table
   NewDrawing old(9);
   EXPECT_EQ(zeb_FindTableName(old.get(), "X", 143, 1604), -1);  // no UCS in release 9
@@ -460,7 +460,7 @@ int32_t fakeWindow(DrawingDatabase* db, int32_t tableId, int32_t first) {
   const int32_t count = static_cast<int32_t>(g_file->names.size());
   for (int32_t k = 0; k < table->windowCount && first + k < count; ++k) {
     unsigned char* record = table->records + k * size;
-    zeb_StoreText(reinterpret_cast<char*>(record + zeb_TableFieldOffset(1003)), 32, ValueKind::Name,
+    zeb_StoreText(reinterpret_cast<char*>(record + zeb_TableFieldOffset(tf::LayerName)), 32, ValueKind::Name,
                   g_file->names[first + k].c_str());
     if (first == g_file->failAt) {
       g_file->failAt = -1;
@@ -512,14 +512,14 @@ TEST_F(TableWindow, JumpsReReadOnlyOutsideTheWindow) {
   }
   EXPECT_EQ(zeb_TableDescriptorOf(db_.get(), kLayerTable)->windowCount, 101);
   int32_t colour = 0;
-  EXPECT_EQ(zeb_AccessTableShort(kRead, db_.get(), 1001, 120, &colour), kAccessNoEntry);
+  EXPECT_EQ(zeb_AccessTableShort(kRead, db_.get(), tf::LayerColor, 120, &colour), kAccessNoEntry);
 }
 
 TEST_F(TableWindow, AFailedReReadNeverDeliversWhatItLeftBehind) {
   EXPECT_EQ(name(0), "L0");
   file_.failAt = 110;
   char text[40] = "x";
-  EXPECT_EQ(zeb_AccessTableString(kRead, db_.get(), 1003, 110, text, sizeof text), kAccessNoEntry);
+  EXPECT_EQ(zeb_AccessTableString(kRead, db_.get(), tf::LayerName, 110, text, sizeof text), kAccessNoEntry);
   EXPECT_STREQ(text, "");
   // Slot 0 now holds entry 110 from the failed read; index 0 must be read again, not taken from it.
   EXPECT_EQ(name(0), "L0");
@@ -531,9 +531,9 @@ TEST_F(TableWindow, AFailedReReadNeverDeliversWhatItLeftBehind) {
 TEST_F(TableWindow, TablesThatCannotBeLoadedHaveNoEntries) {
   file_.loadResult = 0;
   int32_t colour = 0;
-  EXPECT_EQ(zeb_AccessTableShort(kRead, db_.get(), 1001, 0, &colour), kAccessNoEntry);
+  EXPECT_EQ(zeb_AccessTableShort(kRead, db_.get(), tf::LayerColor, 0, &colour), kAccessNoEntry);
   db_->reader = nullptr;
-  EXPECT_EQ(zeb_AccessTableShort(kRead, db_.get(), 1001, 0, &colour), kAccessNoEntry);
+  EXPECT_EQ(zeb_AccessTableShort(kRead, db_.get(), tf::LayerColor, 0, &colour), kAccessNoEntry);
 }
 
 TEST_F(TableWindow, AppendingToATableInTheFileLoadsItFirst) {
@@ -566,7 +566,7 @@ TEST(TableWindowSize, FollowsTheTableCountAndShrinksWhenMemoryIsShort) {
   ASSERT_EQ(zeb_SizeTableWindow(db.get(), kBlockTable, 120), 0);
   EXPECT_EQ(zeb_TableDescriptorOf(db.get(), kBlockTable)->windowCount, 70);
   const TableDescriptor* table = zeb_TableDescriptorOf(db.get(), kBlockTable);
-  EXPECT_STREQ(reinterpret_cast<const char*>(table->records + zeb_TableFieldOffset(1301)), "$ZEB_BLOCK_0");
+  EXPECT_STREQ(reinterpret_cast<const char*>(table->records + zeb_TableFieldOffset(tf::BlockName)), "$ZEB_BLOCK_0");
   MemTestFailAfter(1, 1);
   EXPECT_EQ(zeb_SizeTableWindow(db.get(), kBlockTable, 70), 0);  // already that size
   EXPECT_EQ(zeb_SizeTableWindow(db.get(), kBlockTable, 60), -2);
@@ -587,8 +587,8 @@ TEST(EntityRange, BlockEndsAtTheNextShownBlockOrTheSectionEnd) {
   for (int32_t i = 0; i < 4; ++i) {
     int32_t a = addresses[i];
     int8_t f = flags[i];
-    zeb_AccessTableLong(kWrite, db.get(), 1303, i, &a);
-    zeb_AccessTableByte(kWrite, db.get(), 1302, i, &f);
+    zeb_AccessTableLong(kWrite, db.get(), tf::BlockAddress, i, &a);
+    zeb_AccessTableByte(kWrite, db.get(), tf::BlockFlags, i, &f);
   }
   struct Case {
     int32_t block;
