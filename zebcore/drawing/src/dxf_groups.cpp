@@ -16,9 +16,10 @@ void countLine(DxfGroups* g) {
   if (g->line && *g->line >= 0 && *g->line < std::numeric_limits<int32_t>::max()) ++*g->line;
 }
 
-// The first byte from p on that ends a line (LF, CR or NUL), or end. Lines are mostly short runs of
-// printable bytes, taken eight at a time while none of them is below 14.
-const uint8_t* lineEnd(const uint8_t* p, const uint8_t* end) {
+}  // namespace
+
+// Lines are mostly short runs of printable bytes, taken eight at a time while none of them is below 14.
+const uint8_t* zeb_DxfLineEnd(const uint8_t* p, const uint8_t* end) {
   constexpr uint64_t kOnes = 0x0101010101010101ull;
   for (; end - p >= 8; p += 8) {
     uint64_t x;
@@ -31,6 +32,8 @@ const uint8_t* lineEnd(const uint8_t* p, const uint8_t* end) {
   while (p < end && *p != '\n' && *p != '\r' && *p != '\0') ++p;
   return p;
 }
+
+namespace {
 
 // Reads one text line (ended by LF, CR, CR LF or NUL) straight from the stream's buffer. At most
 // `capacity` - 1 characters are kept; the rest of a longer line is consumed, so that a long value
@@ -47,7 +50,7 @@ int32_t readLine(BinaryStream* s, char* out, int32_t capacity) {
     any = true;
     const uint8_t* p = s->buffer + s->position;
     const uint8_t* end = s->buffer + s->fill;
-    const uint8_t* q = lineEnd(p, end);
+    const uint8_t* q = zeb_DxfLineEnd(p, end);
     int32_t take = static_cast<int32_t>(q - p);
     if (take > capacity - 1 - kept) take = capacity - 1 - kept;
     std::memcpy(out + kept, p, static_cast<std::size_t>(take));
@@ -80,11 +83,37 @@ bool parseInteger(const char* text, int64_t* value) {
   return true;
 }
 
+// Plain decimals ("-12.500000"), the most of a file's numbers, converted without the general parser:
+// at most 19 digits that make a mantissa of 2^53 or less, with at most 22 of them after the point,
+// give a mantissa and a power of ten that are both held exactly, and their one division rounds as
+// the text's value is rounded. False, with nothing set, for any other text.
+bool plainDecimal(const char* p, const char* end, double* value) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  const char* first = p;
+  uint64_t mantissa = 0;
+  int32_t digits = 0, fraction = 0;
+  for (; p < end && *p >= '0' && *p <= '9' && digits < 20; ++p, ++digits) mantissa = mantissa * 10 + (*p - '0');
+  if (p == first) return false;
+  if (p < end && *p == '.') {
+    for (++p; p < end && *p >= '0' && *p <= '9' && digits < 20; ++p, ++digits, ++fraction)
+      mantissa = mantissa * 10 + (*p - '0');
+  }
+  if (digits > 19 || fraction > 22 || mantissa > (1ull << 53)) return false;
+  if (p < end && ((*p >= '0' && *p <= '9') || *p == 'e' || *p == 'E')) return false;
+  const double v = static_cast<double>(mantissa) / kPowers[fraction];
+  *value = negative ? -v : v;
+  return true;
+}
+
 double parseReal(const char* text, int32_t length) {
   const char* end = text + length;
   const char* p = skipBlanks(text);
   if (*p == '+') ++p;
   double value = 0;
+  if (plainDecimal(p, end, &value)) return value;
   auto result = std::from_chars(p, end, value);
   if (result.ec != std::errc()) return 0;
   return value;
@@ -433,7 +462,7 @@ int32_t quickAsciiGroup(DxfGroups* g) {
       (*p != '\n' && *p != '\r'))
     return -1;
   p += (p[0] == '\r' && p[1] == '\n') ? 2 : 1;
-  const uint8_t* q = lineEnd(p, end);
+  const uint8_t* q = zeb_DxfLineEnd(p, end);
   // The line end, and the LF after a CR, must be in the buffer too; a long value takes the line reader.
   if (q + 1 >= end || q - p > kDxfValueBuffer - 1) return -1;
   const auto length = static_cast<int32_t>(q - p);
@@ -489,8 +518,14 @@ double zeb_DxfReal(const DxfGroups* g) {
 
 int32_t zeb_DxfInteger(const DxfGroups* g) {
   if (g->binary && zeb_DxfValueType(g->code) != DxfValueType::String) return g->integer;
+  return zeb_DxfParseInteger(g->text);
+}
+
+double zeb_DxfParseReal(const char* text, int32_t length) { return parseReal(text, length); }
+
+int32_t zeb_DxfParseInteger(const char* text) {
   int64_t value = 0;
-  return parseInteger(g->text, &value) ? static_cast<int32_t>(static_cast<uint64_t>(value) & 0xFFFFFFFFu) : 0;
+  return parseInteger(text, &value) ? static_cast<int32_t>(static_cast<uint64_t>(value) & 0xFFFFFFFFu) : 0;
 }
 
 int32_t zeb_DxfHexBytes(const char* text, int32_t length, uint8_t* out, int32_t size) {

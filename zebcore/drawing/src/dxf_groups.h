@@ -95,6 +95,13 @@ inline int32_t zeb_DxfShortString(const uint8_t* p, int32_t span, char* out) {
   return length;
 }
 
+// The first byte from p on that ends an ASCII line (LF, CR or NUL), or end.
+const uint8_t* zeb_DxfLineEnd(const uint8_t* p, const uint8_t* end);
+// ASCII value text as a number, as zeb_DxfReal and zeb_DxfInteger read it. The text may lie in a
+// stream buffer: it must be followed by its line end (no blank, sign or digit).
+double zeb_DxfParseReal(const char* text, int32_t length);
+int32_t zeb_DxfParseInteger(const char* text);
+
 // Hexadecimal text to bytes as above, into at most `size` bytes (digits beyond those are passed
 // over). Answers the byte count.
 int32_t zeb_DxfHexBytes(const char* text, int32_t length, uint8_t* out, int32_t size);

@@ -1202,10 +1202,10 @@ void resetRecord(DxfEntityRead* r) {
   rec->Layer = static_cast<int16_t>(r->db->layer0 >= 0 ? r->db->layer0 : 0);
 }
 
-// How a binary group of a one-byte code is taken by the entity loop straight from the stream buffer:
-// its value stored as storeEntityField stores it, passed over, or (a text) read for the generic
-// handling. Generic groups (the common groups of numbers, extended data and the like) go through the
-// group layer.
+// How a group of a code below 256 (binary) or 240 (ASCII) is taken by the entity loop straight from
+// the stream buffer: its value stored as storeEntityField stores it, passed over, or (a binary text)
+// read for the generic handling. Generic groups (the common groups of numbers, extended data, ASCII
+// texts and the like) go through the group layer.
 enum class Direct : uint8_t { Generic, End, Skip, Text, Real, Magnitude, Degrees, TangentDegrees, Short, UShort };
 struct DirectSlot {
   Direct how;
@@ -1278,6 +1278,27 @@ void countLines(DxfGroups* g, int32_t n) {
 // What directGroups answers when it stops before a group it leaves to the group layer.
 constexpr int32_t kNoDirectGroup = -2;
 
+// Stores a number into the slot's field as storeEntityField does; false for a slot passed over.
+bool storeReal(const DirectSlot& slot, char* body, double v) {
+  double* out = reinterpret_cast<double*>(body + slot.offset);
+  switch (slot.how) {
+    case Direct::Real: *out = v; return true;
+    case Direct::Magnitude: *out = std::fabs(v); return true;
+    case Direct::Degrees: *out = v * kEntityDegree; return true;
+    case Direct::TangentDegrees: *out = v * kDegree; return true;
+    default: return false;
+  }
+}
+
+// Notes the first value of each z group (30..39).
+void noteZ(ZGroups* z, int32_t code, double v) {
+  const uint32_t zk = static_cast<uint32_t>(code) - 30u;
+  if (zk < 10 && !(z->seen & (1u << zk))) {
+    z->seen = static_cast<uint16_t>(z->seen | 1u << zk);
+    z->first[zk] = v;
+  }
+}
+
 // Takes the binary groups of one-byte codes that lie whole in the stream buffer and need nothing of
 // the group layer, each counted as one line like every binary group. Answers 0 when it has taken the
 // group 0 that ends the record (its code read, the stream at its value, as zeb_DxfNextCode leaves
@@ -1322,19 +1343,8 @@ int32_t directGroups(DxfEntityRead* r, DxfGroups* g, const DirectSlot* slots, ZG
       double v;
       std::memcpy(&v, p + 1, 8);
       if (!std::isfinite(v)) v = 0;
-      const uint32_t zk = code - 30u;
-      if (zk < 10 && !(z->seen & (1u << zk))) {
-        z->seen = static_cast<uint16_t>(z->seen | 1u << zk);
-        z->first[zk] = v;
-      }
-      double* out = reinterpret_cast<double*>(body + slot.offset);
-      switch (slot.how) {
-        case Direct::Real: *out = v; break;
-        case Direct::Magnitude: *out = std::fabs(v); break;
-        case Direct::Degrees: *out = v * kEntityDegree; break;
-        case Direct::TangentDegrees: *out = v * kDegree; break;
-        default: continue;  // passed over
-      }
+      noteZ(z, code, v);
+      if (!storeReal(slot, body, v)) continue;  // passed over
     } else if (slot.how == Direct::Short || slot.how == Direct::UShort) {
       int16_t v;
       std::memcpy(&v, p + 1, 2);
@@ -1345,6 +1355,57 @@ int32_t directGroups(DxfEntityRead* r, DxfGroups* g, const DirectSlot* slots, ZG
     bits = static_cast<uint16_t>(bits | slot.bit);
   }
   s->position = at;
+  r->record->OptionalBits |= bits;
+  countLines(g, lines);
+  return taken;
+}
+
+// The ASCII form of directGroups, over groups of codes below 240 whose code line and value line lie
+// whole in the buffer, each counted as its two lines; texts are left to the group layer. A code line
+// is read as the group layer reads it: blanks, then at most four digits.
+int32_t directAsciiGroups(DxfEntityRead* r, DxfGroups* g, const DirectSlot* slots, ZGroups* z) {
+  BinaryStream* s = g->stream;
+  const uint8_t* const buffer = s->buffer;
+  const uint8_t* const end = buffer + s->fill;
+  const uint8_t* at = buffer + s->position;
+  char* const body = reinterpret_cast<char*>(&r->record->body);
+  uint16_t bits = 0;
+  int32_t lines = 0;
+  int32_t taken = kNoDirectGroup;
+  for (;;) {
+    const uint8_t* p = at;
+    while (p < end && *p == ' ') ++p;
+    int32_t code = 0, digits = 0;
+    for (; p < end && *p >= '0' && *p <= '9' && digits < 4; ++p, ++digits) code = code * 10 + (*p - '0');
+    if (digits == 0 || code >= kFieldCodes || p + 1 >= end || (*p != '\n' && *p != '\r')) break;
+    p += (p[0] == '\r' && p[1] == '\n') ? 2 : 1;
+    const DirectSlot& slot = slots[code];
+    if (slot.how == Direct::End) {
+      at = p;
+      ++lines;
+      g->code = 0;
+      g->valueRead = false;
+      taken = 0;
+      break;
+    }
+    if (slot.how == Direct::Generic || slot.how == Direct::Text) break;
+    const uint8_t* q = zeb_DxfLineEnd(p, end);
+    // The line end, and the LF after a CR, must be in the buffer too; a long value takes the line reader.
+    if (q + 1 >= end || q - p > kDxfValueBuffer - 1) break;
+    const char* text = reinterpret_cast<const char*>(p);
+    if (slot.how == Direct::Short || slot.how == Direct::UShort) {
+      const auto v = static_cast<int16_t>(zeb_DxfParseInteger(text));
+      std::memcpy(body + slot.offset, &v, 2);  // an int16_t or its uint16_t bits
+      bits = static_cast<uint16_t>(bits | slot.bit);
+    } else if (slot.how != Direct::Skip || static_cast<uint32_t>(code) - 30u < 10u) {
+      const double v = zeb_DxfParseReal(text, static_cast<int32_t>(q - p));
+      noteZ(z, code, v);
+      if (storeReal(slot, body, v)) bits = static_cast<uint16_t>(bits | slot.bit);
+    }
+    at = q + ((q[0] == '\r' && q[1] == '\n') ? 2 : 1);
+    lines += 2;
+  }
+  s->position = static_cast<int32_t>(at - buffer);
   r->record->OptionalBits |= bits;
   countLines(g, lines);
   return taken;
@@ -1370,11 +1431,12 @@ bool directText(DxfGroups* g) {
 bool readEntityGroups(DxfEntityRead* r, DxfGroups* g) {
   const EntityLayout* layout = zeb_EntityLayout(r->type);
   const FieldSlot* slots = familyLookup().slots[static_cast<int>(layout->family)];
-  const DirectSlot* direct = g->binary && !g->wideCodes && g->stream ? directSlots(r->type) : nullptr;
+  const DirectSlot* direct = !g->wideCodes && g->stream ? directSlots(r->type) : nullptr;
   ZGroups z;
   for (;;) {
-    const bool directNext = direct && !g->pushedBack && !(g->fatal && *g->fatal);
-    int32_t code = directNext ? directGroups(r, g, direct, &z) : kNoDirectGroup;
+    int32_t code = kNoDirectGroup;
+    if (direct && !g->pushedBack && !(g->fatal && *g->fatal))
+      code = g->binary ? directGroups(r, g, direct, &z) : directAsciiGroups(r, g, direct, &z);
     if (code == 0) break;
     if (code == kNoDirectGroup) {
       code = recordGroup(g);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -123,6 +125,43 @@ TEST(DxfGroups, NumbersParseInTheCMannerWhateverTheText) {
     ASSERT_EQ(zeb_DxfReadGroup(&f.g_), 40);
     EXPECT_DOUBLE_EQ(zeb_DxfReal(&f.g_), c.real);
     EXPECT_EQ(zeb_DxfInteger(&f.g_), c.integer);
+  }
+}
+
+// Every ASCII real must read as std::from_chars reads its text, to the last bit, whichever way the
+// reader converts it: decimals near the limits of an exact conversion, and many of random shape.
+TEST(DxfGroups, RealsReadBitForBitAsTheGeneralParserReadsThem) {
+  std::vector<std::string> texts = {
+      "0", "-0", "-0.000000", "1.", "0.1", "0.3", "123.500000", "-17.25", "9007199254740992",
+      "9007199254740993", "9007199254740991.5", "0.9007199254740993", "1234567890123456789",
+      "12345678901234567890", "0.0000000000000000000001", "0.00000000000000000000001", "1.7976931348623157",
+      "2.2250738585072014", "4.35", "1e5", "1.5E-3", "2.5e", "00000000000000000001.5", ".5", "-.25",
+      "7.000000x", "3.14159265358979323846",
+  };
+  uint64_t seed = 88172645463325252ull;
+  const auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    std::string t = next() % 3 == 0 ? "-" : "";
+    const uint64_t whole = next() % 18, fraction = next() % 26;
+    for (uint64_t k = 0; k <= whole; ++k) t += static_cast<char>('0' + next() % 10);
+    if (fraction > 0) t += '.';
+    for (uint64_t k = 1; k < fraction; ++k) t += static_cast<char>('0' + next() % 10);
+    texts.push_back(t);
+  }
+  for (const std::string& text : texts) {
+    DxfGroups g{};
+    g.code = 40;
+    g.length = static_cast<int32_t>(text.size());
+    std::memcpy(g.text, text.c_str(), text.size() + 1);
+    double expected = 0;
+    if (std::from_chars(text.data(), text.data() + text.size(), expected).ec != std::errc()) expected = 0;
+    const double got = zeb_DxfReal(&g);
+    ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text << ": " << got << " against " << expected;
   }
 }
 

@@ -512,7 +512,7 @@ std::vector<std::string> entitySteps(DrawingDatabase* db, int32_t bufferSize) {
   return steps;
 }
 
-TEST(DxfEntities, BinaryRecordsAreTheAsciiOnesWhereverTheBufferEnds) {
+TEST(DxfEntities, RecordsReadTheSameInEveryFormWhereverTheBufferEnds) {
   const Groups entities = {
       {0, "LINE"}, {8, "WALLS"}, {10, "1"}, {20, "2"}, {30, "0"}, {11, "4"}, {21, "6"}, {31, "0"}, {241, "3"},
       {0, "CIRCLE"}, {8, "0"}, {62, "3"}, {10, "5"}, {20, "5"}, {30, "2"}, {40, "-1.5"}, {39, "0.5"},
@@ -540,9 +540,14 @@ TEST(DxfEntities, BinaryRecordsAreTheAsciiOnesWhereverTheBufferEnds) {
     groups.insert(groups.end(), {{0, "SECTION"}, {2, "ENTITIES"}});
     groups.insert(groups.end(), entities.begin(), entities.end());
     groups.insert(groups.end(), {{0, "ENDSEC"}, {0, "EOF"}});
-    OpenedDrawing ascii(dxfText(groups));
+    const std::string text = dxfText(groups);
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    OpenedDrawing ascii(text);
+    OpenedDrawing asciiCrlf(crlf);
     OpenedDrawing binary(binaryDxf(groups));
     ASSERT_NE(ascii.grip_, nullptr) << ascii.error_;
+    ASSERT_NE(asciiCrlf.grip_, nullptr) << asciiCrlf.error_;
     ASSERT_NE(binary.grip_, nullptr) << binary.error_;
     // The line counters of the two forms differ: only the records are compared.
     const auto records = [](std::vector<std::string> steps) {
@@ -552,8 +557,14 @@ TEST(DxfEntities, BinaryRecordsAreTheAsciiOnesWhereverTheBufferEnds) {
     const std::vector<std::string> whole = entitySteps(binary.db(), 4096);
     ASSERT_EQ(whole.size(), 16u);
     EXPECT_EQ(whole, entitySteps(binary.db(), 65536));
-    EXPECT_EQ(records(whole), records(entitySteps(ascii.db(), 4096)));
-    for (int32_t size = 1; size <= 48; ++size) EXPECT_EQ(entitySteps(binary.db(), size), whole) << size;
+    const std::vector<std::string> asciiWhole = entitySteps(ascii.db(), 4096);
+    EXPECT_EQ(records(whole), records(asciiWhole));
+    EXPECT_EQ(entitySteps(asciiCrlf.db(), 4096), asciiWhole);
+    for (int32_t size = 1; size <= 48; ++size) {
+      EXPECT_EQ(entitySteps(binary.db(), size), whole) << size;
+      EXPECT_EQ(entitySteps(ascii.db(), size), asciiWhole) << size;
+      EXPECT_EQ(entitySteps(asciiCrlf.db(), size), asciiWhole) << size;
+    }
   }
 }
 
