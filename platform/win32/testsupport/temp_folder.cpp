@@ -20,12 +20,13 @@ TempFolder::TempFolder(const std::string& prefix) {
 TempFolder::~TempFolder() {
   if (root_.empty()) return;
   // A test may have taken away the rights to its folders; they are given back so that all goes.
-  std::error_code ec;
-  fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
-  for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec))
-    if (it->is_directory(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-  fs::remove_all(root_, ec);
+  std::error_code walk, ignored;
+  fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
+  for (auto it = fs::recursive_directory_iterator(root_, walk); !walk && it != fs::recursive_directory_iterator();
+       it.increment(walk))
+    if (fs::is_directory(it->symlink_status(ignored)))  // a link is not followed out of the folder
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+  fs::remove_all(root_, ignored);
 }
 
 std::string TempFolder::write(const std::string& rel, const std::string& contents) const {
