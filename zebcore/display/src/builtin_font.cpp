@@ -195,8 +195,9 @@ constexpr void build(Writer& out, Places& places) {
   for (const Stroked& g : kAccents) set(g.code, [&] { accent(out, g); });
   for (const Accented& a : kAccented) set(a.code, [&] { accented(out, a); });
   // 127 and 128 share the definitions of "1" and "2".
-  places.at[127] = places.at['1'], places.length[127] = places.length['1'];
-  places.at[128] = places.at['2'], places.length[128] = places.length['2'];
+  constexpr int kOne = '1', kTwo = '2';
+  places.at[127] = places.at[kOne], places.length[127] = places.length[kOne];
+  places.at[128] = places.at[kTwo], places.length[128] = places.length[kTwo];
 }
 
 constexpr int32_t kFontBytes = [] {
