@@ -68,19 +68,12 @@ constexpr HeaderVarDef inert(int id, int from, K answers) {
   return {static_cast<int16_t>(id), K::Inert, 0, static_cast<int8_t>(from), HvStore::None,
           static_cast<int16_t>(answers), {0, 0, 0}, nullptr};
 }
-// The row of a real that is an angle.
-constexpr HeaderVarDef angle(HeaderVarDef row) {
-  row.angle = true;
-  return row;
-}
+// Traits of a row.
+using row_traits::angle;
+using row_traits::fullDecimals;
 // The row of a point that is also moved as a Point2.
 constexpr HeaderVarDef flat(HeaderVarDef row) {
   row.flat = true;
-  return row;
-}
-// The row of a value written with every decimal.
-constexpr HeaderVarDef fullDecimals(HeaderVarDef row) {
-  row.fullDecimals = true;
   return row;
 }
 constexpr double kHuge = 1e20;
@@ -710,7 +703,7 @@ static_assert(hv::dxfRowsFit(), "a DXF header row names a variable of another ki
 static_assert(hv::flatRowsFit(), "a point carried by a DXF row as two coordinates must be flat, and only then");
 static_assert(hv::dwgSlotsFit(), "a DWG header slot holds a variable of another kind, or a second time");
 // The last slot ($VISRETAIN) is absent from files whose maintenance byte is below 205.
-inline constexpr int32_t kDwgVisretainSlot = 199;
+inline constexpr int32_t kDwgVisretainSlot = static_cast<int32_t>(std::size(kDwgHeaderSlots)) - 1;
 static_assert(kDwgHeaderSlots[kDwgVisretainSlot].id == hv::Visretain);
 
 // Bytes of the header-variable section for a release, counting every slot the release carries.

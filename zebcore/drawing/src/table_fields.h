@@ -40,16 +40,9 @@ constexpr TableFieldDef text(int id, K kind, int cap, int from, int dxf, const c
   return {static_cast<int16_t>(id), kind, static_cast<int16_t>(cap), static_cast<int8_t>(from),
           static_cast<int8_t>(from), static_cast<int16_t>(dxf), {0, 0, 0}, def};
 }
-// The row of a real that is an angle.
-constexpr TableFieldDef angle(TableFieldDef row) {
-  row.angle = true;
-  return row;
-}
-// The row of a value written with every decimal.
-constexpr TableFieldDef fullDecimals(TableFieldDef row) {
-  row.fullDecimals = true;
-  return row;
-}
+// Traits of a row.
+using row_traits::angle;
+using row_traits::fullDecimals;
 constexpr TableFieldDef length(int id, int from, int target) {
   return {static_cast<int16_t>(id), K::Length, static_cast<int16_t>(target), static_cast<int8_t>(from),
           static_cast<int8_t>(from), 0, {0, 0, 0}, nullptr};

@@ -49,6 +49,22 @@ constexpr bool zeb_AccessorTakes(AccKind k, ValueKind v, bool flat = false) {
   return false;
 }
 
+// Traits a row of either family may carry, for the lists' rows: angle(row), fullDecimals(row).
+namespace row_traits {
+// A real that is an angle: radians in the record, degrees in DXF files.
+template <class Row>
+constexpr Row angle(Row row) {
+  row.angle = true;
+  return row;
+}
+// A value written to DXF files with every decimal.
+template <class Row>
+constexpr Row fullDecimals(Row row) {
+  row.fullDecimals = true;
+  return row;
+}
+}  // namespace row_traits
+
 // How a value lies in a DWG file (header variables and table records).
 enum class DwgCodec : uint8_t {
   Point3, Point2, Real, Int16, Int32, Byte, Text, Raw, Date,
