@@ -79,7 +79,7 @@ HRESULT PlainProperty(Obj& self, const Member& m, Args& args, Var& out) {
   if (m.kind == Kind::GET && m.argc == 0) {
     auto p = self.points.find(m.dispid);
     if (p != self.points.end() || m.resultIface == Iface::IVector) {
-      auto& point = self.points[m.dispid];
+      auto& point = p != self.points.end() ? p->second : self.points[m.dispid];
       if (!point) point = NewPoint();
       GiveNew(out, new Vector(self.hs, point));
       return S_OK;
