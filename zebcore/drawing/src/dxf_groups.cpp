@@ -1,5 +1,6 @@
 #include "dxf_groups.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -21,13 +22,18 @@ void countLine(DxfGroups* g) {
 // Lines are mostly short runs of printable bytes, taken eight at a time while none of them is below 14.
 const uint8_t* zeb_DxfLineEnd(const uint8_t* p, const uint8_t* end) {
   constexpr uint64_t kOnes = 0x0101010101010101ull;
-  for (; end - p >= 8; p += 8) {
+  while (end - p >= 8) {
     uint64_t x;
     std::memcpy(&x, p, 8);
-    if (((x - kOnes * 14) & ~x & kOnes * 0x80) == 0) continue;
-    for (const uint8_t* word = p; p < word + 8; ++p)
-      if (*p == '\n' || *p == '\r' || *p == '\0') return p;
-    p -= 8;
+    // The lowest flag marks the first byte below 14 (a borrow only ever flags bytes above it).
+    const uint64_t low = (x - kOnes * 14) & ~x & kOnes * 0x80;
+    if (low == 0) {
+      p += 8;
+      continue;
+    }
+    p += std::countr_zero(low) / 8;
+    if (*p == '\n' || *p == '\r' || *p == '\0') return p;
+    ++p;  // a tab or another control character inside the line
   }
   while (p < end && *p != '\n' && *p != '\r' && *p != '\0') ++p;
   return p;
@@ -83,6 +89,18 @@ bool parseInteger(const char* text, int64_t* value) {
   return true;
 }
 
+// Whether the four bytes at p are digits; `value` gets their number.
+bool fourDigits(const char* p, uint32_t* value) {
+  uint32_t x;
+  std::memcpy(&x, p, 4);
+  // Each byte 0x30..0x39: its high half 3, and adding 6 does not carry out of its low half.
+  if ((x & 0xF0F0F0F0u) != 0x30303030u || ((x + 0x06060606u) & 0xF0F0F0F0u) != 0x30303030u) return false;
+  x -= 0x30303030u;
+  x = (x * 10 + (x >> 8)) & 0x00FF00FFu;  // two two-digit numbers, the first file digits low
+  *value = (x & 0xFFFF) * 100 + (x >> 16);
+  return true;
+}
+
 // Plain decimals ("-12.500000"), the most of a file's numbers, converted without the general parser:
 // at most 19 digits that make a mantissa of 2^53 or less, with at most 22 of them after the point,
 // give a mantissa and a power of ten that are both held exactly, and their one division rounds as
@@ -98,7 +116,10 @@ bool plainDecimal(const char* p, const char* end, double* value) {
   for (; p < end && *p >= '0' && *p <= '9' && digits < 20; ++p, ++digits) mantissa = mantissa * 10 + (*p - '0');
   if (p == first) return false;
   if (p < end && *p == '.') {
-    for (++p; p < end && *p >= '0' && *p <= '9' && digits < 20; ++p, ++digits, ++fraction)
+    ++p;
+    for (uint32_t four; end - p >= 4 && digits <= 16 && fourDigits(p, &four); p += 4, digits += 4, fraction += 4)
+      mantissa = mantissa * 10000 + four;
+    for (; p < end && *p >= '0' && *p <= '9' && digits < 20; ++p, ++digits, ++fraction)
       mantissa = mantissa * 10 + (*p - '0');
   }
   if (digits > 19 || fraction > 22 || mantissa > (1ull << 53)) return false;
