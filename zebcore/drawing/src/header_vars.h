@@ -364,6 +364,13 @@ constexpr const HeaderVarDef* row(int32_t id) {
     if (r.id == id) return &r;
   return nullptr;
 }
+// Whether an id has a row. The compile-time checks ask this rather than test row() against null: the
+// undefined-behaviour sanitizer's null checks keep g++ from folding that test.
+constexpr bool known(int32_t id) {
+  for (const HeaderVarDef& r : kHeaderVars)
+    if (r.id == id) return true;
+  return false;
+}
 }  // namespace hv
 static_assert(hv::sortedById(), "header variable rows must be ordered by id");
 
@@ -660,7 +667,7 @@ constexpr bool dxfKindFits(DxfHvKind dxf, const HeaderVarDef& var) {
 }
 constexpr bool dxfRowsFit() {
   for (const DxfHeaderVar& dxf : kDxfHeaderVars)
-    if (!row(dxf.id) || !dxfKindFits(dxf.kind, *row(dxf.id))) return false;
+    if (!known(dxf.id) || !dxfKindFits(dxf.kind, *row(dxf.id))) return false;
   return true;
 }
 // Each DWG slot holds a variable in a form that fits its kind, and no variable has two slots.
@@ -681,7 +688,7 @@ constexpr bool dwgCodecFits(DwgCodec codec, const HeaderVarDef& var) {
 constexpr bool dwgSlotsFit() {
   for (std::size_t i = 0; i < std::size(kDwgHeaderSlots); ++i) {
     const DwgHeaderSlot& slot = kDwgHeaderSlots[i];
-    if (!row(slot.id) || !dwgCodecFits(slot.codec, *row(slot.id))) return false;
+    if (!known(slot.id) || !dwgCodecFits(slot.codec, *row(slot.id))) return false;
     for (std::size_t j = i + 1; j < std::size(kDwgHeaderSlots); ++j)
       if (kDwgHeaderSlots[j].id == slot.id) return false;
   }

@@ -261,6 +261,13 @@ constexpr const TableFieldDef* row(int32_t id) {
     if (r.id == id) return &r;
   return nullptr;
 }
+// Whether an id has a row. The compile-time checks ask this rather than test row() against null: the
+// undefined-behaviour sanitizer's null checks keep g++ from folding that test.
+constexpr bool known(int32_t id) {
+  for (const TableFieldDef& r : kTableFields)
+    if (r.id == id) return true;
+  return false;
+}
 }  // namespace tf
 static_assert(tf::groupedByTable(), "table field rows must be grouped by table");
 static_assert(tf::uniqueIds(), "each table field id has one row");
@@ -371,8 +378,9 @@ constexpr bool dwgCodecFits(DwgCodec codec, ValueKind kind) {
 constexpr bool dwgRowsFit() {
   for (const DwgTableField& field : kDwgTableFields) {
     if (field.fieldId == 0) continue;
-    const TableFieldDef* def = row(field.fieldId);
-    if (!def || zeb_FieldTable(field.fieldId) != field.table || !dwgCodecFits(field.codec, def->kind)) return false;
+    if (!known(field.fieldId) || zeb_FieldTable(field.fieldId) != field.table ||
+        !dwgCodecFits(field.codec, row(field.fieldId)->kind))
+      return false;
   }
   return true;
 }
