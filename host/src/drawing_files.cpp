@@ -237,7 +237,7 @@ struct Held {
   }
 };
 
-Entry* LayerNamed(const std::shared_ptr<HostState>& hs, Document& doc, const std::string& name) {
+Entry* LayerNamed(const Ref<HostState>& hs, Document& doc, const std::string& name) {
   Table& t = doc.tables[kLayers];
   if (Entry* l = t.Find(name)) return l;
   t.entries.push_back(Make<Entry>(hs, Iface::ILayer, name));
@@ -248,7 +248,7 @@ Entry* LayerNamed(const std::shared_ptr<HostState>& hs, Document& doc, const std
 }
 
 // The drawing's layers with their colours; a negative colour is a layer switched off.
-void ReadLayers(const std::shared_ptr<HostState>& hs, Grip* drawing, Document& doc) {
+void ReadLayers(const Ref<HostState>& hs, Grip* drawing, Document& doc) {
   int32_t count = ZEB_GetTableCount(drawing, kLayerTableKind);
   for (int32_t i = 0; i < count; ++i) {
     char name[257] = {};
@@ -262,7 +262,7 @@ void ReadLayers(const std::shared_ptr<HostState>& hs, Grip* drawing, Document& d
 
 // Reads the iterator's entities into items; vertices join the polyline before them, a block's own
 // entity gives its base point.
-bool ReadEntities(const std::shared_ptr<HostState>& hs, Grip* iterator, Document& doc,
+bool ReadEntities(const Ref<HostState>& hs, Grip* iterator, Document& doc,
                   std::vector<Ref<Entity>>& items, Point* base, std::string* error) {
   Held it{iterator, ZEB_ReleaseGrip};
   Ref<Document> owner(&doc);
@@ -302,7 +302,7 @@ bool ReadEntities(const std::shared_ptr<HostState>& hs, Grip* iterator, Document
 }
 
 // The block definitions, so that inserts keep what they show (and can be written again).
-bool ReadBlocks(const std::shared_ptr<HostState>& hs, Grip* drawing, Document& doc, std::string* error) {
+bool ReadBlocks(const Ref<HostState>& hs, Grip* drawing, Document& doc, std::string* error) {
   int32_t count = ZEB_GetTableCount(drawing, kBlockTableKind);
   for (int32_t i = 0; i < count; ++i) {
     char name[257] = {};
@@ -545,12 +545,12 @@ int Host::OpenDrawing(const std::string& path, std::string* error) {
   Held closing{drawing, ZEB_CloseDrawing};
   int n = NewDocument(path, TitleOf(path));
   Document& doc = *state_->docs[size_t(n - 1)];
-  ReadLayers(state_, drawing, doc);
+  ReadLayers(state_->Self(), drawing, doc);
   // What a file holds is no undoable step: the entities go straight into the drawing.
-  bool ok = ReadBlocks(state_, drawing, doc, &why);
+  bool ok = ReadBlocks(state_->Self(), drawing, doc, &why);
   if (ok) {
     Grip* section = ZEB_OpenEntitySection(drawing);
-    ok = section ? ReadEntities(state_, section, doc, doc.entities, nullptr, &why)
+    ok = section ? ReadEntities(state_->Self(), section, doc, doc.entities, nullptr, &why)
                  : (why = EngineError("cannot open the entity section", drawing), false);
   }
   if (!ok) {

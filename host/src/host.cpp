@@ -78,7 +78,7 @@ AddIn* HostState::FindAddIn(int id) {
 }
 
 Ref<Vector> HostState::NewVector(const Point& p) {
-  return Make<Vector>(shared_from_this(), p);
+  return Make<Vector>(Self(), p);
 }
 
 // A new request replaces the pending one, whose handler hears a cancel first, so that no handler is
@@ -174,10 +174,10 @@ void HostState::AngularPicture(Document& doc, Entity& dimension) {
   int n = 1;
   while (doc.tables[kBlocks].Find("*D" + std::to_string(n))) ++n;
   std::string name = "*D" + std::to_string(n);
-  doc.tables[kBlocks].entries.push_back(Make<Entry>(shared_from_this(), Iface::IBlock, name));
+  doc.tables[kBlocks].entries.push_back(Make<Entry>(Self(), Iface::IBlock, name));
   Entry& block = *doc.tables[kBlocks].entries.back();
   block.values[0x5] = Var::Bool(true);  // anonymous
-  Ref<Entity> arc = Make<Entity>(shared_from_this(), Iface::IArc, 5, "ARC", Ref<Document>(&doc));
+  Ref<Entity> arc = Make<Entity>(Self(), Iface::IArc, 5, "ARC", Ref<Document>(&doc));
   arc->points[0x1] = NewPoint(c);
   arc->values[0x2] = Var::R8(r);
   arc->values[0x3] = Var::R8(from);
@@ -341,7 +341,7 @@ template <class ToChannel, class ToEntries>
 void Deliver(HostState& hs, int addin, bool command, ToChannel toChannel, ToEntries toEntries) {
   AddIn* a = hs.FindAddIn(addin);
   if (!a || (command && a->removed)) return;
-  auto keep = hs.shared_from_this();
+  Ref<HostState> keep(&hs);
   Ref<IDispatch> channel = a->channel;
   EntryPoints entries = a->entries;
   {
@@ -400,8 +400,9 @@ void HostState::SendSelect(int addin, int type, LONG info) {
 
 // ---- Host ----
 
-Host::Host() : state_(std::make_shared<HostState>()) {
-  state_->app = Make<Obj>(state_, Iface::IApplication);
+// The Host's holders of its state count as one of the state's references.
+Host::Host() : state_(new HostState, [](HostState* s) { s->Release(); }) {
+  state_->app = Make<Obj>(state_->Self(), Iface::IApplication);
   auto* factory = new ApplicationFactory(state_);
   CoRegisterClassObject(CLSID_HostApplication, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
                         &state_->classCookie);
@@ -424,7 +425,7 @@ Host::~Host() {
 }
 
 int Host::NewDocument(const std::string& path, const std::string& title) {
-  state_->docs.push_back(Make<Document>(state_, path, title));
+  state_->docs.push_back(Make<Document>(state_->Self(), path, title));
   state_->active = int(state_->docs.size());
   return state_->active;
 }
@@ -539,7 +540,7 @@ bool Host::AddLinetype(int document, const std::string& name) {
   if (!d || name.empty()) return false;
   for (auto& e : d->tables[kLinetypes].entries)
     if (e->name() == name) return false;
-  d->tables[kLinetypes].entries.push_back(Make<Entry>(state_, Iface::ILinetype, name));
+  d->tables[kLinetypes].entries.push_back(Make<Entry>(state_->Self(), Iface::ILinetype, name));
   d->tables[kLinetypes].entries.back()->values[0x1] = Var::Text("");
   return true;
 }

@@ -80,7 +80,7 @@ bool ParseNumber(const std::string& text, double* out) {
 
 // ---- Tables ----
 
-Ref<Entry> NewEntry(const std::shared_ptr<HostState>& hs, Document& doc, Iface i, const std::string& name) {
+Ref<Entry> NewEntry(const Ref<HostState>& hs, Document& doc, Iface i, const std::string& name) {
   Ref<Entry> e = Make<Entry>(hs, i, name);
   switch (i) {
     case Iface::ILayer:
@@ -250,7 +250,7 @@ bool Registrable(HostState& hs, int addin) {
 
 class Vertices : public Obj {
  public:
-  Vertices(std::shared_ptr<HostState> hs, Ref<Entity> polyline) : Obj(std::move(hs), Iface::IVertices), polyline(std::move(polyline)) {}
+  Vertices(Ref<HostState> hs, Ref<Entity> polyline) : Obj(std::move(hs), Iface::IVertices), polyline(std::move(polyline)) {}
   void Drop() override { polyline = Ref<Entity>(); }
   Ref<Entity> polyline;
 };
@@ -259,7 +259,7 @@ class Vertices : public Obj {
 // answers this same object.
 class Vertex : public Obj {
  public:
-  Vertex(std::shared_ptr<HostState> hs, Ref<Entity> polyline, size_t at)
+  Vertex(Ref<HostState> hs, Ref<Entity> polyline, size_t at)
       : Obj(std::move(hs), Iface::IVertex), polyline_(std::move(polyline)), at_(at) {
     record().live = this;
   }
@@ -672,7 +672,7 @@ MemberFn FindImpl(const Member* m) {
 
 // ---- Model objects ----
 
-Entity::Entity(std::shared_ptr<HostState> hs, Iface own, int type, const char* kind, Ref<Document> d)
+Entity::Entity(Ref<HostState> hs, Iface own, int type, const char* kind, Ref<Document> d)
     : Obj(std::move(hs), own, own == Iface::IVertex ? Iface::_ : Iface::IEntity),
       type(type), kind(kind), doc(std::move(d)) {
   values.Append(kColor, Var::I2(256));
@@ -689,7 +689,7 @@ void Entity::Drop() {
   Obj::Drop();
 }
 
-Entry::Entry(std::shared_ptr<HostState> hs, Iface i, const std::string& name) : Obj(std::move(hs), i) {
+Entry::Entry(Ref<HostState> hs, Iface i, const std::string& name) : Obj(std::move(hs), i) {
   values[kEntryName] = Var::Text(name);
 }
 
@@ -734,7 +734,7 @@ Entry* Table::Find(const std::string& name) const {
   return nullptr;
 }
 
-Document::Document(std::shared_ptr<HostState> state, std::string p, std::string t)
+Document::Document(Ref<HostState> state, std::string p, std::string t)
     : Obj(std::move(state), Iface::IDocument), path(std::move(p)), title(std::move(t)) {
   const std::pair<Iface, Iface> kinds[kTableCount] = {
       {Iface::ILayers, Iface::ILayer},         {Iface::ILinetypes, Iface::ILinetype},

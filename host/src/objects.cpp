@@ -215,7 +215,7 @@ void GiveBlock(void* p, size_t size) {
 void* Obj::operator new(size_t size) { return TakeBlock(size); }
 void Obj::operator delete(void* p, size_t size) { GiveBlock(p, size); }
 
-Obj::Obj(std::shared_ptr<HostState> state, Iface own, Iface shared) : hs(std::move(state)), ifaces_{own, shared} {
+Obj::Obj(Ref<HostState> state, Iface own, Iface shared) : hs(std::move(state)), ifaces_{own, shared} {
   ++g_live;
   ++g_byIface[int(iface())];
 }

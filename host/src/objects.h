@@ -249,7 +249,7 @@ class Obj : public IDispatch {
  public:
   // Answers the rows of the first interface, then of the others (an entity answers its own interface's
   // rows before those that every entity shares).
-  Obj(std::shared_ptr<HostState> hs, Iface own, Iface shared = Iface::_);
+  Obj(Ref<HostState> hs, Iface own, Iface shared = Iface::_);
 
   // Host objects come and go by the million in a long import: their memory is kept for the next
   // ones of the same size instead of going back to the general heap.
@@ -272,7 +272,7 @@ class Obj : public IDispatch {
   // The drawing this object works on, if any.
   virtual Document* OwnDocument() { return nullptr; }
 
-  std::shared_ptr<HostState> hs;
+  Ref<HostState> hs;
   // Values of the properties that have no member of their own, by DISPID. The room in the object
   // holds a line's or a circle's, so that the entities plots are made of take no further allocation.
   FlatMap<DISPID, Var, 4> values;
@@ -335,10 +335,10 @@ class Entry;
 // (a polyline's vertex).
 class Vector : public Obj {
  public:
-  Vector(std::shared_ptr<HostState> hs, const Point& own) : Obj(std::move(hs), Iface::IVector), p(&own_), own_(own) {}
-  Vector(std::shared_ptr<HostState> hs, std::shared_ptr<Point> shared)
+  Vector(Ref<HostState> hs, const Point& own) : Obj(std::move(hs), Iface::IVector), p(&own_), own_(own) {}
+  Vector(Ref<HostState> hs, std::shared_ptr<Point> shared)
       : Obj(std::move(hs), Iface::IVector), p(shared.get()), shared_(std::move(shared)) {}
-  Vector(std::shared_ptr<HostState> hs, Ref<Obj> owner, Point* at)
+  Vector(Ref<HostState> hs, Ref<Obj> owner, Point* at)
       : Obj(std::move(hs), Iface::IVector), p(at), owner_(std::move(owner)) {}
   Point* const p;
 
@@ -360,7 +360,7 @@ struct VertexRecord {
 
 class Entity : public Obj {
  public:
-  Entity(std::shared_ptr<HostState> hs, Iface own, int type, const char* kind, Ref<Document> doc);
+  Entity(Ref<HostState> hs, Iface own, int type, const char* kind, Ref<Document> doc);
   void Drop() override;
   Document* OwnDocument() override { return doc.get(); }
   int type;
@@ -374,7 +374,7 @@ class Entity : public Obj {
 // An entry of a table (layer, linetype, block, ...): its name is its GetName value.
 class Entry : public Obj {
  public:
-  Entry(std::shared_ptr<HostState> hs, Iface i, const std::string& name);
+  Entry(Ref<HostState> hs, Iface i, const std::string& name);
   std::string name() const;
   void Drop() override;
   std::vector<Ref<Entity>> entities;  // a block's
@@ -422,7 +422,7 @@ enum class InputKind { None, Line, Circle, Arc, Text, AngularDimension };
 
 class Document : public Obj {
  public:
-  Document(std::shared_ptr<HostState> hs, std::string path, std::string title);
+  Document(Ref<HostState> hs, std::string path, std::string title);
   void Drop() override;
   Document* OwnDocument() override { return this; }
 
@@ -458,7 +458,7 @@ class Document : public Obj {
 // A fresh object that works on one document (its entity collection, selection, input, ...).
 class DocPart : public Obj {
  public:
-  DocPart(std::shared_ptr<HostState> hs, Iface i, Ref<Document> doc, TableId table = kTableCount)
+  DocPart(Ref<HostState> hs, Iface i, Ref<Document> doc, TableId table = kTableCount)
       : Obj(std::move(hs), i), doc(std::move(doc)), table(table) {}
   void Drop() override {
     doc = Ref<Document>();
@@ -485,8 +485,16 @@ struct AddIn {
 };
 
 // What the Host object keeps; objects hold it shared so that one outliving the Host still finds it.
-class HostState : public std::enable_shared_from_this<HostState> {
+class HostState {
  public:
+  // Counted, without atomics, by every object that works on it and once by the Host, so that an
+  // object outliving the Host still finds it.
+  void AddRef() { ++refs_; }
+  void Release() {
+    if (--refs_ == 0) delete this;
+  }
+  Ref<HostState> Self() { return Ref<HostState>(this); }
+
   Ref<Obj> app;
   std::vector<Ref<Document>> docs;
   int active = 0;  // 1-based, 0 none
@@ -527,6 +535,9 @@ class HostState : public std::enable_shared_from_this<HostState> {
   void SendPick(int addin, int type, const Point* p, LONG info);
   void SendDraw(int addin, int type, const Point* p, int picknumber, LONG info);
   void SendSelect(int addin, int type, LONG info);
+
+ private:
+  ULONG refs_ = 1;
 };
 
 // The member functions of the host objects, by row.
