@@ -610,7 +610,7 @@ int32_t step(EntityCursor* c) {
       c->dwgPolylineNormal[0] = n.x, c->dwgPolylineNormal[1] = n.y, c->dwgPolylineNormal[2] = n.z;
     } else if (type == kEntityVertex) {
       VertexBody& vx = r->body.Vertex;
-      if (!(r->OptionalBits & 0x0002)) vx.EndWidth = vx.StartWidth;
+      if (!(r->OptionalBits & kVertexFields[VertexField::EndWidth].bit)) vx.EndWidth = vx.StartWidth;
       const double* n = c->dwgPolylineNormal;
       vx.Normal = (n[0] == 0 && n[1] == 0 && n[2] == 0) ? Vec3{0, 0, 1} : Vec3{n[0], n[1], n[2]};
     } else if (type == kEntityViewport) {
