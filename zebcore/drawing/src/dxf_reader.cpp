@@ -815,7 +815,9 @@ constexpr int32_t kNameSlots = 8;
 constexpr int32_t kStoredName = 72;
 struct NameSlot {
   const DrawingDatabase* db = nullptr;
+  const TableDescriptor* table = nullptr;  // db's descriptor of the table
   int32_t index = -1;
+  int32_t at = 0;                          // where the entry's name lies in the table's records
   int32_t length = 0;               // of name
   int32_t compared = 0;             // bytes of stored that tell the entry's name: its zero included
   char name[kDxfValueBuffer] = "";  // as the file wrote it, formed
@@ -852,12 +854,11 @@ const NameField& nameField(int32_t tableId) {
 // Whether the entry of a resident table the slot names still holds the stored name, read straight
 // from its record: the first `compared` bytes of both, which is what comparing them up to the
 // field's capacity or a zero tells.
-bool heldName(DrawingDatabase* db, int32_t tableId, const NameSlot& slot) {
-  const TableDescriptor* table = zeb_TableDescriptorOf(db, tableId);
-  if (!table || table->state != kTableResident || !table->records || slot.index >= table->windowCount) return false;
-  const NameField& f = nameField(tableId);
-  const char* held = reinterpret_cast<const char*>(table->records) + slot.index * f.recordSize + f.offset;
-  if (f.capacity >= 16 && slot.compared <= 16) {
+bool heldName(const NameSlot& slot, int32_t capacity) {
+  const TableDescriptor* table = slot.table;
+  if (table->state != kTableResident || !table->records || slot.index >= table->windowCount) return false;
+  const char* held = reinterpret_cast<const char*>(table->records) + slot.at;
+  if (capacity >= 16 && slot.compared <= 16) {
     // Within the field: its first sixteen bytes against the stored name's, as far as they tell.
     uint64_t a[2], b[2];
     std::memcpy(a, held, 16);
@@ -884,10 +885,11 @@ int32_t tableIndex(DrawingDatabase* db, int32_t tableId, const char* text, int32
   // A name has at most one slot, so the order the slots are tried in changes no answer.
   static_assert((kNameSlots & (kNameSlots - 1)) == 0);
   NameCache& cache = g_nameCache[tableId];
+  const NameField& f = nameField(tableId);
   for (int32_t k = 0, at = cache.hit; k < kNameSlots; ++k, at = (at + 1) & (kNameSlots - 1)) {
     NameSlot& slot = cache.slots[at];
     if (slot.length != length || slot.db != db || !sameFormed(slot.name, text)) continue;
-    if (heldName(db, tableId, slot)) {
+    if (heldName(slot, f.capacity)) {
       cache.hit = at;
       return slot.index;
     }
@@ -899,12 +901,14 @@ int32_t tableIndex(DrawingDatabase* db, int32_t tableId, const char* text, int32
   name[n] = '\0';  // formed as formName forms it
   const TableKindDef* kind = zeb_TableKind(tableId);
   const int32_t index = zeb_FindTableName(db, name, kind->countId, kind->nameField);
-  const NameField& f = nameField(tableId);
-  if (index >= 0 && f.capacity < kStoredName) {
+  const TableDescriptor* table = zeb_TableDescriptorOf(db, tableId);
+  if (index >= 0 && f.capacity < kStoredName && table) {
     NameSlot& slot = cache.slots[cache.next];
     cache.next = (cache.next + 1) % kNameSlots;
     slot.db = db;
+    slot.table = table;
     slot.index = index;
+    slot.at = index * f.recordSize + f.offset;
     slot.length = n;
     std::snprintf(slot.name, kDxfValueBuffer, "%s", name);
     zeb_StoreText(slot.stored, f.capacity, f.kind, name);
