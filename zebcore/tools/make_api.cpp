@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "accessors_lists.h"
+#include "header_vars.h"
+#include "table_fields.h"
 
 namespace {
 
@@ -46,11 +48,11 @@ struct VariableRow {
    ZEB_EXPANDED(ZEB_GR_##kind),                     \
    ZEB_EXPANDED(ZEB_GA_##kind),                     \
    ZEB_EXPANDED(ZEB_SA_##kind)},
-#define ZEB_HEADER_GS(kind, name, id) ZEB_VARIABLE(GetSet, false, kind, name, id)
-#define ZEB_HEADER_G(kind, name, id) ZEB_VARIABLE(Get, false, kind, name, id)
-#define ZEB_TABLE_GS(kind, name, id) ZEB_VARIABLE(GetSet, true, kind, name, id)
-#define ZEB_TABLE_G(kind, name, id) ZEB_VARIABLE(Get, true, kind, name, id)
-#define ZEB_TABLE_S(kind, name, id) ZEB_VARIABLE(Set, true, kind, name, id)
+#define ZEB_HEADER_GS(kind, name, id) ZEB_VARIABLE(GetSet, false, kind, name, hv::id)
+#define ZEB_HEADER_G(kind, name, id) ZEB_VARIABLE(Get, false, kind, name, hv::id)
+#define ZEB_TABLE_GS(kind, name, id) ZEB_VARIABLE(GetSet, true, kind, name, tf::id)
+#define ZEB_TABLE_G(kind, name, id) ZEB_VARIABLE(Get, true, kind, name, tf::id)
+#define ZEB_TABLE_S(kind, name, id) ZEB_VARIABLE(Set, true, kind, name, tf::id)
 const VariableRow kVariableRows[] = {ZEB_HEADER_ACCESSORS(ZEB_HEADER_GS, ZEB_HEADER_G)
                                          ZEB_TABLE_ACCESSORS(ZEB_TABLE_GS, ZEB_TABLE_G, ZEB_TABLE_S)};
 
@@ -141,7 +143,7 @@ const Prefix* tableOf(const VariableRow& row) {
   static const Prefix kTables[] = {{"Layer", "LAYER"}, {"LineType", "LTYPE"}, {"Style", "STYLE"},
                                    {"Block", "BLOCK"}, {"View", "VIEW"},      {"VPort", "VPORT"},
                                    {"UCS", "UCS"},     {"Dim", "DIMSTYLE"},   {"AppId", "APPID"}};
-  const int n = row.id / 100 - 10;
+  const int n = zeb_FieldTable(row.id) - 1;
   return n >= 0 && n < static_cast<int>(std::size(kTables)) ? &kTables[n] : nullptr;
 }
 

@@ -121,13 +121,13 @@ constexpr bool headerRowFits() {
 
 }  // namespace
 
-#define ZEB_HEADER_GET_BODY(kind, id)                                                              \
-  static_assert(headerRowFits<AccKind::kind, id>(), "export kind differs from its row"); \
-  ZEB_ACCESSOR_GET_##kind(zeb_Header, (grip, id))
+#define ZEB_HEADER_GET_BODY(kind, id)                                                        \
+  static_assert(headerRowFits<AccKind::kind, hv::id>(), "export kind differs from its row"); \
+  ZEB_ACCESSOR_GET_##kind(zeb_Header, (grip, hv::id))
 #define ZEB_DEFINE_HEADER_GET(kind, name, id) \
   ZEB_API ZEB_GR_##kind ZEB_Get##name(Grip* grip ZEB_GA_##kind) { ZEB_HEADER_GET_BODY(kind, id) }
 #define ZEB_DEFINE_HEADER_SET(kind, name, id) \
-  ZEB_API int32_t ZEB_Set##name(Grip* grip ZEB_SA_##kind) { ZEB_ACCESSOR_SET_##kind(zeb_Header, (grip, id)) }
+  ZEB_API int32_t ZEB_Set##name(Grip* grip ZEB_SA_##kind) { ZEB_ACCESSOR_SET_##kind(zeb_Header, (grip, hv::id)) }
 #define ZEB_DEFINE_HEADER_PAIR(kind, name, id) \
   ZEB_DEFINE_HEADER_GET(kind, name, id) ZEB_DEFINE_HEADER_SET(kind, name, id)
 ZEB_HEADER_ACCESSORS(ZEB_DEFINE_HEADER_PAIR, ZEB_DEFINE_HEADER_GET)

@@ -33,110 +33,111 @@
 #define ZEB_SA_NameRef , const char* value
 #define ZEB_SA_Date , const int32_t* value
 
-// Header exports: GS a getter and a setter, G a getter only; (kind, name, header id).
-#define ZEB_HEADER_ACCESSORS(GS, G)                                                                      \
-  GS(Point3, InsertBase, 1) GS(Point3, ExtentsMin, 2) GS(Point3, ExtentsMax, 3)                          \
-  GS(Point3, HeaderViewDirection, 5) GS(Point3, HeaderUCSOrigin, 6) GS(Point3, HeaderUCSXDirection, 7)   \
-  GS(Point3, HeaderUCSYDirection, 8) GS(Point3, PUCSOrigin, 9) GS(Point3, PUCSXDirection, 10)            \
-  GS(Point3, PUCSYDirection, 11) GS(Point3, PExtentsMin, 12) GS(Point3, PExtentsMax, 13)                 \
-  GS(Point3, PInsertBase, 14) GS(Point3, HeaderTarget, 42)                                               \
-  GS(Point2, LimitsMin, 15) GS(Point2, LimitsMax, 16)                    \
-  GS(Point2, SnapSpacing, 17) GS(Point2, SnapBase, 18) GS(Point2, GridSpacing, 19)                       \
-  GS(Point2, AxisUnit, 20) GS(Point2, PLimitsMin, 21) GS(Point2, PLimitsMax, 22)                         \
-  GS(Real, HeaderViewHeight, 23) GS(Real, SnapAngle, 24) GS(Real, LineTypeScale, 25)                     \
-  GS(Real, TextSize, 26) GS(Real, TraceWidth, 27) GS(Real, SketchIncrement, 28)                          \
-  GS(Real, FilletRadius, 29) GS(Real, Elevation, 40) GS(Real, Thickness, 41)                             \
-  GS(Real, HeaderLensLength, 43) GS(Real, AngleBase, 44) GS(Real, HeaderViewTwist, 45)                   \
-  GS(Real, ChamferA, 47) GS(Real, ChamferB, 48) GS(Real, HeaderFrontClip, 49)                            \
-  GS(Real, HeaderBackClip, 50) GS(Real, PElevation, 52) GS(Real, PointDisplaySize, 87)                   \
-  GS(Real, PolylineWidth, 88) GS(Real, Aspect, 174) GS(Real, HeaderDimScale, 1700)                       \
-  GS(Real, HeaderDimASZ, 1701) GS(Real, HeaderDimEXO, 1702) GS(Real, HeaderDimDLI, 1703)                 \
-  GS(Real, HeaderDimEXE, 1704) GS(Real, HeaderDimRND, 1705) GS(Real, HeaderDimDLE, 1706)                 \
-  GS(Real, HeaderDimTP, 1707) GS(Real, HeaderDimTM, 1708) GS(Real, HeaderDimTXT, 1709)                   \
-  GS(Real, HeaderDimCEN, 1710) GS(Real, HeaderDimTSZ, 1711) GS(Real, HeaderDimALTF, 1712)                \
-  GS(Real, HeaderDimLFAC, 1713) GS(Real, HeaderDimTVP, 1714) GS(Real, HeaderDimTFAC, 1715)               \
-  GS(Real, HeaderDimGAP, 1716)                                                                           \
-  G(Short, VersionNumber, 0) GS(Short, FastZoom, 46) GS(Short, HeaderViewMode, 51)                       \
-  GS(Short, SnapMode, 53) GS(Short, SnapStyle, 54) GS(Short, SnapIsoPair, 55) GS(Short, GridMode, 56)    \
-  GS(Short, OrthoMode, 57) GS(Short, RegenMode, 58) GS(Short, FillMode, 59) GS(Short, QTextMode, 60)     \
-  GS(Short, DragMode, 61) GS(Short, CurrentLayer, 62) GS(Short, LinearUnits, 63)                         \
-  GS(Short, LinearUnitsPrecision, 64) GS(Short, AxisMode, 65) GS(Short, AngularUnits, 66)                \
-  GS(Short, AngularUnitsPrecision, 67) GS(Short, AttributeMode, 68) G(Short, MenuNameLength, 69)         \
-  GS(Short, ObjectSnapMode, 70) GS(Short, SplineType, 75) GS(Short, UCSIcon, 76)                         \
-  GS(Short, LimitsCheck, 77) GS(Short, BlipMode, 79) GS(Short, CoordinateDisplay, 80)                    \
-  G(Short, HeaderDimBlockLength, 81) GS(Short, CurrentEntityColor, 82)                                   \
-  GS(Short, CurrentEntityLinetype, 83) GS(Short, UserTimerMode, 84) GS(Short, AngleDirection, 85)        \
-  GS(Short, PointDisplayMode, 86) GS(Short, SketchPolyline, 89) GS(Short, SplineSegments, 94)            \
-  GS(Short, SplineFrame, 95) GS(Short, AttributeRequest, 96) GS(Short, AttributeDialog, 97)              \
-  GS(Short, MirrorText, 98) G(Short, HeaderDimBlock1Length, 99) G(Short, HeaderDimBlock2Length, 100)     \
-  GS(Short, UnitMode, 103) GS(Short, Handles, 104) GS(Short, SurfaceTabulations1, 105)                   \
-  GS(Short, SurfaceTabulations2, 106) GS(Short, SurfaceType, 107) GS(Short, SurfaceDensityM, 108)        \
-  GS(Short, SurfaceDensityN, 109) GS(Short, FlatLand, 110) GS(Short, HeaderDimStyle, 111)                \
-  GS(Short, ShadeEdge, 112) GS(Short, ShadeDiffuse, 113) GS(Short, WorldView, 114)                       \
-  GS(Short, TileMode, 116) GS(Short, PLimitsCheck, 117) GS(Short, MaxActiveViewports, 118)               \
-  GS(Short, CurrentTextStyle, 137) GS(Short, CirclePrecision, 148) GS(Short, XrefVisibility, 163)        \
-  GS(Short, PolylineLinetypePattern, 165) GS(Short, PaperSpaceLinetypeScaling, 166)                      \
-  GS(Short, TreeDepth, 167) GS(Short, DrawingCodePage, 169) GS(Short, CurrentViewport, 175)              \
-  G(Short, HeaderDimPostLength, 1718) G(Short, HeaderDimAPostLength, 1719)                               \
-  GS(Short, HeaderDimCLRD, 1723) GS(Short, HeaderDimCLRE, 1724) GS(Short, HeaderDimCLRT, 1725)           \
-  GS(Byte, HeaderDimASO, 90) GS(Byte, HeaderDimSHO, 91) GS(Byte, HeaderDimTOL, 1726)                     \
-  GS(Byte, HeaderDimLIM, 1727) GS(Byte, HeaderDimTIH, 1728) GS(Byte, HeaderDimTOH, 1729)                 \
-  GS(Byte, HeaderDimSE1, 1730) GS(Byte, HeaderDimSE2, 1731) GS(Byte, HeaderDimTAD, 1732)                 \
-  GS(Byte, HeaderDimZIN, 1733) GS(Byte, HeaderDimALT, 1734) GS(Byte, HeaderDimALTD, 1735)                \
-  GS(Byte, HeaderDimTOFL, 1736) GS(Byte, HeaderDimSAH, 1737) GS(Byte, HeaderDimTIX, 1738)                \
-  GS(Byte, HeaderDimSOXD, 1739)                                                                          \
-  G(Long, LayerTableCount, 138) G(Long, BlockTableCount, 139) G(Long, ViewTableCount, 140)               \
-  G(Long, LineTypeTableCount, 141) G(Long, StyleTableCount, 142) G(Long, UCSTableCount, 143)             \
-  G(Long, VPortTableCount, 144) G(Long, DimTableCount, 145) G(Long, AppIdTableCount, 146)                \
-  GS(String, MenuName, 119) GS(String, HandleSeed, 168) GS(String, HeaderDimPost, 1741)                  \
-  GS(String, HeaderDimAPost, 1742) GS(String, HeaderDimBlock, 1743) GS(String, HeaderDimBlock1, 1744)    \
-  GS(String, HeaderDimBlock2, 1745)                                                                      \
-  GS(NameRef, HeaderUCSName, 92) GS(NameRef, PUCSName, 115)                                              \
-  GS(Date, TimeDateCreated, 71) GS(Date, TimeDateUpdated, 72)
+// Header exports: GS a getter and a setter, G a getter only; (kind, name, hv:: id).
+#define ZEB_HEADER_ACCESSORS(GS, G)                                                                                   \
+  GS(Point3, InsertBase, Insbase) GS(Point3, ExtentsMin, Extmin) GS(Point3, ExtentsMax, Extmax)                       \
+  GS(Point3, HeaderViewDirection, Viewdir) GS(Point3, HeaderUCSOrigin, Ucsorg)                                        \
+  GS(Point3, HeaderUCSXDirection, Ucsxdir) GS(Point3, HeaderUCSYDirection, Ucsydir) GS(Point3, PUCSOrigin, Pucsorg)   \
+  GS(Point3, PUCSXDirection, Pucsxdir) GS(Point3, PUCSYDirection, Pucsydir) GS(Point3, PExtentsMin, Pextmin)          \
+  GS(Point3, PExtentsMax, Pextmax) GS(Point3, PInsertBase, Pinsbase) GS(Point3, HeaderTarget, ViewTarget)             \
+  GS(Point2, LimitsMin, Limmin) GS(Point2, LimitsMax, Limmax) GS(Point2, SnapSpacing, Snapunit)                       \
+  GS(Point2, SnapBase, Snapbase) GS(Point2, GridSpacing, Gridunit) GS(Point2, AxisUnit, Axisunit)                     \
+  GS(Point2, PLimitsMin, Plimmin) GS(Point2, PLimitsMax, Plimmax) GS(Real, HeaderViewHeight, Viewsize)                \
+  GS(Real, SnapAngle, Snapang) GS(Real, LineTypeScale, Ltscale) GS(Real, TextSize, Textsize)                          \
+  GS(Real, TraceWidth, Tracewid) GS(Real, SketchIncrement, Sketchinc) GS(Real, FilletRadius, Filletrad)               \
+  GS(Real, Elevation, Elevation) GS(Real, Thickness, Thickness) GS(Real, HeaderLensLength, LensLength)                \
+  GS(Real, AngleBase, Angbase) GS(Real, HeaderViewTwist, ViewTwist) GS(Real, ChamferA, Chamfera)                      \
+  GS(Real, ChamferB, Chamferb) GS(Real, HeaderFrontClip, FrontClip) GS(Real, HeaderBackClip, BackClip)                \
+  GS(Real, PElevation, Pelevation) GS(Real, PointDisplaySize, Pdsize) GS(Real, PolylineWidth, Plinewid)               \
+  GS(Real, Aspect, Aspect) GS(Real, HeaderDimScale, Dimscale) GS(Real, HeaderDimASZ, Dimasz)                          \
+  GS(Real, HeaderDimEXO, Dimexo) GS(Real, HeaderDimDLI, Dimdli) GS(Real, HeaderDimEXE, Dimexe)                        \
+  GS(Real, HeaderDimRND, Dimrnd) GS(Real, HeaderDimDLE, Dimdle) GS(Real, HeaderDimTP, Dimtp)                          \
+  GS(Real, HeaderDimTM, Dimtm) GS(Real, HeaderDimTXT, Dimtxt) GS(Real, HeaderDimCEN, Dimcen)                          \
+  GS(Real, HeaderDimTSZ, Dimtsz) GS(Real, HeaderDimALTF, Dimaltf) GS(Real, HeaderDimLFAC, Dimlfac)                    \
+  GS(Real, HeaderDimTVP, Dimtvp) GS(Real, HeaderDimTFAC, Dimtfac) GS(Real, HeaderDimGAP, Dimgap)                      \
+  G(Short, VersionNumber, Acadver) GS(Short, FastZoom, Fastzoom) GS(Short, HeaderViewMode, ViewMode)                  \
+  GS(Short, SnapMode, Snapmode) GS(Short, SnapStyle, Snapstyle) GS(Short, SnapIsoPair, Snapisopair)                   \
+  GS(Short, GridMode, Gridmode) GS(Short, OrthoMode, Orthomode) GS(Short, RegenMode, Regenmode)                       \
+  GS(Short, FillMode, Fillmode) GS(Short, QTextMode, Qtextmode) GS(Short, DragMode, Dragmode)                         \
+  GS(Short, CurrentLayer, Clayer) GS(Short, LinearUnits, Lunits) GS(Short, LinearUnitsPrecision, Luprec)              \
+  GS(Short, AxisMode, Axismode) GS(Short, AngularUnits, Aunits) GS(Short, AngularUnitsPrecision, Auprec)              \
+  GS(Short, AttributeMode, Attmode) G(Short, MenuNameLength, MenuLength) GS(Short, ObjectSnapMode, Osmode)            \
+  GS(Short, SplineType, Splinetype) GS(Short, UCSIcon, UcsIcon) GS(Short, LimitsCheck, Limcheck)                      \
+  GS(Short, BlipMode, Blipmode) GS(Short, CoordinateDisplay, Coords) G(Short, HeaderDimBlockLength, DimblkLength)     \
+  GS(Short, CurrentEntityColor, Cecolor) GS(Short, CurrentEntityLinetype, Celtype) GS(Short, UserTimerMode, Usrtimer) \
+  GS(Short, AngleDirection, Angdir) GS(Short, PointDisplayMode, Pdmode) GS(Short, SketchPolyline, Skpoly)             \
+  GS(Short, SplineSegments, Splinesegs) GS(Short, SplineFrame, Splframe) GS(Short, AttributeRequest, Attreq)          \
+  GS(Short, AttributeDialog, Attdia) GS(Short, MirrorText, Mirrtext) G(Short, HeaderDimBlock1Length, Dimblk1Length)   \
+  G(Short, HeaderDimBlock2Length, Dimblk2Length) GS(Short, UnitMode, Unitmode) GS(Short, Handles, Handling)           \
+  GS(Short, SurfaceTabulations1, Surftab1) GS(Short, SurfaceTabulations2, Surftab2) GS(Short, SurfaceType, Surftype)  \
+  GS(Short, SurfaceDensityM, Surfu) GS(Short, SurfaceDensityN, Surfv) GS(Short, FlatLand, Flatland)                   \
+  GS(Short, HeaderDimStyle, Dimstyle) GS(Short, ShadeEdge, Shadedge) GS(Short, ShadeDiffuse, Shadedif)                \
+  GS(Short, WorldView, Worldview) GS(Short, TileMode, Tilemode) GS(Short, PLimitsCheck, Plimcheck)                    \
+  GS(Short, MaxActiveViewports, Maxactvp) GS(Short, CurrentTextStyle, Textstyle)                                      \
+  GS(Short, CirclePrecision, CirclePrecision) GS(Short, XrefVisibility, Visretain)                                    \
+  GS(Short, PolylineLinetypePattern, Plinegen) GS(Short, PaperSpaceLinetypeScaling, Psltscale)                        \
+  GS(Short, TreeDepth, Treedepth) GS(Short, DrawingCodePage, Dwgcodepage) GS(Short, CurrentViewport, CurrentViewport) \
+  G(Short, HeaderDimPostLength, DimpostLength) G(Short, HeaderDimAPostLength, DimapostLength)                         \
+  GS(Short, HeaderDimCLRD, Dimclrd) GS(Short, HeaderDimCLRE, Dimclre) GS(Short, HeaderDimCLRT, Dimclrt)               \
+  GS(Byte, HeaderDimASO, Dimaso) GS(Byte, HeaderDimSHO, Dimsho) GS(Byte, HeaderDimTOL, Dimtol)                        \
+  GS(Byte, HeaderDimLIM, Dimlim) GS(Byte, HeaderDimTIH, Dimtih) GS(Byte, HeaderDimTOH, Dimtoh)                        \
+  GS(Byte, HeaderDimSE1, Dimse1) GS(Byte, HeaderDimSE2, Dimse2) GS(Byte, HeaderDimTAD, Dimtad)                        \
+  GS(Byte, HeaderDimZIN, Dimzin) GS(Byte, HeaderDimALT, Dimalt) GS(Byte, HeaderDimALTD, Dimaltd)                      \
+  GS(Byte, HeaderDimTOFL, Dimtofl) GS(Byte, HeaderDimSAH, Dimsah) GS(Byte, HeaderDimTIX, Dimtix)                      \
+  GS(Byte, HeaderDimSOXD, Dimsoxd) G(Long, LayerTableCount, LayerCount) G(Long, BlockTableCount, BlockCount)          \
+  G(Long, ViewTableCount, ViewCount) G(Long, LineTypeTableCount, LtypeCount) G(Long, StyleTableCount, StyleCount)     \
+  G(Long, UCSTableCount, UcsCount) G(Long, VPortTableCount, VportCount) G(Long, DimTableCount, DimstyleCount)         \
+  G(Long, AppIdTableCount, AppidCount) GS(String, MenuName, Menu) GS(String, HandleSeed, Handseed)                    \
+  GS(String, HeaderDimPost, Dimpost) GS(String, HeaderDimAPost, Dimapost) GS(String, HeaderDimBlock, Dimblk)          \
+  GS(String, HeaderDimBlock1, Dimblk1) GS(String, HeaderDimBlock2, Dimblk2) GS(NameRef, HeaderUCSName, Ucsname)       \
+  GS(NameRef, PUCSName, Pucsname) GS(Date, TimeDateCreated, Tdcreate) GS(Date, TimeDateUpdated, Tdupdate)
 
-// Table exports: GS getter and setter, G getter only, S setter only; (kind, name, FieldId). The members
+// Table exports: GS getter and setter, G getter only, S setter only; (kind, name, tf:: FieldId). The members
 // with rules of their own are declared by hand in zebcore_accessors.h.
-#define ZEB_TABLE_ACCESSORS(GS, G, S)                                                                    \
-  G(Short, LayerNameLength, 1000) G(Short, LayerColor, 1001) GS(Short, LayerLinetype, 1002)              \
-  GS(String, LayerName, 1003) GS(Byte, LayerFlags, 1004)                                                 \
-  GS(Real, LineTypePatternLength, 1100)                               \
-  G(Short, LineTypeDescLength, 1102) GS(Byte, LineTypeAlignment, 1103) GS(Byte, LineTypeDashCount, 1104) \
-  S(String, LineTypeName, 1105) GS(String, LineTypeDesc, 1106) GS(Byte, LineTypeFlags, 1107)             \
-  GS(Real, StyleObliqueAngle, 1202) GS(Real, StyleLastHeight, 1203) G(Short, StyleNameLength, 1204)      \
-  G(Short, StyleFontLength, 1205) G(Short, StyleBigFontLength, 1206) GS(String, StyleName, 1207)         \
-  GS(String, StyleFont, 1208) GS(String, StyleBigFont, 1209) GS(Byte, StyleFlags, 1210)                  \
-  GS(Byte, StyleTextFlags, 1211)                                                                         \
-  G(Short, BlockNameLength, 1300) G(String, BlockName, 1301) GS(Byte, BlockFlags, 1302)                  \
-  GS(Point3, ViewDirection, 1400) GS(Point3, ViewTarget, 1401) GS(Real, ViewHeight, 1402)                \
-  GS(Point2, ViewCenter, 1403) GS(Real, ViewWidth, 1404) GS(Real, ViewLensLength, 1405)                  \
-  GS(Real, ViewTwist, 1406) GS(Real, ViewFrontClip, 1407) GS(Real, ViewBackClip, 1408)                   \
-  G(Short, ViewNameLength, 1409) GS(Short, ViewViewMode, 1410) GS(String, ViewName, 1411)                \
-  GS(Byte, ViewFlags, 1412)                                                                              \
-  GS(Point3, VPortTarget, 1500) GS(Point3, VPortDirection, 1501) GS(Point2, VPortLowerLeft, 1502)        \
-  GS(Point2, VPortUpperRight, 1503) GS(Real, VPortTwist, 1504) GS(Real, VPortHeight, 1505)               \
-  GS(Point2, VPortViewCenter, 1506) GS(Real, VPortAspect, 1507) GS(Real, VPortLensLength, 1508)          \
-  GS(Real, VPortFrontClip, 1509) GS(Real, VPortBackClip, 1510) GS(Real, VPortSnapAngle, 1511)            \
-  GS(Point2, VPortSnapBase, 1512) GS(Point2, VPortSnapSpacing, 1513) GS(Point2, VPortGridSpacing, 1514)  \
-  G(Short, VPortNameLength, 1515) GS(Short, VPortViewMode, 1516) GS(Short, VPortCircleZoom, 1517)        \
-  GS(Short, VPortFastZoom, 1518) GS(Short, VPortUCSIcon, 1519) GS(Short, VPortSnapMode, 1520)            \
-  GS(Short, VPortGridMode, 1521) GS(Short, VPortSnapStyle, 1522) GS(Short, VPortSnapIsoPair, 1523)       \
-  GS(String, VPortName, 1524) GS(Byte, VPortFlags, 1525)                                                 \
-  GS(Point3, UCSOrigin, 1600) GS(Point3, UCSXAxis, 1601) GS(Point3, UCSYAxis, 1602)                      \
-  G(Short, UCSNameLength, 1603) GS(String, UCSName, 1604) GS(Byte, UCSFlags, 1605)                       \
-  GS(Real, DimScale, 1700) GS(Real, DimASZ, 1701) GS(Real, DimEXO, 1702) GS(Real, DimDLI, 1703)          \
-  GS(Real, DimEXE, 1704) GS(Real, DimRND, 1705) GS(Real, DimDLE, 1706) GS(Real, DimTP, 1707)             \
-  GS(Real, DimTM, 1708) GS(Real, DimTXT, 1709) GS(Real, DimCEN, 1710) GS(Real, DimTSZ, 1711)             \
-  GS(Real, DimALTF, 1712) GS(Real, DimLFAC, 1713) GS(Real, DimTVP, 1714) GS(Real, DimTFAC, 1715)         \
-  GS(Real, DimGAP, 1716) G(Short, DimNameLength, 1717) G(Short, DimPostLength, 1718)                     \
-  G(Short, DimAPostLength, 1719) G(Short, DimBlockLength, 1720) G(Short, DimBlock1Length, 1721)          \
-  G(Short, DimBlock2Length, 1722) G(Short, DimCLRD, 1723) G(Short, DimCLRE, 1724)                        \
-  G(Short, DimCLRT, 1725) GS(Byte, DimTOL, 1726) GS(Byte, DimLIM, 1727) GS(Byte, DimTIH, 1728)           \
-  GS(Byte, DimTOH, 1729) GS(Byte, DimSE1, 1730) GS(Byte, DimSE2, 1731) GS(Byte, DimTAD, 1732)            \
-  GS(Byte, DimZIN, 1733) GS(Byte, DimALT, 1734) GS(Byte, DimALTD, 1735) GS(Byte, DimTOFL, 1736)          \
-  GS(Byte, DimSAH, 1737) GS(Byte, DimTIX, 1738) GS(Byte, DimSOXD, 1739) GS(String, DimName, 1740)        \
-  GS(String, DimPost, 1741) GS(String, DimAPost, 1742) GS(String, DimBlock, 1743)                        \
-  GS(String, DimBlock1, 1744) GS(String, DimBlock2, 1745) GS(Byte, DimFlags, 1746)                       \
-  G(Short, AppIdNameLength, 1800) GS(String, AppIdName, 1801) GS(Byte, AppIdFlags, 1802)
+#define ZEB_TABLE_ACCESSORS(GS, G, S)                                                                                 \
+  G(Short, LayerNameLength, LayerNameLength) G(Short, LayerColor, LayerColor) GS(Short, LayerLinetype, LayerLinetype) \
+  GS(String, LayerName, LayerName) GS(Byte, LayerFlags, LayerFlags)                                                   \
+  GS(Real, LineTypePatternLength, LtypePatternLength) G(Short, LineTypeDescLength, LtypeDescriptionLength)            \
+  GS(Byte, LineTypeAlignment, LtypeAlignment) GS(Byte, LineTypeDashCount, LtypeDashCount)                             \
+  S(String, LineTypeName, LtypeName) GS(String, LineTypeDesc, LtypeDescription) GS(Byte, LineTypeFlags, LtypeFlags)   \
+  GS(Real, StyleObliqueAngle, StyleOblique) GS(Real, StyleLastHeight, StyleLastHeight)                                \
+  G(Short, StyleNameLength, StyleNameLength) G(Short, StyleFontLength, StyleFontLength)                               \
+  G(Short, StyleBigFontLength, StyleBigFontLength) GS(String, StyleName, StyleName) GS(String, StyleFont, StyleFont)  \
+  GS(String, StyleBigFont, StyleBigFont) GS(Byte, StyleFlags, StyleFlags) GS(Byte, StyleTextFlags, StyleGeneration)   \
+  G(Short, BlockNameLength, BlockNameLength) G(String, BlockName, BlockName) GS(Byte, BlockFlags, BlockFlags)         \
+  GS(Point3, ViewDirection, ViewDirection) GS(Point3, ViewTarget, ViewTarget) GS(Real, ViewHeight, ViewHeight)        \
+  GS(Point2, ViewCenter, ViewCentre) GS(Real, ViewWidth, ViewWidth) GS(Real, ViewLensLength, ViewLens)                \
+  GS(Real, ViewTwist, ViewTwist) GS(Real, ViewFrontClip, ViewFrontClip) GS(Real, ViewBackClip, ViewBackClip)          \
+  G(Short, ViewNameLength, ViewNameLength) GS(Short, ViewViewMode, ViewMode) GS(String, ViewName, ViewName)           \
+  GS(Byte, ViewFlags, ViewFlags) GS(Point3, VPortTarget, VportTarget) GS(Point3, VPortDirection, VportDirection)      \
+  GS(Point2, VPortLowerLeft, VportLowerLeft) GS(Point2, VPortUpperRight, VportUpperRight)                             \
+  GS(Real, VPortTwist, VportTwist) GS(Real, VPortHeight, VportHeight) GS(Point2, VPortViewCenter, VportCentre)        \
+  GS(Real, VPortAspect, VportAspect) GS(Real, VPortLensLength, VportLens) GS(Real, VPortFrontClip, VportFrontClip)    \
+  GS(Real, VPortBackClip, VportBackClip) GS(Real, VPortSnapAngle, VportSnapAngle)                                     \
+  GS(Point2, VPortSnapBase, VportSnapBase) GS(Point2, VPortSnapSpacing, VportSnapSpacing)                             \
+  GS(Point2, VPortGridSpacing, VportGridSpacing) G(Short, VPortNameLength, VportNameLength)                           \
+  GS(Short, VPortViewMode, VportViewMode) GS(Short, VPortCircleZoom, VportCircleZoom)                                 \
+  GS(Short, VPortFastZoom, VportFastZoom) GS(Short, VPortUCSIcon, VportUcsIcon)                                       \
+  GS(Short, VPortSnapMode, VportSnapMode) GS(Short, VPortGridMode, VportGridMode)                                     \
+  GS(Short, VPortSnapStyle, VportSnapStyle) GS(Short, VPortSnapIsoPair, VportSnapIsoPair)                             \
+  GS(String, VPortName, VportName) GS(Byte, VPortFlags, VportFlags) GS(Point3, UCSOrigin, UcsOrigin)                  \
+  GS(Point3, UCSXAxis, UcsXAxis) GS(Point3, UCSYAxis, UcsYAxis) G(Short, UCSNameLength, UcsNameLength)                \
+  GS(String, UCSName, UcsName) GS(Byte, UCSFlags, UcsFlags) GS(Real, DimScale, Dimscale) GS(Real, DimASZ, Dimasz)     \
+  GS(Real, DimEXO, Dimexo) GS(Real, DimDLI, Dimdli) GS(Real, DimEXE, Dimexe) GS(Real, DimRND, Dimrnd)                 \
+  GS(Real, DimDLE, Dimdle) GS(Real, DimTP, Dimtp) GS(Real, DimTM, Dimtm) GS(Real, DimTXT, Dimtxt)                     \
+  GS(Real, DimCEN, Dimcen) GS(Real, DimTSZ, Dimtsz) GS(Real, DimALTF, Dimaltf) GS(Real, DimLFAC, Dimlfac)             \
+  GS(Real, DimTVP, Dimtvp) GS(Real, DimTFAC, Dimtfac) GS(Real, DimGAP, Dimgap)                                        \
+  G(Short, DimNameLength, DimstyleNameLength) G(Short, DimPostLength, DimpostLength)                                  \
+  G(Short, DimAPostLength, DimapostLength) G(Short, DimBlockLength, DimblkLength)                                     \
+  G(Short, DimBlock1Length, Dimblk1Length) G(Short, DimBlock2Length, Dimblk2Length) G(Short, DimCLRD, Dimclrd)        \
+  G(Short, DimCLRE, Dimclre) G(Short, DimCLRT, Dimclrt) GS(Byte, DimTOL, Dimtol) GS(Byte, DimLIM, Dimlim)             \
+  GS(Byte, DimTIH, Dimtih) GS(Byte, DimTOH, Dimtoh) GS(Byte, DimSE1, Dimse1) GS(Byte, DimSE2, Dimse2)                 \
+  GS(Byte, DimTAD, Dimtad) GS(Byte, DimZIN, Dimzin) GS(Byte, DimALT, Dimalt) GS(Byte, DimALTD, Dimaltd)               \
+  GS(Byte, DimTOFL, Dimtofl) GS(Byte, DimSAH, Dimsah) GS(Byte, DimTIX, Dimtix) GS(Byte, DimSOXD, Dimsoxd)             \
+  GS(String, DimName, DimstyleName) GS(String, DimPost, Dimpost) GS(String, DimAPost, Dimapost)                       \
+  GS(String, DimBlock, Dimblk) GS(String, DimBlock1, Dimblk1) GS(String, DimBlock2, Dimblk2)                          \
+  GS(Byte, DimFlags, DimstyleFlags) G(Short, AppIdNameLength, AppidNameLength) GS(String, AppIdName, AppidName)       \
+  GS(Byte, AppIdFlags, AppidFlags)
 
 // Per-type entity fields by form; (family, field, export name[, failure value or bit]).
 //   P  point: Get(grip, xyz) 1/0; Set(grip, xyz)

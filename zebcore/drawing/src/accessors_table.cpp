@@ -63,16 +63,16 @@ constexpr bool tableRowFits() {
 }  // namespace
 
 #define ZEB_CHECK_TABLE_ROW(kind, id) \
-  static_assert(tableRowFits<AccKind::kind, id>(), "export kind differs from its row");
+  static_assert(tableRowFits<AccKind::kind, tf::id>(), "export kind differs from its row");
 #define ZEB_DEFINE_TABLE_GET(kind, name, id)                                     \
   ZEB_API ZEB_GR_##kind ZEB_Get##name(Grip* grip, int32_t index ZEB_GA_##kind) { \
     ZEB_CHECK_TABLE_ROW(kind, id)                                                \
-    ZEB_ACCESSOR_GET_##kind(zeb_Table, (grip, id, index))                        \
+    ZEB_ACCESSOR_GET_##kind(zeb_Table, (grip, tf::id, index))                    \
   }
 #define ZEB_DEFINE_TABLE_SET(kind, name, id)                                       \
   ZEB_API int32_t ZEB_Set##name(Grip* grip, int32_t index ZEB_SA_##kind) {         \
     ZEB_CHECK_TABLE_ROW(kind, id)                                                  \
-    ZEB_ACCESSOR_SET_##kind(zeb_Table, (grip, id, index))                          \
+    ZEB_ACCESSOR_SET_##kind(zeb_Table, (grip, tf::id, index))                      \
   }
 #define ZEB_DEFINE_TABLE_PAIR(kind, name, id) ZEB_DEFINE_TABLE_GET(kind, name, id) ZEB_DEFINE_TABLE_SET(kind, name, id)
 ZEB_TABLE_ACCESSORS(ZEB_DEFINE_TABLE_PAIR, ZEB_DEFINE_TABLE_GET, ZEB_DEFINE_TABLE_SET)

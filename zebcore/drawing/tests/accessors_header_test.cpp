@@ -27,13 +27,23 @@ struct Row {
   void* set;
 };
 
-#define ROW_HG(kind, name, id) {#name, AccKind::kind, id, false, reinterpret_cast<void*>(&ZEB_Get##name), nullptr},
-#define ROW_HGS(kind, name, id) \
-  {#name, AccKind::kind, id, false, reinterpret_cast<void*>(&ZEB_Get##name), reinterpret_cast<void*>(&ZEB_Set##name)},
-#define ROW_TG(kind, name, id) {#name, AccKind::kind, id, true, reinterpret_cast<void*>(&ZEB_Get##name), nullptr},
-#define ROW_TS(kind, name, id) {#name, AccKind::kind, id, true, nullptr, reinterpret_cast<void*>(&ZEB_Set##name)},
-#define ROW_TGS(kind, name, id) \
-  {#name, AccKind::kind, id, true, reinterpret_cast<void*>(&ZEB_Get##name), reinterpret_cast<void*>(&ZEB_Set##name)},
+#define ROW_HG(kind, name, id) {#name, AccKind::kind, hv::id, false, reinterpret_cast<void*>(&ZEB_Get##name), nullptr},
+#define ROW_HGS(kind, name, id)             \
+  {#name,                                   \
+   AccKind::kind,                           \
+   hv::id,                                  \
+   false,                                   \
+   reinterpret_cast<void*>(&ZEB_Get##name), \
+   reinterpret_cast<void*>(&ZEB_Set##name)},
+#define ROW_TG(kind, name, id) {#name, AccKind::kind, tf::id, true, reinterpret_cast<void*>(&ZEB_Get##name), nullptr},
+#define ROW_TS(kind, name, id) {#name, AccKind::kind, tf::id, true, nullptr, reinterpret_cast<void*>(&ZEB_Set##name)},
+#define ROW_TGS(kind, name, id)             \
+  {#name,                                   \
+   AccKind::kind,                           \
+   tf::id,                                  \
+   true,                                    \
+   reinterpret_cast<void*>(&ZEB_Get##name), \
+   reinterpret_cast<void*>(&ZEB_Set##name)},
 const Row kRows[] = {ZEB_HEADER_ACCESSORS(ROW_HGS, ROW_HG) ZEB_TABLE_ACCESSORS(ROW_TGS, ROW_TG, ROW_TS)};
 
 // A value of the row's kind that no other row is given: numbers from the row's position, texts that
