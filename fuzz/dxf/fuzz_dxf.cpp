@@ -87,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (grip) {
     DrawingDatabase* db = &zeb_DrawingOfGrip(grip)->db;
     double value = 0;
-    for (int32_t field : {1505, 1600, 1700, 1801}) zeb_AccessTableReal(1, db, field, 0, &value);
+    for (int32_t field : {tf::VportHeight, tf::UcsOrigin, tf::Dimscale, tf::AppidName})
+      zeb_AccessTableReal(1, db, field, 0, &value);
     walkRange(db, -1);
     const int32_t blocks = zeb_TableCount(db, kBlockTable);
     for (int32_t b = 0; b < blocks && b < 1000; ++b) walkRange(db, b);

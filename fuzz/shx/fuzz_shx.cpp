@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (zeb_TableCount(db, kStyleTable) < 1) zeb_AppendTableRecords(db, kStyleTable, 1);
   char name[80];
   std::snprintf(name, sizeof name, "%s", path.c_str());
-  zeb_AccessTableString(2, db, 1208, 0, name, sizeof name);
-  zeb_AccessTableString(2, db, 1209, 0, name, sizeof name);
+  zeb_AccessTableString(2, db, tf::StyleFont, 0, name, sizeof name);
+  zeb_AccessTableString(2, db, tf::StyleBigFont, 0, name, sizeof name);
   zebv_ResetShapeCache();
   zeb_SelectStyleFont(k, 0);
   char text[2 * 256 + 1];
