@@ -238,6 +238,7 @@ int CHpglConverter::NextToken() {
 }
 
 int CHpglConverter::ReadDecimal(double& value, bool integer) {
+  if (!integer && ReadPlainValue(value)) return 0;
   auto numeric = [integer](char ch) { return IsDigit(ch) || (!integer && ch == '.'); };
   char c;
   do {
@@ -304,6 +305,25 @@ int CHpglConverter::ReadDecimal(double& value, bool integer) {
   more_ = integer ? (c == ',' || space) : (c == ',' || c == '-' || IsDigit(c) || c == '.');
   if (c != ',') UnreadChar();
   return 0;
+}
+
+// Most values of a plot are a sign and up to 15 digits ended by a comma or a semicolon, all in the
+// block in hand: read here, with the same result as the general reading, in one pass.
+bool CHpglConverter::ReadPlainValue(double& value) {
+  const int size = blockSize_;
+  int i = pos_;
+  bool negative = false;
+  if (i < size && (block_[i] == '-' || block_[i] == '+')) negative = block_[i++] == '-';
+  const int start = i;
+  unsigned long long whole = 0;
+  while (i < size && i - start < 15 && IsDigit(static_cast<char>(block_[i]))) whole = whole * 10 + (block_[i++] - '0');
+  const int digits = i - start;
+  if (digits == 0 || i >= size || (block_[i] != ',' && block_[i] != ';')) return false;
+  missing_ = false;
+  more_ = block_[i] == ',';
+  value = negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+  pos_ = i + 1;  // the comma or semicolon is taken, as the general reading takes it
+  return true;
 }
 
 int CHpglConverter::ReadEncoded(double& value, bool integer) {

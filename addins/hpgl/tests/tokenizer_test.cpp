@@ -66,6 +66,7 @@ const ScanCase kScanCases[] = {
     {"line end inside a number", "PA1\r\n2,3;", "PA(12,3)"},
     {"fifteen and sixteen digits", "PA999999999999999,1234567890123457;", "PA(999999999999999,1234567890123457)"},
     {"leading zeros", "PA007,-0012.5;", "PA(7,-12.5)"},
+    {"signed values ended by comma and semicolon", "PA-12,+7;PR3,-4;PA-0,5", "PA(-12,7) PR(3,-4) PA(0,5)"},
     {"only separators", ";;,, 12", ""},
 };
 

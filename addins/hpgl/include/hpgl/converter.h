@@ -164,6 +164,7 @@ class CHpglConverter : public CFile {
   int SkipEscape();
   int SkipQuoted();
   int ReadDecimal(double& value, bool integer);
+  bool ReadPlainValue(double& value);
   int ReadEncoded(double& value, bool integer);
   int ReadPoint(bool absolute, HpglPoint& p, bool& wasAbsolute);
   bool ContinuesRun(int code) const;
