@@ -398,8 +398,8 @@ TEST(CopyDrawing, TablesCarryTheirEntriesButNoSourceBlockAddress) {
   int32_t address = 1234;
   zeb_AccessTableLong(kWrite, dbOf(source), tf::BlockAddress, 0, &address);
   ZEB_CopyTables(source, destination);
-  EXPECT_GE(zeb_FindTableName(dbOf(destination), "WALLS", 138, 1003), 0);
-  EXPECT_GE(zeb_FindTableName(dbOf(destination), "STANDARD", 142, 1207), 0);
+  EXPECT_GE(zeb_FindTableName(dbOf(destination), "WALLS", hv::LayerCount, tf::LayerName), 0);
+  EXPECT_GE(zeb_FindTableName(dbOf(destination), "STANDARD", hv::StyleCount, tf::StyleName), 0);
   EXPECT_EQ(zeb_TableCount(dbOf(destination), kBlockTable), 1);
   zeb_AccessTableLong(kRead, dbOf(destination), tf::BlockAddress, 0, &address);
   EXPECT_LT(address, 0);

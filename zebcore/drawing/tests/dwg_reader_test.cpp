@@ -479,9 +479,9 @@ TEST(DwgTables, ARecordWithABadCrcIsKeptAndMarked) {
     Opened file(bytes, checked);
     ASSERT_EQ(file.result, &file.db);
     int32_t mark = -1;
-    ASSERT_NE(zeb_TableRecordAddress(1003, 1, &file.db, &mark), nullptr);
+    ASSERT_NE(zeb_TableRecordAddress(tf::LayerName, 1, &file.db, &mark), nullptr);
     EXPECT_EQ(mark, checked ? 1 : 0);
-    EXPECT_EQ(zeb_TableRecordAddress(1003, 0, &file.db, &mark) != nullptr && mark == 0, true);
+    EXPECT_EQ(zeb_TableRecordAddress(tf::LayerName, 0, &file.db, &mark) != nullptr && mark == 0, true);
     EXPECT_EQ(zeb_TableDescriptorOf(&file.db, kLayerTable)->state, kTableResident);
   }
 }

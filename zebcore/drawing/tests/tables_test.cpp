@@ -355,23 +355,23 @@ TEST(TableNames, SearchComparesTheStoredForm) {
       {std::string(31, 'l') + "OTHER", 2},  {"DASHED2", -1},      {"", -1},         {"DASH", -1},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(zeb_FindTableName(db.get(), c.name.c_str(), 141, 1105), c.want) << c.name;
-  EXPECT_EQ(zeb_FindTableName(db.get(), nullptr, 141, 1105), -1);
+    EXPECT_EQ(zeb_FindTableName(db.get(), c.name.c_str(), hv::LtypeCount, tf::LtypeName), c.want) << c.name;
+  EXPECT_EQ(zeb_FindTableName(db.get(), nullptr, hv::LtypeCount, tf::LtypeName), -1);
   zeb_SetTableCount(db.get(), kLtypeTable, INT32_MAX);  // as a hostile file may claim
-  EXPECT_EQ(zeb_FindTableName(db.get(), "DASHED", 141, 1105), 1);
-  EXPECT_EQ(zeb_FindTableName(db.get(), "NOSUCH", 141, 1105), -1);
+  EXPECT_EQ(zeb_FindTableName(db.get(), "DASHED", hv::LtypeCount, tf::LtypeName), 1);
+  EXPECT_EQ(zeb_FindTableName(db.get(), "NOSUCH", hv::LtypeCount, tf::LtypeName), -1);
   double length = 0;
   EXPECT_EQ(zeb_AccessTableReal(kRead, db.get(), tf::LtypePatternLength, 5, &length), kAccessNoEntry);
-  EXPECT_EQ(zeb_FindTableName(db.get(), "X", 139, 1301), -1);  // empty BLOCK table
+  EXPECT_EQ(zeb_FindTableName(db.get(), "X", hv::BlockCount, tf::BlockName), -1);  // empty BLOCK table
   NewDrawing old(9);
-  EXPECT_EQ(zeb_FindTableName(old.get(), "X", 143, 1604), -1);  // no UCS in release 9
+  EXPECT_EQ(zeb_FindTableName(old.get(), "X", hv::UcsCount, tf::UcsName), -1);  // no UCS in release 9
 }
 
 TEST(TableNames, AddingANameTwiceFindsTheFirstEntry) {
   NewDrawing db(11);
   for (const std::string& wanted : {std::string("Walls east"), std::string(45, 'w')}) {
     auto add = [&] {
-      const int32_t found = zeb_FindTableName(db.get(), wanted.c_str(), 138, 1003);
+      const int32_t found = zeb_FindTableName(db.get(), wanted.c_str(), hv::LayerCount, tf::LayerName);
       if (found >= 0) return found;
       const int32_t index = zeb_TableCount(db.get(), kLayerTable);
       zeb_AppendTableRecords(db.get(), kLayerTable, 1);
