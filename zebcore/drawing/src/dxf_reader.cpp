@@ -439,7 +439,8 @@ bool countTableEntries(DxfGroups* g, const char* name, int32_t* count) {
 }
 
 bool readTables(DxfGroups* g, DrawingDatabase* db) {
-  setHeaderInteger(db, 161, zeb_TellStream(g->stream));
+  // Each section's file offset is kept where a DWG file's header keeps its section bounds.
+  setHeaderInteger(db, hv::EntitiesEnd, zeb_TellStream(g->stream));
   for (;;) {
     int32_t code = zeb_DxfReadGroup(g);
     if (code == kDxfEndOfData) return false;
@@ -605,8 +606,8 @@ bool indexBlock(DxfGroups* g, DrawingDatabase* db, int32_t offset, BlockNames& n
 bool readBlocks(DxfGroups* g, DrawingDatabase* db) {
   const int32_t start = zeb_TellStream(g->stream);
   db->dxfBlocksStart = start;
-  setHeaderInteger(db, 160, start);
-  setHeaderInteger(db, 151, start);
+  setHeaderInteger(db, hv::EntitiesStart, start);
+  setHeaderInteger(db, hv::BlockAddress, start);
   TableDescriptor* blocks = zeb_TableDescriptorOf(db, kBlockTable);
   if (blocks->state != kTableResident && zeb_InitTable(db, kBlockTable, 0) != 0) return false;
   BlockNames names(db);
