@@ -358,19 +358,9 @@ constexpr bool sortedById() {
     if (kHeaderVars[i - 1].id >= kHeaderVars[i].id) return false;
   return true;
 }
-// The row of an id at compile time, or null.
-constexpr const HeaderVarDef* row(int32_t id) {
-  for (const HeaderVarDef& r : kHeaderVars)
-    if (r.id == id) return &r;
-  return nullptr;
-}
-// Whether an id has a row. The compile-time checks ask this rather than test row() against null: the
-// undefined-behaviour sanitizer's null checks keep g++ from folding that test.
-constexpr bool known(int32_t id) {
-  for (const HeaderVarDef& r : kHeaderVars)
-    if (r.id == id) return true;
-  return false;
-}
+// The row of an id at compile time, or null; whether it has one.
+constexpr const HeaderVarDef* row(int32_t id) { return row_traits::find(kHeaderVars, id); }
+constexpr bool known(int32_t id) { return row_traits::has(kHeaderVars, id); }
 }  // namespace hv
 static_assert(hv::sortedById(), "header variable rows must be ordered by id");
 

@@ -255,19 +255,9 @@ constexpr bool uniqueIds() {
       if (kTableFields[i].id == kTableFields[j].id) return false;
   return true;
 }
-// The row of an id at compile time, or null.
-constexpr const TableFieldDef* row(int32_t id) {
-  for (const TableFieldDef& r : kTableFields)
-    if (r.id == id) return &r;
-  return nullptr;
-}
-// Whether an id has a row. The compile-time checks ask this rather than test row() against null: the
-// undefined-behaviour sanitizer's null checks keep g++ from folding that test.
-constexpr bool known(int32_t id) {
-  for (const TableFieldDef& r : kTableFields)
-    if (r.id == id) return true;
-  return false;
-}
+// The row of an id at compile time, or null; whether it has one.
+constexpr const TableFieldDef* row(int32_t id) { return row_traits::find(kTableFields, id); }
+constexpr bool known(int32_t id) { return row_traits::has(kTableFields, id); }
 }  // namespace tf
 static_assert(tf::groupedByTable(), "table field rows must be grouped by table");
 static_assert(tf::uniqueIds(), "each table field id has one row");

@@ -1,6 +1,7 @@
 // The kinds of value that header variables and table fields hold, shared by both families.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 enum class ValueKind : uint8_t {
@@ -49,7 +50,8 @@ constexpr bool zeb_AccessorTakes(AccKind k, ValueKind v, bool flat = false) {
   return false;
 }
 
-// Traits a row of either family may carry, for the lists' rows: angle(row), fullDecimals(row).
+// For the rows of both lists: the traits a row may carry (angle(row), fullDecimals(row)) and the
+// compile-time lookups of a row by id.
 namespace row_traits {
 // A real that is an angle: radians in the record, degrees in DXF files.
 template <class Row>
@@ -62,6 +64,21 @@ template <class Row>
 constexpr Row fullDecimals(Row row) {
   row.fullDecimals = true;
   return row;
+}
+// The row of an id in a list, at compile time, or null; and whether the id has a row. The compile-time
+// checks ask has() rather than test find() against null: the undefined-behaviour sanitizer's null
+// checks keep g++ from folding that test.
+template <class Row, std::size_t N>
+constexpr const Row* find(const Row (&rows)[N], int32_t id) {
+  for (const Row& r : rows)
+    if (r.id == id) return &r;
+  return nullptr;
+}
+template <class Row, std::size_t N>
+constexpr bool has(const Row (&rows)[N], int32_t id) {
+  for (const Row& r : rows)
+    if (r.id == id) return true;
+  return false;
 }
 }  // namespace row_traits
 
