@@ -236,8 +236,8 @@ TEST(Interface, TheSavedViewComesFromTheHeader) {
     Drawing drawing({});
     double centre[3] = {c.centre[0], c.centre[1], 0};
     zeb_AccessHeaderPoint3(2, drawing.db(), hv::Viewctr, centre);
-    drawing.SetHeaderReal(23, c.size);
-    drawing.SetHeaderReal(174, 1.0);
+    drawing.SetHeaderReal(hv::Viewsize, c.size);
+    drawing.SetHeaderReal(hv::Aspect, 1.0);
     drawing.db()->format = kDwgFormat;  // a DXF drawing without viewports keeps its view
     Display d(drawing);
     drawing.db()->format = kAsciiDxfFormat;

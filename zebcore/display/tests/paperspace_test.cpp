@@ -177,12 +177,12 @@ TEST_F(Paperspace, ADxfSheetHasNoViewportTableAndShowsPaperspaceWhenMarkedCapabl
 TEST(PaperspaceRules, ReleaseTenNeverAndTileModeOneNeedsAViewportFlagFromTwoOn) {
   Drawing drawing({});
   DrawingDatabase* db = drawing.db();
-  drawing.SetHeaderShort(116, 1);
+  drawing.SetHeaderShort(hv::Tilemode, 1);
   EXPECT_EQ(zebv_CanShowPaperspace(db, nullptr), 0);  // no VPENT entries
   zeb_AppendTableRecords(db, kVpentTable, 2);
-  drawing.SetHeaderShort(116, 0);
+  drawing.SetHeaderShort(hv::Tilemode, 0);
   EXPECT_EQ(zebv_CanShowPaperspace(db, nullptr), 1);
-  drawing.SetHeaderShort(116, 1);
+  drawing.SetHeaderShort(hv::Tilemode, 1);
   int8_t on = 1;
   zeb_AccessTableByte(2, db, tf::VpentFlags, 1, &on);
   EXPECT_EQ(zebv_CanShowPaperspace(db, nullptr), 0);  // entry 1 is the sheet itself

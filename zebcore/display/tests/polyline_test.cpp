@@ -206,7 +206,7 @@ TEST(Polylines, FillNeedsTheSettingAnUnrotatedViewAndTheDefaultNormal) {
     Scripted head = Polyline(0, 2, 2);
     if (c.ownNormal) head.record.OptionalBits |= 0x0008, head.record.body.Polyline.Normal = {0, 0, -1};
     Drawing drawing(Poly(head, {{0, 0}, {10, 0}}));
-    drawing.SetHeaderShort(59, c.fillMode);
+    drawing.SetHeaderShort(hv::Fillmode, c.fillMode);
     Display d(drawing);
     zeb_Settings(d.context()->Settings)->FillSolid = static_cast<int16_t>(c.fill);
     ASSERT_EQ(ZEBV_DisplayDrawing(d.grip()), 1);

@@ -120,15 +120,15 @@ TEST(Renderer, PointModesDrawTheirFigures) {
                         "line 4.75,4.75 4.75,5.25", "line 5.25,5.25 4.75,5.25"}, 5},
   };
   for (const Case& c : cases) {
-    drawing.SetHeaderShort(86, c.mode);
-    drawing.SetHeaderReal(87, c.size);
+    drawing.SetHeaderShort(hv::Pdmode, c.mode);
+    drawing.SetHeaderReal(hv::Pdsize, c.size);
     Output().clear();
     ASSERT_EQ(Draw(drawing, d, Point(5, 5, c.onDefpoints ? defpoints : 0)), 1);
     EXPECT_EQ(LinesOnly(), c.expected) << c.mode;
   }
   // Mode 35 elsewhere: the two diagonals of the cross and a circle, no dot.
-  drawing.SetHeaderShort(86, 35);
-  drawing.SetHeaderReal(87, 1);
+  drawing.SetHeaderShort(hv::Pdmode, 35);
+  drawing.SetHeaderReal(hv::Pdsize, 1);
   Output().clear();
   Draw(drawing, d, Point(0, 0));
   Lines lines = LinesOnly();

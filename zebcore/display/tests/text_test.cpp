@@ -326,7 +326,7 @@ TEST_F(Text, AttributesFollowTheDisplayRules) {
   };
   for (const Case& c : cases) {
     display_->context()->Settings->AttDisp = c.attDisp;
-    drawing_.SetHeaderShort(68, c.attMode);
+    drawing_.SetHeaderShort(hv::Attmode, c.attMode);
     const int32_t result = Draw(attrib(c.flags));
     EXPECT_EQ(result, c.drawn ? 1 : 2) << c.attDisp << " " << c.attMode << " " << c.flags;
     EXPECT_EQ(dtest::Count("line"), c.drawn ? 1 : 0);

@@ -145,7 +145,7 @@ std::vector<std::string> ourEntities(DrawingDatabase* db) {
   std::vector<std::string> lines;
   for (const auto& e : zebtest::walk(db)) lines.push_back(entityLine(e));
   for (int32_t b = 0; b < zeb_TableCount(db, kBlockTable); ++b) {
-    lines.push_back("BLOCK " + zebtest::tableName(db, 1301, b));
+    lines.push_back("BLOCK " + zebtest::tableName(db, tf::BlockName, b));
     for (const auto& e : zebtest::walk(db, b)) lines.push_back(entityLine(e));
   }
   return lines;
@@ -195,21 +195,21 @@ TEST(DxfOracle, DrawingsWrittenByTheOutsideWriterOpenWithItsHeaderAndTables) {
       int32_t colour = 0, ltype = 0;
       zeb_AccessTableShort(kRead, db, tf::LayerColor, i, &colour);
       zeb_AccessTableShort(kRead, db, tf::LayerLinetype, i, &ltype);
-      ours.push_back("LAYER|" + zebtest::tableName(db, 1003, i) + "|" + std::to_string(colour) + "|" +
-                     zebtest::tableName(db, 1105, ltype));
+      ours.push_back("LAYER|" + zebtest::tableName(db, tf::LayerName, i) + "|" + std::to_string(colour) + "|" +
+                     zebtest::tableName(db, tf::LtypeName, ltype));
     }
     for (int32_t i = 0; i < zeb_TableCount(db, kLtypeTable); ++i) {
       int8_t dashes = 0;
       double length = 0;
       zeb_AccessTableByte(kRead, db, tf::LtypeDashCount, i, &dashes);
       zeb_AccessTableReal(kRead, db, tf::LtypePatternLength, i, &length);
-      ours.push_back("LTYPE|" + zebtest::tableName(db, 1105, i) + "|" + std::to_string(dashes) + "|" +
+      ours.push_back("LTYPE|" + zebtest::tableName(db, tf::LtypeName, i) + "|" + std::to_string(dashes) + "|" +
                      fmt("%.9g", length));
     }
     for (int32_t i = 0; i < zeb_TableCount(db, kStyleTable); ++i) {
       double height = 0;
       zeb_AccessTableReal(kRead, db, tf::StyleHeight, i, &height);
-      ours.push_back("STYLE|" + zebtest::tableName(db, 1207, i) + "|" + zebtest::tableName(db, 1208, i) + "|" +
+      ours.push_back("STYLE|" + zebtest::tableName(db, tf::StyleName, i) + "|" + zebtest::tableName(db, tf::StyleFont, i) + "|" +
                      fmt("%.9g", height));
     }
     EXPECT_EQ(ours, expected);

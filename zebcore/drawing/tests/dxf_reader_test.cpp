@@ -155,7 +155,7 @@ TEST(DxfOpen, TablesFillTheirFieldsAndVportWaitsForItsFirstAccess) {
   ASSERT_NE(d.grip_, nullptr) << d.error_;
   DrawingDatabase* db = d.db();
   EXPECT_EQ(zeb_TableCount(db, kLayerTable), 2);
-  EXPECT_EQ(zebtest::tableName(db, 1003, 1), "WALLS");
+  EXPECT_EQ(zebtest::tableName(db, tf::LayerName, 1), "WALLS");
   int32_t colour = 0, ltype = -1;
   zeb_AccessTableShort(kRead, db, tf::LayerColor, 1, &colour);
   zeb_AccessTableShort(kRead, db, tf::LayerLinetype, 1, &ltype);
@@ -176,7 +176,7 @@ TEST(DxfOpen, TablesFillTheirFieldsAndVportWaitsForItsFirstAccess) {
   EXPECT_EQ(zeb_TableDescriptorOf(db, kVportTable)->state, kTableResident);
   zeb_AccessTableReal(kRead, db, tf::VportTwist, 0, &twist);
   EXPECT_DOUBLE_EQ(twist, 45 * 0.017453292519888888);
-  EXPECT_EQ(zebtest::tableName(db, 1524, 0), "*ACTIVE");
+  EXPECT_EQ(zebtest::tableName(db, tf::VportName, 0), "*ACTIVE");
 }
 
 TEST(DxfOpen, TheBlocksSectionIsIndexedAndEachBlockWalks) {
@@ -184,8 +184,8 @@ TEST(DxfOpen, TheBlocksSectionIsIndexedAndEachBlockWalks) {
   ASSERT_NE(d.grip_, nullptr) << d.error_;
   DrawingDatabase* db = d.db();
   ASSERT_EQ(zeb_TableCount(db, kBlockTable), 2);
-  EXPECT_EQ(zebtest::tableName(db, 1301, 0), "BOX");
-  EXPECT_EQ(zebtest::tableName(db, 1301, 1), "EMPTY");
+  EXPECT_EQ(zebtest::tableName(db, tf::BlockName, 0), "BOX");
+  EXPECT_EQ(zebtest::tableName(db, tf::BlockName, 1), "EMPTY");
   int8_t flags = 0;
   zeb_AccessTableByte(kRead, db, tf::BlockFlags, 0, &flags);
   EXPECT_EQ(flags, 2);
@@ -237,8 +237,8 @@ TEST(DxfOpen, RunningOutOfMemoryWhileIndexingTheBlocksIsReported) {
     }
     DrawingDatabase* db = d.db();
     ASSERT_EQ(zeb_TableCount(db, kBlockTable), kBlocks);
-    EXPECT_EQ(zebtest::tableName(db, 1301, 0), "BLOCK_NUMBER_0");
-    EXPECT_EQ(zebtest::tableName(db, 1301, kBlocks - 1), "BLOCK_NUMBER_" + std::to_string(kBlocks - 1));
+    EXPECT_EQ(zebtest::tableName(db, tf::BlockName, 0), "BLOCK_NUMBER_0");
+    EXPECT_EQ(zebtest::tableName(db, tf::BlockName, kBlocks - 1), "BLOCK_NUMBER_" + std::to_string(kBlocks - 1));
     for (int i : {6, 7, kBlocks - 1}) {
       int8_t flags = 0;
       zeb_AccessTableByte(kRead, db, tf::BlockFlags, i, &flags);
