@@ -143,7 +143,7 @@ class Drawing {
     if (!blocks.empty()) zeb_AppendTableRecords(db, kBlockTable, static_cast<int32_t>(blocks.size()));
     for (std::size_t b = 0; b < blocks.size(); ++b) {
       int32_t address = static_cast<int32_t>(Script().size()) * kRecordBytes - db->dxfBlocksStart;
-      zeb_AccessTableLong(2, db, 1303, static_cast<int32_t>(b), &address);
+      zeb_AccessTableLong(2, db, tf::BlockAddress, static_cast<int32_t>(b), &address);
       Script().insert(Script().end(), blocks[b].begin(), blocks[b].end());
     }
     db->dxfBlocksEnd = static_cast<int32_t>(Script().size()) * kRecordBytes;
@@ -174,9 +174,9 @@ class Drawing {
     char text[64];
     std::strncpy(text, name, sizeof text - 1);
     text[sizeof text - 1] = '\0';
-    zeb_AccessTableString(2, db(), 1003, index, text, sizeof text);
+    zeb_AccessTableString(2, db(), tf::LayerName, index, text, sizeof text);
     int32_t value = color;
-    zeb_AccessTableShort(2, db(), 1001, index, &value);
+    zeb_AccessTableShort(2, db(), tf::LayerColor, index, &value);
     zeb_FindSpecialLayers(db());
     return static_cast<int16_t>(index);
   }
@@ -184,10 +184,11 @@ class Drawing {
   int16_t AddLinetype(double length, std::vector<double> items) {
     int32_t index = zeb_TableCount(db(), kLtypeTable);
     zeb_AppendTableRecords(db(), kLtypeTable, 1);
-    zeb_AccessTableReal(2, db(), 1100, index, &length);
+    zeb_AccessTableReal(2, db(), tf::LtypePatternLength, index, &length);
     int8_t count = static_cast<int8_t>(items.size());
-    zeb_AccessTableByte(2, db(), 1104, index, &count);
-    for (std::size_t i = 0; i < items.size(); ++i) zeb_AccessTableReal(2, db(), 1108 + int32_t(i), index, &items[i]);
+    zeb_AccessTableByte(2, db(), tf::LtypeDashCount, index, &count);
+    for (std::size_t i = 0; i < items.size(); ++i)
+      zeb_AccessTableReal(2, db(), tf::LtypeDash1 + int32_t(i), index, &items[i]);
     return static_cast<int16_t>(index);
   }
   void SetHeaderShort(int32_t id, int32_t value) { zeb_AccessHeaderShort(2, db(), id, &value); }

@@ -79,12 +79,12 @@ class Fonts : public ::testing::Test {
     zeb_AppendTableRecords(db, kStyleTable, 1);
     char text[80];
     std::snprintf(text, sizeof text, "S%d", index);
-    zeb_AccessTableString(2, db, 1207, index, text, sizeof text);
+    zeb_AccessTableString(2, db, tf::StyleName, index, text, sizeof text);
     std::snprintf(text, sizeof text, "%s", font.c_str());
-    zeb_AccessTableString(2, db, 1208, index, text, sizeof text);
+    zeb_AccessTableString(2, db, tf::StyleFont, index, text, sizeof text);
     std::snprintf(text, sizeof text, "%s", bigFont.c_str());
-    zeb_AccessTableString(2, db, 1209, index, text, sizeof text);
-    zeb_AccessTableByte(2, db, 1210, index, &flags);
+    zeb_AccessTableString(2, db, tf::StyleBigFont, index, text, sizeof text);
+    zeb_AccessTableByte(2, db, tf::StyleFlags, index, &flags);
     return index;
   }
   const GlyphMap* map() const { return cursor_->glyphMap; }

@@ -72,7 +72,7 @@ inline std::vector<WalkedEntity> walk(DrawingDatabase* db, int32_t block = -1, b
     if (failed) *failed = result < 0;
     if (result <= 0 || (block < 0 && result == kStepLast && read.type != kEntityEndblk)) break;
     if (read.type > 0) {
-      WalkedEntity e{result, read.type, upper(tableName(db, 1003, record.Layer)), 0, 0};
+      WalkedEntity e{result, read.type, upper(tableName(db, tf::LayerName, record.Layer)), 0, 0};
       firstPoint(read.type, &record, &e.x, &e.y);
       out.push_back(e);
     }
