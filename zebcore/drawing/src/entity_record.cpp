@@ -52,16 +52,61 @@ constexpr int kMostRows = std::max({0
 #undef ZEB_ROW_COUNT
 });
 
+// A row's test with its release already decided, for the rows whose bit depends on the record.
+struct RowCheck {
+  uint16_t offset;  // within the body
+  uint16_t bit;
+  RowTest test;
+};
+
+// What the rows with a bit make of the optional bits in one release: the bits they leave, the bits
+// they set, and the rows whose bit the record decides.
+struct ReleaseRules {
+  uint16_t keep = 0xFFFF;
+  uint16_t on = 0;
+  int checkCount = 0;
+  RowCheck checks[kMostRows];
+};
+
+// Releases that the rows tell apart: up to 6 (before any row's first release), 7, 8, 9, 10, 11 on.
+constexpr int kFirstRuleRelease = 6;
+constexpr int kRuleReleases = 6;
+
+int ruleRelease(int release) {
+  return std::clamp(release, kFirstRuleRelease, kFirstRuleRelease + kRuleReleases - 1) - kFirstRuleRelease;
+}
+
 // The rows of each held type that the presence rules and the text walks visit, gathered once:
 // every entity read or freed visits them, and most rows have neither a bit nor text.
 struct TypeRows {
   const EntityLayout* layout = nullptr;
-  const EntityField* bitRows[kMostRows];  // the rows with an optional bit, in layout order
-  RowTest bitTests[kMostRows];            // each one's test
-  int bitCount = 0;
-  uint16_t textOffsets[kMostRows];  // body offsets of the Text rows, in layout order
+  ReleaseRules rules[kRuleReleases];
   int textCount = 0;
+  uint16_t textOffsets[kMostRows];  // body offsets of the Text rows, in layout order
 };
+
+// Decides the rows' rules for one release (the bits of one family are distinct, so their order does
+// not matter).
+void gatherRules(const EntityLayout& layout, int release, ReleaseRules& rules) {
+  for (int i = 0; i < layout.fieldCount; ++i) {
+    const EntityField& f = layout.fields[i];
+    if (f.bit == 0) continue;
+    RowTest test = release < f.fromRelease ? RowTest::Clear : rowTest(f);  // not in this release: cleared
+    const bool from10 = release >= 10;
+    switch (test) {
+      case RowTest::From10: test = from10 ? RowTest::On : RowTest::Clear; break;
+      case RowTest::NotMinusOneUShort: test = from10 ? RowTest::On : RowTest::Clear; break;  // never -1
+      case RowTest::Normal: case RowTest::NotMinusOneReal: case RowTest::NotMinusOneShort:
+        if (!from10) test = RowTest::Clear;
+        break;
+      default: break;
+    }
+    if (test == RowTest::Keep) continue;
+    rules.keep = static_cast<uint16_t>(rules.keep & ~f.bit);
+    if (test == RowTest::On) rules.on = static_cast<uint16_t>(rules.on | f.bit);
+    if (test != RowTest::On && test != RowTest::Clear) rules.checks[rules.checkCount++] = {f.offset, f.bit, test};
+  }
+}
 
 [[gnu::always_inline]] inline const TypeRows* typeRows(int type) {
   // Static storage with nothing to destroy: records may be freed from other libraries' static
@@ -73,12 +118,9 @@ struct TypeRows {
       if (layout == nullptr) continue;
       TypeRows& r = all[t];
       r.layout = layout;
+      for (int k = 0; k < kRuleReleases; ++k) gatherRules(*layout, kFirstRuleRelease + k, r.rules[k]);
       for (int i = 0; i < layout->fieldCount; ++i) {
         const EntityField& f = layout->fields[i];
-        if (f.bit != 0) {
-          r.bitTests[r.bitCount] = rowTest(f);
-          r.bitRows[r.bitCount++] = &f;
-        }
         if (f.kind == FieldKind::Text) r.textOffsets[r.textCount++] = f.offset;
       }
     }
@@ -104,42 +146,46 @@ void setFlag(uint16_t& word, uint16_t bit, bool on) {
   word = static_cast<uint16_t>(on ? (word | bit) : (word & ~bit));
 }
 
-bool normalSet(const Vec3& n, int release) { return release >= 10 && n.z != 1.0; }
+template <typename T>
+const T& valueAt(const char* at) {
+  return *reinterpret_cast<const T*>(at);
+}
 
 // The generic rules of each row with a bit.
 void applyRowRules(const TypeRows* rows, EntityRecord* r, int release) {
-  for (int i = 0; i < rows->bitCount; ++i) {
-    const EntityField& f = *rows->bitRows[i];
-    if (release < f.fromRelease) {
-      setFlag(r->OptionalBits, f.bit, false);  // the field does not exist in this release
-      continue;
-    }
+  const ReleaseRules& rules = rows->rules[ruleRelease(release)];
+  uint16_t bits = static_cast<uint16_t>((r->OptionalBits & rules.keep) | rules.on);
+  const char* body = reinterpret_cast<const char*>(&r->body);
+  for (int i = 0; i < rules.checkCount; ++i) {
+    const RowCheck& c = rules.checks[i];
+    const char* at = body + c.offset;
     bool on = false;
-    switch (rows->bitTests[i]) {
-      case RowTest::Keep: continue;
-      case RowTest::Clear: on = false; break;
-      case RowTest::On: on = true; break;
-      case RowTest::From10: on = release >= 10; break;
-      case RowTest::NotZeroReal: on = at<double>(r, f) != 0; break;
-      case RowTest::NotZeroShort: on = at<int16_t>(r, f) != 0; break;
-      case RowTest::NotZeroUShort: on = at<uint16_t>(r, f) != 0; break;
-      case RowTest::NotOneReal: on = at<double>(r, f) != 1; break;
-      case RowTest::NotOneShort: on = at<int16_t>(r, f) != 1; break;
-      case RowTest::NotOneUShort: on = at<uint16_t>(r, f) != 1; break;
-      case RowTest::Normal: on = normalSet(at<Vec3>(r, f), release); break;
-      case RowTest::TextNotEmpty: on = at<char*>(r, f) != nullptr && at<char*>(r, f)[0] != '\0'; break;
-      case RowTest::XYNotZero: on = at<Vec3>(r, f).x != 0 || at<Vec3>(r, f).y != 0; break;
+    switch (c.test) {
+      case RowTest::NotZeroReal: on = valueAt<double>(at) != 0; break;
+      case RowTest::NotZeroShort: on = valueAt<int16_t>(at) != 0; break;
+      case RowTest::NotZeroUShort: on = valueAt<uint16_t>(at) != 0; break;
+      case RowTest::NotOneReal: on = valueAt<double>(at) != 1; break;
+      case RowTest::NotOneShort: on = valueAt<int16_t>(at) != 1; break;
+      case RowTest::NotOneUShort: on = valueAt<uint16_t>(at) != 1; break;
+      case RowTest::Normal: on = valueAt<Vec3>(at).z != 1.0; break;  // from release 10 only
+      case RowTest::TextNotEmpty: {
+        const char* text = valueAt<char*>(at);
+        on = text != nullptr && text[0] != '\0';
+        break;
+      }
+      case RowTest::XYNotZero: on = valueAt<Vec3>(at).x != 0 || valueAt<Vec3>(at).y != 0; break;
       case RowTest::LengthNotZero: {
-        const Vec3& p = at<Vec3>(r, f);
+        const Vec3& p = valueAt<Vec3>(at);
         on = p.x != 0 || p.y != 0 || p.z != 0;
         break;
       }
-      case RowTest::NotMinusOneReal: on = release >= 10 && at<double>(r, f) != -1; break;
-      case RowTest::NotMinusOneShort: on = release >= 10 && at<int16_t>(r, f) != -1; break;
-      case RowTest::NotMinusOneUShort: on = release >= 10; break;  // never -1
+      case RowTest::NotMinusOneReal: on = valueAt<double>(at) != -1; break;  // from release 10 only
+      case RowTest::NotMinusOneShort: on = valueAt<int16_t>(at) != -1; break;
+      default: break;  // the other tests were decided when the rules were gathered
     }
-    setFlag(r->OptionalBits, f.bit, on);
+    if (on) bits = static_cast<uint16_t>(bits | c.bit);
   }
+  r->OptionalBits = bits;
 }
 
 // The rules that the rows cannot say.
