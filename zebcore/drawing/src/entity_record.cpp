@@ -1,6 +1,7 @@
 #include "entity_record.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "engine_memory.h"
@@ -58,14 +59,27 @@ struct RowCheck {
   uint16_t bit;
   RowTest test;
 };
+// The most common checks, a number against the one value that leaves the bit off.
+struct RealCheck {
+  uint16_t offset;
+  uint16_t bit;
+  double off;
+};
+struct ShortCheck {
+  uint16_t offset;
+  uint16_t bit;
+  uint16_t off;  // as the field's bytes hold it, signed or not
+};
 
 // What the rows with a bit make of the optional bits in one release: the bits they leave, the bits
 // they set, and the rows whose bit the record decides.
 struct ReleaseRules {
   uint16_t keep = 0xFFFF;
   uint16_t on = 0;
-  int checkCount = 0;
-  RowCheck checks[kMostRows];
+  int realCount = 0, shortCount = 0, checkCount = 0;
+  RealCheck reals[kMostRows];
+  ShortCheck shorts[kMostRows];
+  RowCheck checks[kMostRows];  // the rest: texts and points
 };
 
 // Releases that the rows tell apart: up to 6 (before any row's first release), 7, 8, 9, 10, 11 on.
@@ -104,7 +118,19 @@ void gatherRules(const EntityLayout& layout, int release, ReleaseRules& rules) {
     if (test == RowTest::Keep) continue;
     rules.keep = static_cast<uint16_t>(rules.keep & ~f.bit);
     if (test == RowTest::On) rules.on = static_cast<uint16_t>(rules.on | f.bit);
-    if (test != RowTest::On && test != RowTest::Clear) rules.checks[rules.checkCount++] = {f.offset, f.bit, test};
+    const auto real = [&](uint16_t offset, double off) { rules.reals[rules.realCount++] = {offset, f.bit, off}; };
+    const auto word = [&](int off) { rules.shorts[rules.shortCount++] = {f.offset, f.bit, static_cast<uint16_t>(off)}; };
+    switch (test) {
+      case RowTest::On: case RowTest::Clear: break;
+      case RowTest::NotZeroReal: real(f.offset, 0); break;
+      case RowTest::NotOneReal: real(f.offset, 1); break;
+      case RowTest::NotMinusOneReal: real(f.offset, -1); break;
+      case RowTest::Normal: real(static_cast<uint16_t>(f.offset + offsetof(Vec3, z)), 1); break;
+      case RowTest::NotZeroShort: case RowTest::NotZeroUShort: word(0); break;
+      case RowTest::NotOneShort: case RowTest::NotOneUShort: word(1); break;
+      case RowTest::NotMinusOneShort: word(-1); break;
+      default: rules.checks[rules.checkCount++] = {f.offset, f.bit, test}; break;
+    }
   }
 }
 
@@ -156,18 +182,19 @@ void applyRowRules(const TypeRows* rows, EntityRecord* r, int release) {
   const ReleaseRules& rules = rows->rules[ruleRelease(release)];
   uint16_t bits = static_cast<uint16_t>((r->OptionalBits & rules.keep) | rules.on);
   const char* body = reinterpret_cast<const char*>(&r->body);
+  for (int i = 0; i < rules.realCount; ++i) {
+    const RealCheck& c = rules.reals[i];
+    if (valueAt<double>(body + c.offset) != c.off) bits = static_cast<uint16_t>(bits | c.bit);
+  }
+  for (int i = 0; i < rules.shortCount; ++i) {
+    const ShortCheck& c = rules.shorts[i];
+    if (valueAt<uint16_t>(body + c.offset) != c.off) bits = static_cast<uint16_t>(bits | c.bit);
+  }
   for (int i = 0; i < rules.checkCount; ++i) {
     const RowCheck& c = rules.checks[i];
     const char* at = body + c.offset;
     bool on = false;
     switch (c.test) {
-      case RowTest::NotZeroReal: on = valueAt<double>(at) != 0; break;
-      case RowTest::NotZeroShort: on = valueAt<int16_t>(at) != 0; break;
-      case RowTest::NotZeroUShort: on = valueAt<uint16_t>(at) != 0; break;
-      case RowTest::NotOneReal: on = valueAt<double>(at) != 1; break;
-      case RowTest::NotOneShort: on = valueAt<int16_t>(at) != 1; break;
-      case RowTest::NotOneUShort: on = valueAt<uint16_t>(at) != 1; break;
-      case RowTest::Normal: on = valueAt<Vec3>(at).z != 1.0; break;  // from release 10 only
       case RowTest::TextNotEmpty: {
         const char* text = valueAt<char*>(at);
         on = text != nullptr && text[0] != '\0';
@@ -179,8 +206,6 @@ void applyRowRules(const TypeRows* rows, EntityRecord* r, int release) {
         on = p.x != 0 || p.y != 0 || p.z != 0;
         break;
       }
-      case RowTest::NotMinusOneReal: on = valueAt<double>(at) != -1; break;  // from release 10 only
-      case RowTest::NotMinusOneShort: on = valueAt<int16_t>(at) != -1; break;
       default: break;  // the other tests were decided when the rules were gathered
     }
     if (on) bits = static_cast<uint16_t>(bits | c.bit);
