@@ -63,8 +63,14 @@ int32_t report(Grip* grip, DxfEntityResult result) {
   return result.ok;
 }
 
-// A DWG writer entry, or failure while none is installed.
-int32_t dwgResult(int32_t written) { return written ? 1 : 0; }
+// A DWG writer entry, or failure while none is installed; running out of memory is reported.
+int32_t dwgResult(Grip* grip, int32_t written) {
+  if (written == kDwgNoMemory) {
+    zeb_SetError(grip, kErrNoMemory);
+    return 0;
+  }
+  return written ? 1 : 0;
+}
 
 // A DWG entity record's result as the call's answer: records the writer refuses are reported, as the
 // DXF writer reports them, never dropped silently; stream failures surface when the drawing is closed.
@@ -319,7 +325,7 @@ int32_t zeb_WriteBlockStart(Grip* blockGrip, Grip* blockEntity, int32_t index) {
   int32_t written = 0;
   if (kind == kGripDwgWrite) {
     const DwgWriterHooks* dwg = zeb_DwgWriter();
-    written = dwg && dwg->writeBlockStart ? dwgResult(dwg->writeBlockStart(it->cursor, stream, index)) : 0;
+    written = dwg && dwg->writeBlockStart ? dwgResult(blockGrip, dwg->writeBlockStart(it->cursor, stream, index)) : 0;
   } else {
     written = report(blockGrip, zeb_WriteDxfBlock(it->cursor, stream, kind == kGripBinaryDxfWrite, index));
   }
@@ -397,7 +403,7 @@ ZEB_API int32_t ZEB_EndBlock(Grip* blockGrip, Grip* entityGrip) {
   int32_t written = 0;
   if (kind == kGripDwgWrite) {
     const DwgWriterHooks* dwg = zeb_DwgWriter();
-    written = dwg && dwg->writeEndblk ? dwgResult(dwg->writeEndblk(it->cursor, stream)) : 0;
+    written = dwg && dwg->writeEndblk ? dwgResult(blockGrip, dwg->writeEndblk(it->cursor, stream)) : 0;
   } else {
     written = report(blockGrip, zeb_WriteDxfEndblk(it->cursor, stream, kind == kGripBinaryDxfWrite));
   }
@@ -429,7 +435,14 @@ ZEB_API void ZEB_CopyHeader(Grip* source, Grip* destination) {
 ZEB_API void ZEB_CopyTables(Grip* source, Grip* destination) {
   DrawingObject *from = nullptr, *to = nullptr;
   if (!twoDrawings(source, destination, &from, &to) || from == to) return;
-  for (int32_t tableId = 1; tableId <= kTableCount; ++tableId) zeb_CopyTable(&from->db, tableId, &to->db);
+  bool noMemory = false;
+  for (int32_t tableId = 1; tableId <= kTableCount; ++tableId)
+    noMemory |= zeb_CopyTable(&from->db, tableId, &to->db) == -2;
+  if (noMemory) {
+    // A table left out would be written as missing: the output must not replace the old file.
+    zeb_FailOutput(to->spool);
+    zeb_SetError(destination, kErrNoMemory);
+  }
   // Block addresses point into the source's file; the destination's come from its own block spool.
   for (int32_t i = 0, n = zeb_TableCount(&to->db, kBlockTable); i < n; ++i) {
     int32_t none = -1, zero = 0;
@@ -461,16 +474,20 @@ ZEB_API void ZEB_CopyBlocks(Grip* source, Grip* destination) {
   for (int32_t index = 0; index < count; ++index) {
     Grip* it = ZEB_OpenBlock(source, index);
     if (!it) continue;
+    bool noMemory = false;
     while (Grip* entity = ZEB_GetNextEntity(it)) {
       const int32_t type = ZEB_GetEntityType(entity);
-      if (type == kEntityBlock) zeb_WriteBlockStart(blocks, entity, index);
-      else if (type == kEntityEndblk) ZEB_EndBlock(blocks, entity);
-      else ZEB_WriteEntity(blocks, entity);
+      int32_t written = 0;
+      if (type == kEntityBlock) written = zeb_WriteBlockStart(blocks, entity, index);
+      else if (type == kEntityEndblk) written = ZEB_EndBlock(blocks, entity);
+      else written = ZEB_WriteEntity(blocks, entity);
+      noMemory |= !written && ZEB_GetError(blocks) == kErrNoMemory;
       ZEB_ReleaseGrip(entity);
     }
-    // A source that fails part way leaves a partial copy: the drawing being written must not replace
-    // the old file with it.
-    if (ZEB_GetError(it) != 0) zeb_FailOutput(zeb_DrawingOfGrip(destination)->spool);
+    // A source that fails part way, or a record left out for want of memory, leaves a partial copy:
+    // the drawing being written must not replace the old file with it.
+    if (ZEB_GetError(it) != 0 || noMemory) zeb_FailOutput(zeb_DrawingOfGrip(destination)->spool);
+    if (noMemory) zeb_SetError(destination, kErrNoMemory);
     ZEB_ReleaseGrip(it);
   }
   ZEB_ReleaseGrip(blocks);

@@ -424,16 +424,16 @@ int32_t zeb_CopyTable(DrawingDatabase* source, int32_t tableId, DrawingDatabase*
   if (count <= 0) return 1;
   if (source->release < kind->minRelease || target->release < kind->minRelease) return 0;
   TableDescriptor* from = zeb_TableDescriptorOf(source, tableId);
-  if (from->state == kTableInFile) zeb_LoadTableWindow(source, tableId, 0, count);
+  if (from->state == kTableInFile && zeb_LoadTableWindow(source, tableId, 0, count) < 0) return -2;
   if ((from->state != kTableResident && from->state != kTableLoading) || !from->records ||
       from->windowCount < count)
     return 0;
   unsigned char* records = allocRecords(tableId, count);
-  if (!records) return 0;
+  if (!records) return -2;
   // Side arrays are not copied: the target's start fresh, one entry per record.
   if (resizeExtras(target, tableId, count, 0) != 0) {
     zeb_Free(records);
-    return 0;
+    return -2;
   }
   std::memcpy(records, from->records,
               static_cast<std::size_t>(count) * static_cast<std::size_t>(zeb_TableRecordSize(tableId)));

@@ -193,6 +193,7 @@ void zeb_FreeHeaderRecord(DrawingDatabase* db);
 int32_t zeb_DescribeTable(DrawingDatabase* db, int32_t tableId, TableDescription* out);
 int32_t zeb_InitTable(DrawingDatabase* db, int32_t tableId, int32_t n);
 int32_t zeb_AppendTableRecords(DrawingDatabase* db, int32_t tableId, int32_t n);
+// 1 when copied (or nothing to copy), 0 when the table is not copied, -2 when memory ran out.
 int32_t zeb_CopyTable(DrawingDatabase* source, int32_t tableId, DrawingDatabase* target);
 void zeb_FreeTable(DrawingDatabase* db, int32_t tableId);
 int32_t zeb_AllocTableRecords(DrawingDatabase* db, TableDescription* table, int32_t n);

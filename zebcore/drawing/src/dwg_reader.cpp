@@ -36,6 +36,7 @@ struct View {
   int32_t n;
   int32_t at = 0;
   bool over = false;
+  bool noMemory = false;  // a text of the record could not be kept
 
   bool take(void* out, int32_t k) {
     if (k < 0 || k > n - at) {
@@ -340,7 +341,7 @@ DrawingDatabase* openDwg(FileName* name, DrawingDatabase* db, bool checked) {
   if (!readHeaderVariables(db)) return fail(kErrTruncated);
   zeb_LoadDrawingExtents(db);
   zeb_FindSpecialLayers(db);
-  zeb_RenumberAnonymousBlocks(db);
+  if (!zeb_RenumberAnonymousBlocks(db)) return fail(kErrNoMemory);
   return db;
 }
 
@@ -383,6 +384,8 @@ char* readString(View& v, int32_t keep) {
   if (text) {
     std::memcpy(text, v.p + v.at, static_cast<std::size_t>(kept));
     text[kept] = '\0';
+  } else {
+    v.noMemory = true;
   }
   v.skip(n);
   return text;
@@ -604,7 +607,7 @@ int32_t step(EntityCursor* c) {
     c->optionalBits = r->OptionalBits;
     c->layer = r->Layer;
 
-    if (v.over && type != kEntityViewport) return kStepFailed;
+    if ((v.over && type != kEntityViewport) || v.noMemory) return kStepFailed;
     if (type == kEntityPolyline) {
       const Vec3& n = r->body.Polyline.Normal;
       c->dwgPolylineNormal[0] = n.x, c->dwgPolylineNormal[1] = n.y, c->dwgPolylineNormal[2] = n.z;

@@ -499,10 +499,15 @@ int32_t done(int32_t result) { return result == kDwgWritten || result == kDwgPas
 
 // The caller turns the refusals into error codes, so it gets the result itself.
 int32_t hookEntity(EntityCursor* cursor, BinaryStream* stream) { return zeb_DwgWriteEntity(cursor, stream); }
+// A block's records answer 1 or 0, or kDwgNoMemory, which the caller reports.
 int32_t hookBlockStart(EntityCursor* cursor, BinaryStream* stream, int32_t blockIndex) {
-  return zeb_DwgWriteBlockStart(cursor, stream, blockIndex) == kDwgWritten ? 1 : 0;
+  const int32_t result = zeb_DwgWriteBlockStart(cursor, stream, blockIndex);
+  return result == kDwgNoMemory ? result : result == kDwgWritten ? 1 : 0;
 }
-int32_t hookEndblk(EntityCursor* cursor, BinaryStream* stream) { return done(zeb_DwgWriteEndblk(cursor, stream)); }
+int32_t hookEndblk(EntityCursor* cursor, BinaryStream* stream) {
+  const int32_t result = zeb_DwgWriteEndblk(cursor, stream);
+  return result == kDwgNoMemory ? result : done(result);
+}
 
 int32_t hookAssemble(BinaryStream* output, OutputSpool* spool) {
   if (!output || !zeb_IsOutputSpool(spool)) return 0;

@@ -923,18 +923,21 @@ int32_t tableIndex(DrawingDatabase* db, int32_t tableId, const DxfGroups& g) {
   return tableIndex(db, tableId, g.text, g.length);
 }
 
-void setText(char** field, const char* text, int32_t length, int32_t limit) {
+// False when no memory was left for the text.
+bool setText(char** field, const char* text, int32_t length, int32_t limit) {
   zeb_Free(*field);
   *field = nullptr;
   if (length > limit) length = limit;
   auto* copy = static_cast<char*>(zeb_Alloc(static_cast<std::size_t>(length) + 1));
-  if (!copy) return;
+  if (!copy) return false;
   std::memcpy(copy, text, static_cast<std::size_t>(length));
   copy[length] = '\0';
   *field = copy;
+  return true;
 }
 
-void storeEntityField(DxfEntityRead* r, const EntityField& f, int32_t axis, const DxfGroups& g) {
+// False when a text of the entity could not be kept.
+bool storeEntityField(DxfEntityRead* r, const EntityField& f, int32_t axis, const DxfGroups& g) {
   EntityRecord* rec = r->record;
   void* at = zeb_EntityFieldAddress(rec, &f);
   switch (f.kind) {
@@ -960,17 +963,19 @@ void storeEntityField(DxfEntityRead* r, const EntityField& f, int32_t axis, cons
           zeb_FindShapeByName(r->db, g.text, &number, &style);
           rec->body.Shape.Number = static_cast<int16_t>(number);
           rec->body.Shape.Style = static_cast<int16_t>(style);
-          setText(&rec->body.Shape.Name, g.text, g.length, 255);
-          return;
+          return setText(&rec->body.Shape.Name, g.text, g.length, 255);
         }
         default: break;
       }
       *static_cast<int16_t*>(at) = static_cast<int16_t>(value);
       break;
     }
-    case FieldKind::Text: setText(static_cast<char**>(at), g.text, g.length, f.aux); break;
+    case FieldKind::Text:
+      if (!setText(static_cast<char**>(at), g.text, g.length, f.aux)) return false;
+      break;
   }
   rec->OptionalBits |= f.bit;
+  return true;
 }
 
 // An extended-data group; a point may take up to two following groups for its other coordinates.
@@ -1471,8 +1476,8 @@ bool readEntityGroups(DxfEntityRead* r, DxfGroups* g) {
       r->record->OptionalBits = static_cast<uint16_t>(zeb_DxfInteger(g));
       continue;
     }
-    if (slots[code].field != 0)
-      storeEntityField(r, layout->fields[slots[code].field - 1], slots[code].axis, *g);
+    if (slots[code].field != 0 && !storeEntityField(r, layout->fields[slots[code].field - 1], slots[code].axis, *g))
+      return false;
   }
   applyZRules(r, z);
   return true;

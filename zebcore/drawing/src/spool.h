@@ -61,6 +61,7 @@ void zeb_FailOutput(OutputSpool* spool);
 // The DWG writer's entry points; until it is installed, DWG records and DWG output fail.
 struct DwgWriterHooks {
   int32_t (*writeEntity)(EntityCursor* cursor, BinaryStream* stream);  // a DwgWriteResult
+  // 1 when written, 0 when refused, kDwgNoMemory when memory ran out.
   int32_t (*writeBlockStart)(EntityCursor* cursor, BinaryStream* stream, int32_t blockIndex);
   int32_t (*writeEndblk)(EntityCursor* cursor, BinaryStream* stream);
   int32_t (*assemble)(BinaryStream* output, OutputSpool* spool);

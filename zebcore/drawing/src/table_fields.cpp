@@ -378,19 +378,21 @@ int32_t zeb_RenumberAnonymousBlock(char* name, int32_t size, int32_t number) {
   return 1;
 }
 
-void zeb_RenumberAnonymousBlocks(DrawingDatabase* db) {
+bool zeb_RenumberAnonymousBlocks(DrawingDatabase* db) {
   const TableKindDef* block = zeb_TableKind(kBlockTable);
   const int32_t capacity = zeb_TableFieldDef(block->nameField)->capacity;
   const int32_t count = zeb_TableCount(db, kBlockTable);
   char name[40];
   for (int32_t i = 0; i < count; ++i) {
     const int32_t status = zeb_AccessTableString(kRead, db, block->nameField, i, name, capacity + 1);
-    if (status == kAccessNoEntry) break;
+    // A table that could not be loaded at all had no room for its records.
+    if (status == kAccessNoEntry) return zeb_TableDescriptorOf(db, kBlockTable)->state != kTableInFile;
     if (!zeb_Delivered(status) || name[0] != '*') continue;
     zeb_AnonymousBlockNumber(name);
     if (zeb_RenumberAnonymousBlock(name, capacity + 1, i))
       zeb_AccessTableString(kWrite, db, block->nameField, i, name, capacity + 1);
   }
+  return true;
 }
 
 int32_t zeb_MaskRecordAddress(int32_t address) { return address < 0x40000000 ? address : (address & 0x0FFFFFFF); }

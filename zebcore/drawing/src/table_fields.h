@@ -426,8 +426,9 @@ int32_t zeb_AnonymousBlockNumber(char* name);
 // Appends the number to a '*' name held in a buffer of `size` bytes, shortening the letter part so the
 // number always fits. Answers 1 when renumbered.
 int32_t zeb_RenumberAnonymousBlock(char* name, int32_t size, int32_t number);
-// Gives every BLOCK entry whose name begins with '*' its letter part followed by its own index.
-void zeb_RenumberAnonymousBlocks(DrawingDatabase* db);
+// Gives every BLOCK entry whose name begins with '*' its letter part followed by its own index; false
+// when the BLOCK table could not be loaded for want of memory.
+bool zeb_RenumberAnonymousBlocks(DrawingDatabase* db);
 
 // File range [start, end) of the entity section (block index below 0) or of one block definition.
 int32_t zeb_GetEntityRange(DrawingDatabase* db, int32_t* start, int32_t* end, int32_t blockIndex);
