@@ -821,6 +821,7 @@ struct NameSlot {
   int32_t at = 0;                          // where the entry's name lies in the table's records
   int32_t length = 0;               // of name
   int32_t compared = 0;             // bytes of stored that tell the entry's name: its zero included
+  uint64_t told[2] = {0, 0};        // of the first sixteen bytes, those that tell it (compared <= 16)
   char name[kDxfValueBuffer] = "";  // as the file wrote it, formed
   char stored[kStoredName] = "";    // as the name field stores it
 };
@@ -864,8 +865,7 @@ bool heldName(const NameSlot& slot, int32_t capacity) {
     uint64_t a[2], b[2];
     std::memcpy(a, held, 16);
     std::memcpy(b, slot.stored, 16);
-    const auto mask = [](int32_t n) { return n >= 8 ? ~0ull : n <= 0 ? 0 : (1ull << (8 * n)) - 1; };
-    return ((a[0] ^ b[0]) & mask(slot.compared)) == 0 && ((a[1] ^ b[1]) & mask(slot.compared - 8)) == 0;
+    return ((a[0] ^ b[0]) & slot.told[0]) == 0 && ((a[1] ^ b[1]) & slot.told[1]) == 0;
   }
   for (int32_t i = 0; i < slot.compared; ++i)
     if (held[i] != slot.stored[i]) return false;
@@ -881,21 +881,10 @@ bool sameFormed(const char* formed, const char* text) {
   }
 }
 
-// The entry of the table named `text` (of `length` characters), -1 when none.
-int32_t tableIndex(DrawingDatabase* db, int32_t tableId, const char* text, int32_t length) {
-  // A name has at most one slot, so the order the slots are tried in changes no answer.
-  static_assert((kNameSlots & (kNameSlots - 1)) == 0);
+// The entry of the table named `text`, looked up in the table and kept in a slot when found.
+[[gnu::noinline]] int32_t findName(DrawingDatabase* db, int32_t tableId, const char* text) {
   NameCache& cache = g_nameCache[tableId];
   const NameField& f = nameField(tableId);
-  for (int32_t k = 0, at = cache.hit; k < kNameSlots; ++k, at = (at + 1) & (kNameSlots - 1)) {
-    NameSlot& slot = cache.slots[at];
-    if (slot.length != length || slot.db != db || !sameFormed(slot.name, text)) continue;
-    if (heldName(slot, f.capacity)) {
-      cache.hit = at;
-      return slot.index;
-    }
-    slot.db = nullptr;
-  }
   char name[kDxfValueBuffer];
   int32_t n = 0;
   for (; text[n] != '\0' && n < kDxfValueBuffer - 1; ++n) name[n] = text[n] == ' ' ? '_' : text[n];
@@ -915,8 +904,29 @@ int32_t tableIndex(DrawingDatabase* db, int32_t tableId, const char* text, int32
     zeb_StoreText(slot.stored, f.capacity, f.kind, name);
     const auto stored = static_cast<int32_t>(strnlen(slot.stored, static_cast<std::size_t>(f.capacity)));
     slot.compared = stored < f.capacity ? stored + 1 : f.capacity;
+    const auto mask = [](int32_t k) { return k >= 8 ? ~0ull : k <= 0 ? 0 : (1ull << (8 * k)) - 1; };
+    slot.told[0] = mask(slot.compared);
+    slot.told[1] = mask(slot.compared - 8);
   }
   return index;
+}
+
+// The entry of the table named `text` (of `length` characters), -1 when none.
+int32_t tableIndex(DrawingDatabase* db, int32_t tableId, const char* text, int32_t length) {
+  // A name has at most one slot, so the order the slots are tried in changes no answer.
+  static_assert((kNameSlots & (kNameSlots - 1)) == 0);
+  NameCache& cache = g_nameCache[tableId];
+  const NameField& f = nameField(tableId);
+  for (int32_t k = 0, at = cache.hit; k < kNameSlots; ++k, at = (at + 1) & (kNameSlots - 1)) {
+    NameSlot& slot = cache.slots[at];
+    if (slot.length != length || slot.db != db || !sameFormed(slot.name, text)) continue;
+    if (heldName(slot, f.capacity)) {
+      cache.hit = at;
+      return slot.index;
+    }
+    slot.db = nullptr;
+  }
+  return findName(db, tableId, text);
 }
 
 int32_t tableIndex(DrawingDatabase* db, int32_t tableId, const DxfGroups& g) {
