@@ -36,7 +36,7 @@ struct View {
   int32_t n;
   int32_t at = 0;
   bool over = false;
-  bool noMemory = false;  // a text of the record could not be kept
+  bool noMemory = false;  // a text or the extended data of the record could not be kept
 
   bool take(void* out, int32_t k) {
     if (k < 0 || k > n - at) {
@@ -468,6 +468,8 @@ void readCommon(View& v, int type, EntityRecord* r, int32_t release) {
           if (r->Xdata) {
             std::memcpy(r->Xdata->data, v.p + v.at, static_cast<std::size_t>(n));
             r->Xdata->used = static_cast<int16_t>(n);
+          } else {
+            v.noMemory = true;
           }
         }
         v.skip(n);

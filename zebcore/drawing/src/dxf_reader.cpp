@@ -994,10 +994,13 @@ bool readXdata(DxfEntityRead* r, DxfGroups* g) {
   const int32_t code = g->code;
   if (!rec->Xdata) {
     rec->Xdata = zeb_NewXdataBuffer(100);
-    if (!rec->Xdata) return true;
+    if (!rec->Xdata) return false;
     zeb_MarkCommon(*rec, CommonField::Xdata);
   }
   XdataBuffer* x = rec->Xdata;
+  // Room for the largest item first: a put that fails does not say why.
+  const bool puts = code <= 1005 || (code >= 1010 && code <= 1071);
+  if (puts && !zeb_ReserveXdata(x, 2 + kXdataMaxValue + 1)) return false;
   if (code <= 1001) {
     zeb_PutXdataString(x, g->text, code, kXdataAppend, r->db);
   } else if (code == 1002) {

@@ -232,6 +232,11 @@ bool currentOfKind(XdataBuffer* b, XdataItem* item, int low, int high) {
 
 }  // namespace
 
+bool zeb_ReserveXdata(XdataBuffer* buffer, int n) {
+  const int need = buffer->used + n < kXdataLimit ? buffer->used + n : kXdataLimit;
+  return need <= buffer->capacity || reallocate(buffer, grownCapacity(buffer->capacity, need));
+}
+
 XdataBuffer* zeb_NewXdataBuffer(int capacity) {
   auto* b = static_cast<XdataBuffer*>(zeb_Calloc(sizeof(XdataBuffer)));
   if (b == nullptr) return nullptr;

@@ -54,6 +54,8 @@ constexpr int kXdataReplace = 2;  // the current item; at the end of the buffer 
 XdataBuffer* zeb_NewXdataBuffer(int capacity);
 XdataBuffer* zeb_CloneXdataBuffer(const XdataBuffer* buffer);
 void zeb_FreeXdataBuffer(XdataBuffer* buffer);
+// Room for n more bytes past the used ones, as far as the limit allows; false only when memory ran out.
+bool zeb_ReserveXdata(XdataBuffer* buffer, int n);
 
 void zeb_RewindXdata(XdataBuffer* buffer);
 int zeb_NextXdata(XdataBuffer* buffer);

@@ -88,17 +88,9 @@ CopyRun copy(const std::string& from, const std::string& to, int32_t format) {
   return run;
 }
 
-class OutOfMemoryCopies : public ::testing::TestWithParam<OomCase> {
- protected:
-  zebtest::PathState paths_;
-  zebtest::TempDir dir_;
-};
-
-TEST_P(OutOfMemoryCopies, ReportTheFailureOrGiveTheCleanCopy) {
-  const OomCase& c = GetParam();
-  const std::string from = std::string(ZEB_FIXTURES) + "/dwg-samples/" + c.source;
-  const std::string to = dir_.path(c.format == 19 ? "copy.dwg" : "copy.dxf");
-  const CopyRun first = copy(from, to, c.format);  // also sets up what the engine keeps for the process
+// Copies `from` once cleanly, then once for each allocation the copy makes, with that allocation failing.
+void failEachAllocation(const std::string& from, const std::string& to, int32_t format) {
+  const CopyRun first = copy(from, to, format);  // also sets up what the engine keeps for the process
   ASSERT_EQ(first.error, 0) << first.step;
   const std::string clean = zebtest::readFile(to);
   const int32_t grips = ZEB_GetGripCount();
@@ -108,7 +100,7 @@ TEST_P(OutOfMemoryCopies, ReportTheFailureOrGiveTheCleanCopy) {
     std::remove(to.c_str());
     const unsigned long before = MemTestAllocCalls();
     MemTestFailAfter(n, 0);
-    const CopyRun run = copy(from, to, c.format);
+    const CopyRun run = copy(from, to, format);
     const unsigned long calls = MemTestAllocCalls() - before;
     MemTestFailAfter(0, 0);
     ZEB_ClearError(nullptr);
@@ -122,6 +114,86 @@ TEST_P(OutOfMemoryCopies, ReportTheFailureOrGiveTheCleanCopy) {
     if (run.error == 0) {
       EXPECT_TRUE(zebtest::readFile(to) == clean) << "allocation " << n << " failed, and nothing reported it";
     }
+  }
+}
+
+class OutOfMemoryCopies : public ::testing::TestWithParam<OomCase> {
+ protected:
+  zebtest::PathState paths_;
+  zebtest::TempDir dir_;
+};
+
+TEST_P(OutOfMemoryCopies, ReportTheFailureOrGiveTheCleanCopy) {
+  const OomCase& c = GetParam();
+  failEachAllocation(std::string(ZEB_FIXTURES) + "/dwg-samples/" + c.source,
+                     dir_.path(c.format == 19 ? "copy.dwg" : "copy.dxf"), c.format);
+}
+
+// What the samples lack: handles, extended data, attributes, an anonymous block, and more layers than
+// a table starts with.
+std::string generatedDrawing() {
+  std::string layers, entities;
+  for (int i = 1; i <= 12; ++i)
+    layers += "0\nLAYER\n2\nL" + std::to_string(i) + "\n70\n0\n62\n" + std::to_string(i) + "\n6\nCONTINUOUS\n";
+  for (int i = 0; i < 12; ++i) {
+    const std::string at = std::to_string(i) + ".5";
+    entities += "0\nLINE\n5\n" + std::to_string(100 + i) + "\n8\nL" + std::to_string(i + 1) + "\n10\n" + at +
+                "\n20\n1\n30\n0\n11\n2\n21\n" + at + "\n31\n0\n1001\nZEBTEST\n1000\nnote " + std::to_string(i) +
+                "\n1000\na longer note, so that the extended data outgrows the room it starts with"
+                "\n1002\n{\n1010\n1\n1020\n2\n1030\n3\n1070\n7\n1071\n70000\n1040\n2.5\n1002\n}\n";
+  }
+  return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n9\n$HANDLING\n70\n1\n9\n$HANDSEED\n5\n200\n0\nENDSEC\n"
+         "0\nSECTION\n2\nTABLES\n"
+         "0\nTABLE\n2\nLTYPE\n70\n1\n0\nLTYPE\n2\nCONTINUOUS\n70\n0\n3\nSolid line\n72\n65\n73\n0\n40\n0.0\n"
+         "0\nENDTAB\n"
+         "0\nTABLE\n2\nLAYER\n70\n13\n0\nLAYER\n2\n0\n70\n0\n62\n7\n6\nCONTINUOUS\n" +
+         layers +
+         "0\nENDTAB\n"
+         "0\nTABLE\n2\nSTYLE\n70\n1\n0\nSTYLE\n2\nSTANDARD\n70\n0\n40\n0\n41\n1\n50\n0\n71\n0\n42\n0.2\n3\ntxt\n"
+         "4\n\n0\nENDTAB\n"
+         "0\nTABLE\n2\nAPPID\n70\n1\n0\nAPPID\n2\nZEBTEST\n70\n0\n0\nENDTAB\n"
+         "0\nENDSEC\n"
+         "0\nSECTION\n2\nBLOCKS\n"
+         "0\nBLOCK\n8\n0\n2\nTAGGED\n70\n2\n10\n0\n20\n0\n30\n0\n"
+         "0\nATTDEF\n8\n0\n10\n0\n20\n0\n30\n0\n40\n1\n1\ndefault\n3\nprompt\n2\nTAG\n70\n0\n"
+         "0\nLINE\n8\nL2\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n"
+         "0\nENDBLK\n8\n0\n"
+         "0\nBLOCK\n8\n0\n2\n*U1\n70\n1\n10\n0\n20\n0\n30\n0\n"
+         "0\nCIRCLE\n8\nL3\n10\n0\n20\n0\n30\n0\n40\n2\n"
+         "0\nENDBLK\n8\n0\n"
+         "0\nENDSEC\n"
+         "0\nSECTION\n2\nENTITIES\n" +
+         entities +
+         "0\nINSERT\n5\n150\n8\n0\n66\n1\n2\nTAGGED\n10\n4\n20\n5\n30\n0\n"
+         "0\nATTRIB\n5\n151\n8\n0\n10\n4\n20\n5\n30\n0\n40\n1\n1\nvalue\n2\nTAG\n70\n0\n"
+         "0\nSEQEND\n5\n152\n8\n0\n"
+         "0\nINSERT\n5\n153\n8\nL4\n2\n*U1\n10\n6\n20\n7\n30\n0\n"
+         "0\nPOLYLINE\n5\n154\n8\nL5\n66\n1\n10\n0\n20\n0\n30\n0\n70\n1\n"
+         "0\nVERTEX\n5\n155\n8\nL5\n10\n0\n20\n0\n30\n0\n"
+         "0\nVERTEX\n5\n156\n8\nL5\n10\n3\n20\n0\n30\n0\n42\n0.5\n"
+         "0\nVERTEX\n5\n157\n8\nL5\n10\n3\n20\n3\n30\n0\n"
+         "0\nSEQEND\n5\n158\n8\nL5\n"
+         "0\nTEXT\n5\n159\n8\nL6\n10\n1\n20\n9\n30\n0\n40\n0.5\n1\nlabel with blanks\n"
+         "0\nENDSEC\n0\nEOF\n";
+}
+
+// The generated drawing copied DXF to DWG, the DWG copy back to DXF, and DXF to DXF.
+TEST(OutOfMemoryCopies, OfADrawingWithHandlesAndExtendedDataReportTheFailureOrGiveTheCleanCopy) {
+  zebtest::PathState paths;
+  zebtest::TempDir dir;
+  const std::string dxf = dir.write("made.dxf", generatedDrawing());
+  const std::string dwg = dir.path("made.dwg");
+  {
+    SCOPED_TRACE("DXF to DWG");
+    failEachAllocation(dxf, dwg, 19);
+  }
+  {
+    SCOPED_TRACE("DWG to DXF");
+    failEachAllocation(dwg, dir.path("back.dxf"), 17);
+  }
+  {
+    SCOPED_TRACE("DXF to DXF");
+    failEachAllocation(dxf, dir.path("again.dxf"), 17);
   }
 }
 
