@@ -163,6 +163,9 @@ void zebv_OutColor(DisplayContext* c, int16_t color);
 void zebv_WidenExtents(DisplayContext* c, const double* p);
 
 // ---- Cursors, nesting and the per-entity rules (passes.cpp) ----
+// A cursor the display reads through: it owns a glyph map and a polyline state, and its levels free
+// their big font and close their external drawing when they go. Null when memory ran out.
+EntityCursor* zebv_NewCursor();
 // The display's state of a cursor (kept in the cursor's MinsertState).
 MinsertState* zebv_CursorState(EntityCursor* cursor);
 EntityCursor* zebv_Innermost(EntityCursor* cursor);
@@ -245,6 +248,8 @@ int16_t zebv_DrawViewport(DisplayContext* c, EntityCursor* cursor, const EntityR
 int16_t zebv_OpenXrefBlock(EntityCursor* cursor, const EntityRecord* block);
 // The cursor reads the external drawing's entities (taken over; freed on failure); 1/0.
 int32_t zebv_OpenXref(EntityCursor* cursor, DrawingDatabase* external);
+// Closes the external drawing a cursor level reads, giving the level back its host's streams.
+void zebv_CloseXref(EntityCursor* cursor);
 int32_t zebv_MergeXrefTables(DrawingDatabase* host, DrawingDatabase* external, const char* name);
 int32_t zebv_CopyLayerEntry(DrawingDatabase* source, int32_t si, DrawingDatabase* target, int32_t* ti,
                             const char* key, int32_t linetype);

@@ -30,6 +30,9 @@ struct BigFont {
 };
 
 // ---- Glyph maps ----
+// A new map reading the built-in font, or null; freeing answers 0 for anything not a live map.
+GlyphMap* zebv_NewGlyphMap();
+int32_t zebv_FreeGlyphMap(GlyphMap* map);
 int32_t zebv_IsGlyphMap(const GlyphMap* map);
 // The definition of a code 0..258, or null; an invalid map reads the built-in font.
 const GlyphSlot* zebv_GetGlyph(const GlyphMap* map, int32_t code);
@@ -53,6 +56,7 @@ void zebv_FreeGlyphSlots(GlyphSlot* slots, int32_t count);
 // ---- Fonts of text styles and shape files of SHAPE entities ----
 int32_t zeb_SelectStyleFont(EntityCursor* cursor, int32_t style);
 int32_t zeb_LoadBigFont(EntityCursor* cursor, const char* name);
+// The big font a cursor holds for the text being drawn goes with it.
 void zebv_FreeBigFont(EntityCursor* cursor);
 int32_t zebv_IsBigFontLead(EntityCursor* cursor, int32_t byte);
 // A new block (freed by the caller with zeb_Free) with the code's shape bytes and their count.

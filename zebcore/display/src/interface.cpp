@@ -158,7 +158,7 @@ int32_t beginIncremental(Grip* grip, ZebvDisplay* d, DrawingDatabase* db, Displa
   }
   d->IncrementalIterator = ZEB_OpenEntitySection(drawing);
   int32_t start = 0, end = 0;
-  d->IncrementalCursor = zeb_NewCursor();
+  d->IncrementalCursor = zebv_NewCursor();
   if (d->IncrementalIterator == nullptr || d->IncrementalCursor == nullptr ||
       !zeb_GetEntityRange(db, &start, &end, d->BlockIndex) || !zeb_StartCursor(d->IncrementalCursor, db, start, end) ||
       (d->BlockIndex >= 0 && !zebv_EnterBlock(d->IncrementalCursor, d->BlockIndex))) {
@@ -224,7 +224,7 @@ ZEB_API Grip* ZEBV_OpenDisplay(Grip* drawing) {
     c->Settings = zeb_NewSettings();
     if (c->Settings) zebv_InitSettings(c->Settings);
   }
-  if (d) d->Cursor = zeb_NewCursor();
+  if (d) d->Cursor = zebv_NewCursor();
   if (!d || !c || !c->View || !c->Settings || !d->Cursor) {
     freeDisplay(d);
     zeb_FreeGrip(grip);

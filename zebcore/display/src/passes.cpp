@@ -9,6 +9,7 @@
 #include "database.h"
 #include "display.h"
 #include "engine_memory.h"
+#include "fonts.h"
 #include "polylines.h"
 #include "settings.h"
 #include "stream.h"
@@ -44,6 +45,28 @@ int32_t zebv_TableByte(DrawingDatabase* db, int32_t field, int32_t index) {
 }
 
 // ---- Cursor states ----
+
+namespace {
+
+int32_t makeCursorObjects(EntityCursor* cursor) {
+  cursor->glyphMap = zebv_NewGlyphMap();
+  cursor->polylineState = zebv_NewPolylineState(cursor);
+  return cursor->glyphMap != nullptr && cursor->polylineState != nullptr ? 1 : 0;
+}
+
+void releaseCursorObjects(EntityCursor* cursor) {
+  zebv_FreeGlyphMap(cursor->glyphMap);
+  cursor->glyphMap = nullptr;
+  zebv_ResetPolylineState(cursor);
+  zebv_FreePolylineState(cursor);
+}
+
+// Constant data: there is nothing to set up before the first cursor and nothing left to run at exit.
+constexpr CursorObjects kCursorObjects = {makeCursorObjects, releaseCursorObjects, zebv_CloseXref, zebv_FreeBigFont};
+
+}  // namespace
+
+EntityCursor* zebv_NewCursor() { return zeb_NewCursor(&kCursorObjects); }
 
 MinsertState* zebv_CursorState(EntityCursor* cursor) {
   if (cursor == nullptr) return nullptr;
@@ -677,7 +700,7 @@ int32_t step(DisplayContext* c, EntityCursor* top) {
 int32_t zebv_DisplayPass(DisplayContext* c, DrawingDatabase* db, int32_t start, int32_t end, int32_t block) {
   zebv_ForgetTableFacts();
   zebv_StartBudget(c);
-  EntityCursor* cursor = zeb_NewCursor();
+  EntityCursor* cursor = zebv_NewCursor();
   if (cursor == nullptr) return -1;
   if (!zeb_StartCursor(cursor, db, start, end)) {
     zeb_FreeCursor(cursor);

@@ -55,6 +55,9 @@ struct PolylineState {
 inline constexpr int32_t kPolylineNone = 0, kPolylinePlain = 1, kPolygonMesh = 4, kPolyfaceMesh = 16;
 
 PolylineState* zebv_PolylineStateOf(EntityCursor* cursor);
+PolylineState* zebv_NewPolylineState(EntityCursor* cursor);
+void zebv_ResetPolylineState(EntityCursor* cursor);
+void zebv_FreePolylineState(EntityCursor* cursor);
 
 int16_t zebv_DrawPolyline(DisplayContext* c, EntityCursor* cursor, const EntityRecord* record);
 int16_t zebv_DrawVertex(DisplayContext* c, EntityCursor* cursor, const EntityRecord* record);

@@ -49,7 +49,7 @@ class Fonts : public ::testing::Test {
     ASSERT_FALSE(dir_.root().empty());
     settings_ = zeb_NewSettings();
     zebv_InitSettings(settings_);
-    cursor_ = zeb_NewCursor();
+    cursor_ = zebv_NewCursor();
     cursor_->database = drawing_.db();
     cursor_->settings = settings_;
     zeb_AdoptDrawingSettings(drawing_.db(), settings_);

@@ -1,11 +1,15 @@
 // Passes over a drawing: full and batched, progress and abort, nested INSERTs and their arrays.
 #include <gtest/gtest.h>
 
+#include <smartheap.h>
+
 #include <map>
 
 #include "display_fixture.h"
 #include "errors.h"
+#include "fonts.h"
 #include "iterator.h"
+#include "polylines.h"
 #include "real_drawings.h"
 
 using namespace dtest;
@@ -257,4 +261,30 @@ TEST(Passes, EntireInsertsDrawEveryCellThroughTheInterface) {
   EXPECT_EQ(ZEBV_DisplayEntireInsert(d.grip(), e), 1);
   EXPECT_TRUE(Output().empty());
   ZEB_ReleaseGrip(e);
+}
+
+TEST(Passes, ADisplayCursorOwnsItsDisplayObjectsAndRunningOutOfMemoryWhileMakingOneLeavesNothing) {
+  const long before = MemTestLiveBlocks();
+  EntityCursor* made = nullptr;
+  for (unsigned long n = 1; made == nullptr && n <= 8; ++n) {
+    SCOPED_TRACE(n);
+    MemTestFailAfter(n, 0);
+    made = zebv_NewCursor();
+    MemTestFailAfter(0, 0);
+    if (made == nullptr) {
+      EXPECT_EQ(MemTestLiveBlocks(), before);
+    }
+  }
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(zebv_IsGlyphMap(made->glyphMap), 1);
+  EXPECT_NE(zebv_PolylineStateOf(made), nullptr);
+  zeb_FreeCursor(made);
+  EXPECT_EQ(MemTestLiveBlocks(), before);
+  // A cursor made for plain reading owns none of them.
+  EntityCursor* plain = zeb_NewCursor();
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->glyphMap, nullptr);
+  EXPECT_EQ(zebv_PolylineStateOf(plain), nullptr);
+  zeb_FreeCursor(plain);
+  EXPECT_EQ(MemTestLiveBlocks(), before);
 }

@@ -47,7 +47,7 @@ void zeb_SetEntityStep(int32_t format, EntityStep step) {
   if (format >= 1 && format <= 3) g_steps[format] = step;
 }
 
-EntityCursor* zeb_NewCursor() {
+EntityCursor* zeb_NewCursor(const CursorObjects* objects) {
   // A drawing that holds a cursor of its own frees it through this module.
   zeb_SetDrawingObjectReleases(zeb_FreeCursor, nullptr);
   auto* c = static_cast<EntityCursor*>(zeb_Calloc(sizeof(EntityCursor)));
@@ -56,12 +56,11 @@ EntityCursor* zeb_NewCursor() {
   c->mode = kCursorEntities;
   c->stackCapacity = kInitialStack;
   c->stack = static_cast<int32_t*>(zeb_Calloc(kInitialStack * sizeof(int32_t)));
-  c->glyphMap = zebv_NewGlyphMap();
-  c->polylineState = zebv_NewPolylineState(c);
-  if (c->stack == nullptr || c->glyphMap == nullptr || c->polylineState == nullptr) {
+  c->objects = objects;
+  const bool made = objects == nullptr || objects->make(c) != 0;
+  if (c->stack == nullptr || !made) {
     zeb_Free(c->stack);
-    zebv_FreeGlyphMap(c->glyphMap);
-    zebv_FreePolylineState(c);
+    if (objects != nullptr) objects->release(c);
     zeb_Free(c);
     return nullptr;
   }
@@ -167,9 +166,9 @@ int32_t zeb_ProgressPercent(const EntityCursor* c) {
 
 void zeb_FreeCursorLevel(EntityCursor* c) {
   if (c == nullptr) return;
-  zebv_CloseXref(c);
+  if (c->objects != nullptr) c->objects->closeXref(c);
   releaseRecordData(c);
-  zebv_FreeBigFont(c);
+  if (c->objects != nullptr) c->objects->freeBigFont(c);
   if (c->minsert != nullptr) {
     if (c->database != nullptr) c->database->dxfLine = c->minsert->savedDxfLine;
     zeb_Free(c->minsert);
@@ -181,9 +180,7 @@ void zeb_FreeCursorLevel(EntityCursor* c) {
 void zeb_FreeCursor(EntityCursor* c) {
   if (c == nullptr) return;
   freeStreams(c);
-  zebv_FreeGlyphMap(c->glyphMap);
-  zebv_ResetPolylineState(c);
-  zebv_FreePolylineState(c);
+  if (c->objects != nullptr) c->objects->release(c);
   // The nested cursors below this one share its streams and display objects; each level frees only
   // its own record data, multiple-insert state and stack. The innermost go first: an external
   // drawing that a level reads outlives the levels that read inside it.

@@ -10,6 +10,7 @@ struct DrawingDatabase;
 struct EngineSettings;
 struct EntityRecord;
 struct BigFont;
+struct CursorObjects;
 struct GlyphMap;
 struct MinsertState;
 struct PolylineState;
@@ -51,6 +52,7 @@ struct EntityCursor {
   BigFont* bigFont;    // the big font of the text being drawn, or none
   bool bigFontActive;  // its glyphs take part in the current string
   PolylineState* polylineState;
+  const CursorObjects* objects;  // makes and frees the display objects above, or none
   int16_t mode;
   int32_t positionMark;
   EntityCursor* parent;
@@ -65,7 +67,9 @@ struct EntityCursor {
 using EntityStep = int32_t (*)(EntityCursor* cursor);
 void zeb_SetEntityStep(int32_t format, EntityStep step);
 
-EntityCursor* zeb_NewCursor();
+// A cursor at no drawing yet. A display hands its CursorObjects, which make the display objects the
+// cursor then owns; a cursor for plain reading takes none.
+EntityCursor* zeb_NewCursor(const CursorObjects* objects = nullptr);
 int32_t zeb_StartCursor(EntityCursor* cursor, DrawingDatabase* database, int32_t start, int32_t end);
 int32_t zeb_StartCursorOnEntities(EntityCursor* cursor, DrawingDatabase* database);
 EntityCursor* zeb_CloneCursor(const EntityCursor* cursor);

@@ -1,6 +1,7 @@
-// Placeholders for the display objects every entity cursor owns. The display fills them in (the
-// glyph map of its text strokes, the polyline state of its polyline and mesh drawing, the state of a
-// multiple insert being stepped); until then they are made and freed with the cursor and hold nothing.
+// The display objects an entity cursor the display reads through owns: the glyph map of its text
+// strokes, the polyline state of its polyline and mesh drawing, the big font of the text being drawn
+// and the state of a multiple insert being stepped. The drawing only keeps the slots; the display
+// makes and frees what is in them through the CursorObjects it hands each cursor it makes.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +41,7 @@ struct NestingLevel {
 // The display's state of a cursor it reads through: the INSERT level the cursor was opened with, the
 // INSERT being expanded from it cell by cell, what the attributes after an INSERT inherit, and the
 // external drawing the cursor reads instead of its block. The external drawing is the one thing it
-// owns: zebv_CloseXref closes it, also when the cursor level is freed.
+// owns: the cursor's closeXref closes it, also when the cursor level is freed.
 struct MinsertState {
   int32_t savedDxfLine;  // the drawing's DXF line counter, restored when the state goes
   int32_t depth;         // index of this cursor's innermost level, -1 none
@@ -64,13 +65,16 @@ struct MinsertState {
   BinaryStream* hostStreams[4];  // its entity, block, aux and current streams, shared with the parent
 };
 
-GlyphMap* zebv_NewGlyphMap();
-int32_t zebv_FreeGlyphMap(GlyphMap* map);
-// The big font a cursor holds for the text being drawn goes with it.
-void zebv_FreeBigFont(EntityCursor* cursor);
-
-PolylineState* zebv_NewPolylineState(EntityCursor* cursor);
-void zebv_ResetPolylineState(EntityCursor* cursor);
-void zebv_FreePolylineState(EntityCursor* cursor);
-// Closes the external drawing a cursor level reads, giving the level back its host's streams.
-void zebv_CloseXref(EntityCursor* cursor);
+// The display's functions that make and free its objects in a cursor. A cursor made with none (the
+// iterators', the writers', one made for plain reading) owns no display objects; its nested levels
+// share the table of the cursor they were cloned from. The table outlives every cursor made with it.
+struct CursorObjects {
+  // Makes the glyph map and the polyline state; 0 when memory ran out (what was made stays in the
+  // cursor, for release).
+  int32_t (*make)(EntityCursor* cursor);
+  void (*release)(EntityCursor* cursor);
+  // Closes the external drawing a cursor level reads, giving the level back its host's streams.
+  void (*closeXref)(EntityCursor* cursor);
+  // Frees the big font a cursor level holds for the text being drawn.
+  void (*freeBigFont)(EntityCursor* cursor);
+};
