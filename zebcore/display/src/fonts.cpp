@@ -3,14 +3,10 @@
 // the file and the block can hold before it is used.
 #include "fonts.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "cursor.h"
 #include "database.h"
-#include "engine_array.h"
 #include "engine_memory.h"
 #include "errors.h"
 #include "filename.h"
@@ -18,7 +14,6 @@
 #include "shape_names.h"
 #include "stream.h"
 #include "table_fields.h"
-#include "value_kinds.h"
 
 namespace {
 
@@ -75,12 +70,6 @@ bool validMap(const GlyphMap* map) {
   return map != nullptr && map->signature == kGlyphMapSignature && map->mainTable != nullptr;
 }
 
-// The style's text in a field, "" when the entry or field cannot be read.
-void styleText(DrawingDatabase* db, int32_t field, int32_t style, char* text, int32_t size) {
-  text[0] = '\0';
-  if (db == nullptr || !zeb_Delivered(zeb_AccessTableString(1, db, field, style, text, size))) text[0] = '\0';
-}
-
 // Each of the font's extension slots 0..2 receives a copy of main slot 127..129 ("1.0" fonts keep
 // their degree, plus-minus and diameter signs there).
 void fillSpecial(GlyphSlot* main, GlyphSlot* extension) {
@@ -96,23 +85,6 @@ void fillSpecial(GlyphSlot* main, GlyphSlot* extension) {
 }
 
 uint16_t u16(const uint8_t* b) { return static_cast<uint16_t>(b[0] | b[1] << 8); }
-
-// Reads a zero-terminated name of at most `limit` bytes (terminator included) into `name` (cut to
-// `size`); answers the bytes consumed with the terminator, -1 when no terminator came in time, -2
-// when the file ended first.
-int32_t readName(BinaryStream* s, int32_t limit, char* name, int32_t size) {
-  for (int32_t n = 0; n < limit; ++n) {
-    uint8_t byte = 0;
-    if (zeb_ReadStream(s, &byte, 1) != 1) return -2;
-    if (name && n < size - 1) name[n] = static_cast<char>(byte);
-    if (byte == 0) {
-      if (name && n >= size - 1 && size > 0) name[size - 1] = '\0';
-      return n + 1;
-    }
-  }
-  if (name && size > 0) name[std::min(limit, size - 1)] = '\0';
-  return -1;
-}
 
 }  // namespace
 
@@ -194,21 +166,6 @@ void zebv_FreeGlyphSlots(GlyphSlot* slots, int32_t count) {
   }
 }
 
-int32_t zebv_ReadShapeHeader(BinaryStream* s, int32_t* versionFlag, int32_t* count) {
-  uint8_t header[24];
-  if (zeb_ReadStream(s, header, sizeof header) != static_cast<int32_t>(sizeof header)) return 0;
-  uint8_t numbers[6];
-  if (zeb_ReadStream(s, numbers, sizeof numbers) != static_cast<int32_t>(sizeof numbers)) return 0;
-  if (std::memcmp(header, "AutoCAD-86 shapes", 17) != 0) return 0;
-  int32_t version;
-  if (std::memcmp(header + 18, "1.0", 3) == 0) version = 0;
-  else if (std::memcmp(header + 18, "1.1", 3) == 0) version = 1;
-  else return 0;
-  if (versionFlag) *versionFlag = version;
-  if (count) *count = static_cast<int16_t>(u16(numbers + 4));
-  return 1;
-}
-
 int32_t zebv_ReadShapeIndex(BinaryStream* s, int32_t count, GlyphSlot* main, GlyphSlot* extension) {
   for (int32_t i = 0; i < count; ++i) {
     uint8_t entry[4];
@@ -242,7 +199,7 @@ namespace {
 bool readDefinition(BinaryStream* s, GlyphSlot& slot) {
   if (slot.length <= 0) return true;
   if (slot.bytes == nullptr) return zeb_SkipStream(s, slot.length) >= 0;
-  const int32_t name = readName(s, slot.length, nullptr, 0);
+  const int32_t name = zeb_ReadShapeText(s, slot.length, nullptr, 0);
   if (name == -2) return false;
   if (name < 0 || name >= slot.length) {
     zeb_SetGlobalError(kErrShapeName);
@@ -274,7 +231,7 @@ namespace {
 // anything fails, so nothing of a half-read file is ever drawn.
 bool readShapeFile(BinaryStream* s, GlyphSlot* main, GlyphSlot* extension, int32_t* versionFlag) {
   int32_t count = 0;
-  const bool ok = zebv_ReadShapeHeader(s, versionFlag, &count) && zebv_ReadShapeIndex(s, count, main, extension) &&
+  const bool ok = zeb_ReadShapeHeader(s, versionFlag, &count) && zebv_ReadShapeIndex(s, count, main, extension) &&
                   zebv_ReadShapeDefinitions(s, main, extension);
   if (!ok) {
     zebv_FreeGlyphSlots(main, kGlyphSlots);
@@ -312,9 +269,9 @@ int32_t zeb_SelectStyleFont(EntityCursor* cursor, int32_t style) {
   }
   DrawingDatabase* db = cursor->database;
   char name[kNameCapacity + 8];
-  styleText(db, tf::StyleBigFont, style, name, sizeof name);
+  zeb_StyleText(db, tf::StyleBigFont, style, name, sizeof name);
   if (name[0] != '\0') zeb_LoadBigFont(cursor, name);
-  styleText(db, tf::StyleFont, style, name, sizeof name);
+  zeb_StyleText(db, tf::StyleFont, style, name, sizeof name);
   if (name[0] == '\0') {
     zebv_UseBuiltinFont(map);
     return 1;
@@ -386,6 +343,10 @@ int32_t zeb_LoadShapeFile(DrawingDatabase* db, const char* name) {
 
 // ---- Big fonts ----
 
+BinaryStream* zebv_OpenFontFile(EntityCursor* cursor, const char* name, int32_t) {
+  return zeb_OpenShapeFile(cursor ? cursor->database : nullptr, name);
+}
+
 int32_t zeb_LoadBigFont(EntityCursor* cursor, const char* name) {
   if (cursor == nullptr) return 0;
   zebv_FreeBigFont(cursor);
@@ -414,7 +375,7 @@ int32_t zeb_LoadBigFont(EntityCursor* cursor, const char* name) {
     font->indexStart = zeb_TellStream(s);
     // The index ends where the information shape begins, which must lie inside the file.
     ok = end <= 0x7fffffffu && zeb_SeekStream(s, static_cast<int32_t>(end)) == static_cast<int32_t>(end) &&
-         readName(s, kLongestName, nullptr, 0) > 0;
+         zeb_ReadShapeText(s, kLongestName, nullptr, 0) > 0;
     font->indexEnd = static_cast<int32_t>(end);
     uint8_t height = 0;
     ok = ok && zeb_ReadStream(s, &height, 1) == 1;
@@ -485,118 +446,3 @@ uint8_t* zebv_ReadBigFontGlyph(BigFont* font, int32_t code, int32_t* length) {
   return bytes;
 }
 
-// ---- Shape names ----
-
-namespace {
-
-struct IndexEntry {
-  int32_t number, length, offset;
-};
-
-using ShapeIndex = EngineArray<IndexEntry>;
-
-// The index of a shape file with the file offset of each definition (they follow in ascending
-// shape-number order); false when the file is not a shape file or memory runs out.
-bool readIndex(BinaryStream* s, ShapeIndex* entries) {
-  int32_t count = 0;
-  if (!zebv_ReadShapeHeader(s, nullptr, &count)) return false;
-  for (int32_t i = 0; i < count; ++i) {
-    uint8_t entry[4];
-    if (zeb_ReadStream(s, entry, 4) != 4) break;
-    entries->push({u16(entry), u16(entry + 2), i});  // the offset holds the place in the file until sorted
-  }
-  if (entries->failed) {
-    zeb_SetGlobalError(kErrNoMemory);
-    return false;
-  }
-  // Entries of one number keep their order in the file.
-  std::sort(entries->begin(), entries->end(), [](const IndexEntry& a, const IndexEntry& b) {
-    return a.number != b.number ? a.number < b.number : a.offset < b.offset;
-  });
-  int32_t offset = zeb_TellStream(s);
-  for (IndexEntry& e : *entries) {
-    e.offset = offset;
-    offset += e.length;
-  }
-  return true;
-}
-
-bool readNameAt(BinaryStream* s, const IndexEntry& e, char* name, int32_t size) {
-  return zeb_SeekStream(s, e.offset) == e.offset && readName(s, std::min(e.length, kLongestName), name, size) > 0;
-}
-
-}  // namespace
-
-int32_t zeb_ReadShapeName(DrawingDatabase* db, const char* file, int32_t number, char* name, int32_t size) {
-  if (file == nullptr || name == nullptr || size < 1) return 0;
-  BinaryStream* s = zeb_OpenShapeFile(db, file);
-  if (s == nullptr) return 0;
-  ShapeIndex entries;
-  int32_t result = 0;
-  if (readIndex(s, &entries)) {
-    // Only the shape of that number: another shape's name would turn the entity into that shape.
-    for (const IndexEntry& e : entries)
-      if (e.number == number) {
-        result = readNameAt(s, e, name, size) ? 1 : 0;
-        break;
-      }
-  }
-  zeb_CloseStream(s);
-  return result;
-}
-
-int32_t zeb_FindShapeInFile(DrawingDatabase* db, const char* file, const char* wanted) {
-  if (file == nullptr || wanted == nullptr) return -1;
-  BinaryStream* s = zeb_OpenShapeFile(db, file);
-  if (s == nullptr) return -1;
-  ShapeIndex entries;
-  int32_t number = -1;
-  if (readIndex(s, &entries)) {
-    for (const IndexEntry& e : entries) {
-      char name[kLongestName + 1];
-      if (!readNameAt(s, e, name, sizeof name)) break;
-      if (strcasecmp(name, wanted) == 0) {
-        number = e.number;
-        break;
-      }
-    }
-  }
-  zeb_CloseStream(s);
-  return number;
-}
-
-int32_t zeb_FindShapeByName(DrawingDatabase* db, const char* name, int32_t* number, int32_t* style) {
-  if (number) *number = -1;
-  if (style) *style = -1;
-  if (db == nullptr || name == nullptr) return 0;
-  const int32_t count = zeb_TableCount(db, kStyleTable);
-  for (int32_t i = 0; i < count; ++i) {
-    int8_t flags = 0;
-    if (!zeb_Delivered(zeb_AccessTableByte(1, db, tf::StyleFlags, i, &flags)) || !(flags & 1)) continue;
-    char file[kNameCapacity + 8];
-    styleText(db, tf::StyleFont, i, file, sizeof file);
-    const int32_t found = zeb_FindShapeInFile(db, file, name);
-    if (found >= 0) {
-      if (number) *number = found;
-      if (style) *style = i;
-      return 1;
-    }
-  }
-  return 0;
-}
-
-int32_t zeb_StyleShapeName(DrawingDatabase* db, int32_t style, int32_t number, char* name, int32_t size) {
-  if (db == nullptr || number < 0) return 0;
-  char file[kNameCapacity + 8];
-  styleText(db, tf::StyleFont, style, file, sizeof file);
-  return file[0] != '\0' && zeb_ReadShapeName(db, file, number, name, size);
-}
-
-int32_t zeb_ShapeName(DrawingDatabase* db, int32_t style, int32_t number, const char* kept, char* name, int32_t size) {
-  if (name == nullptr || size <= 0) return 0;
-  if (zeb_StyleShapeName(db, style, number, name, size)) return 1;
-  name[0] = '\0';
-  if (kept == nullptr || kept[0] == '\0') return 0;
-  std::snprintf(name, static_cast<size_t>(size), "%s", kept);
-  return 1;
-}

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "display_objects.h"
+#include "shape_names.h"
+#include "support_files.h"
 
 struct BinaryStream;
 struct DrawingDatabase;
@@ -46,8 +48,6 @@ int32_t zebv_GetFontBelow(const GlyphMap* map);
 const GlyphSlot* zebv_BuiltinFont();
 
 // ---- Reading shape files ----
-// Header of a shape file: 1 with the version flag (0 "1.0", 1 "1.1") and the entry count, else 0.
-int32_t zebv_ReadShapeHeader(BinaryStream* stream, int32_t* versionFlag, int32_t* count);
 // Index and definitions into a main table (and an extension table for text fonts); 1 when all succeeded.
 int32_t zebv_ReadShapeIndex(BinaryStream* stream, int32_t count, GlyphSlot* main, GlyphSlot* extension);
 int32_t zebv_ReadShapeDefinitions(BinaryStream* stream, GlyphSlot* main, GlyphSlot* extension);
@@ -67,16 +67,5 @@ void zebv_ForgetFonts();
 // Test hook: the cache as at load (every table empty, no names).
 void zebv_ResetShapeCache();
 
-// ---- Opening support files ----
-BinaryStream* zeb_OpenShapeFile(DrawingDatabase* db, const char* name);
+// ---- Opening support files (the search itself is the drawing's, support_files.h) ----
 BinaryStream* zebv_OpenFontFile(EntityCursor* cursor, const char* name, int32_t bigFont);
-// The directory iterator of the support-file search (path kind 0 fonts and shapes, 1 external
-// references); the start values are the drawing's settings and its file name.
-int32_t zeb_NextSearchDir(int32_t step, void** state, char* directory, int32_t size, int32_t pathKind,
-                          void* settings, void* drawingName);
-int32_t zeb_NextFontDir(int32_t step, void** state, char* directory, int32_t size, void* settings,
-                        void* drawingName);
-int32_t zeb_NextXrefDir(int32_t step, void** state, char* directory, int32_t size, void* settings,
-                        void* drawingName);
-// A support file of the shape-file type searched from a drawing: its name, or null.
-FileName* zeb_FindSupportFile(DrawingDatabase* db, EngineSettings* settings, const char* name);

@@ -4,7 +4,17 @@
 
 #include <cstdint>
 
+struct BinaryStream;
 struct DrawingDatabase;
+
+// Header of a shape file: 1 with the version flag (0 "1.0", 1 "1.1") and the entry count, else 0.
+int32_t zeb_ReadShapeHeader(BinaryStream* stream, int32_t* versionFlag, int32_t* count);
+// Reads a zero-terminated name of at most `limit` bytes (terminator included) into `name` (cut to
+// `size`); answers the bytes consumed with the terminator, -1 when no terminator came in time, -2
+// when the file ended first.
+int32_t zeb_ReadShapeText(BinaryStream* stream, int32_t limit, char* name, int32_t size);
+// The style's text in a field, "" when the entry or field cannot be read.
+void zeb_StyleText(DrawingDatabase* db, int32_t field, int32_t style, char* text, int32_t size);
 
 // The name of shape `number` in the shape file `file` (searched from the drawing): 1 with the name
 // (cut to `size`), 0 when the file cannot be found or read or holds no shape of that number.

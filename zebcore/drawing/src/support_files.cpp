@@ -1,15 +1,15 @@
 // The support-file search: a font, big font, shape file or external drawing is tried as named, by
 // its bare name, in the drawing's directory, in the font path setting (fonts and shapes only) and in
 // each directory of the ACAD environment variable, which is read afresh at every search.
+#include "support_files.h"
+
 #include <windows.h>
 
 #include <cstring>
 
-#include "cursor.h"
 #include "database.h"
 #include "engine_memory.h"
 #include "filename.h"
-#include "fonts.h"
 #include "settings.h"
 #include "stream.h"
 
@@ -121,10 +121,5 @@ BinaryStream* openFound(FileName* found) {
 }  // namespace
 
 BinaryStream* zeb_OpenShapeFile(DrawingDatabase* db, const char* name) {
-  return openFound(zeb_FindSupportFile(db, db ? db->settings : nullptr, name));
-}
-
-BinaryStream* zebv_OpenFontFile(EntityCursor* cursor, const char* name, int32_t) {
-  DrawingDatabase* db = cursor ? cursor->database : nullptr;
   return openFound(zeb_FindSupportFile(db, db ? db->settings : nullptr, name));
 }
