@@ -7,6 +7,7 @@
 #include "database.h"
 #include "dwg_writer.h"
 #include "dxf_writer.h"
+#include "entity_drawing.h"
 #include "entity_record.h"
 #include "errors.h"
 #include "filename.h"
@@ -97,6 +98,8 @@ int32_t writeRecordAsItIs(Grip* target, int32_t kind, EntityCursor* cursor, Bina
 // The ACAD application's MVIEW list of a viewport, made from the viewport's own fields: the view looks
 // straight down on the viewport's centre, as high as the viewport, with the usual settings.
 XdataBuffer* viewportView(const ViewportBody& vp, DrawingDatabase* db) {
+  // The list fits the buffer as made; only registering the application can fail.
+  if (zeb_AppidIndex(db, "ACAD", true) < 0) return nullptr;
   XdataBuffer* x = zeb_NewXdataBuffer(256);
   if (!x) return nullptr;
   constexpr int kAdd = kXdataAppend;
@@ -130,10 +133,14 @@ int32_t writeRecord(Grip* target, int32_t kind, EntityCursor* cursor, BinaryStre
       zeb_GetXdataSize(r->Xdata) > 0)
     return writeRecordAsItIs(target, kind, cursor, stream);
   XdataBuffer* view = viewportView(r->body.Viewport, db);
+  if (!view) {
+    zeb_SetError(target, kErrNoMemory);
+    return 0;
+  }
   XdataBuffer* held = r->Xdata;
   const uint16_t entityFlags = r->EntityFlags;
   const uint8_t extraFlags = r->ExtraFlags;
-  if (view) r->Xdata = view;
+  r->Xdata = view;
   const int32_t written = writeRecordAsItIs(target, kind, cursor, stream);
   r->Xdata = held;
   r->EntityFlags = entityFlags;

@@ -509,18 +509,23 @@ void readCommon(View& v, int type, EntityRecord* r, int32_t release) {
   }
 }
 
-void viewportStatus(DrawingDatabase* db, EntityRecord* r) {
+// False when the viewport's VPENT entry could not be loaded for want of memory.
+bool viewportStatus(DrawingDatabase* db, EntityRecord* r) {
   ViewportBody& vp = r->body.Viewport;
   int32_t status = 0;
   int8_t flags = 0;
   if (!zeb_Delivered(zeb_AccessTableShort(kRead, db, tf::VpentStatus, vp.Number, &status)) ||
       !zeb_Delivered(zeb_AccessTableByte(kRead, db, tf::VpentFlags, vp.Number, &flags))) {
+    if (zeb_TableDescriptorOf(db, kVpentTable)->state == kTableInFile && vp.Number >= 0 &&
+        vp.Number < zeb_TableCount(db, kVpentTable))
+      return false;
     status = 0;
     flags = 0;
   }
   if (status == 0 && flags != 0) status = 1;
   vp.Status = static_cast<int16_t>(status);
   vp.VpentFlags = static_cast<uint8_t>(flags);
+  return true;
 }
 
 // Follows a jump record: the target section, its range end and the cursor's stream for it.
@@ -618,8 +623,8 @@ int32_t step(EntityCursor* c) {
       if (!(r->OptionalBits & kVertexFields[VertexField::EndWidth].bit)) vx.EndWidth = vx.StartWidth;
       const double* n = c->dwgPolylineNormal;
       vx.Normal = (n[0] == 0 && n[1] == 0 && n[2] == 0) ? Vec3{0, 0, 1} : Vec3{n[0], n[1], n[2]};
-    } else if (type == kEntityViewport) {
-      viewportStatus(db, r);
+    } else if (type == kEntityViewport && !viewportStatus(db, r)) {
+      return kStepFailed;
     }
     const bool crcBad = withCrc && zeb_IsCrcOn(s) && stored != computed;
     if (db->dxfFatal) return kStepFailed;

@@ -215,14 +215,15 @@ bool passedOverType(int type) {
          type == kEntityBlock || type == kEntityTemp || type > kEntityViewport || type < 0;
 }
 
-// Gives a viewport of the entity section its VPENT entry; false when the table cannot take one more.
-bool registerViewport(EntityCursor* c, BinaryStream* s) {
+// Gives a viewport of the entity section its VPENT entry: kDwgWritten, kDwgPassedOver when the table
+// cannot take one more, kDwgNoMemory when it could not grow.
+int32_t registerViewport(EntityCursor* c, BinaryStream* s) {
   DrawingDatabase* db = c->database;
   ViewportBody& vp = c->record->body.Viewport;
   const int32_t count = zeb_TableCount(db, kVpentTable);
   const int32_t index = count <= 0 ? 1 : count;
-  if (index >= 65535) return false;
-  if (zeb_AppendTableRecords(db, kVpentTable, count <= 0 ? 2 : 1) != 0) return false;
+  if (index >= 65535) return kDwgPassedOver;
+  if (zeb_AppendTableRecords(db, kVpentTable, count <= 0 ? 2 : 1) != 0) return kDwgNoMemory;
   int32_t status = vp.Status;
   int32_t address = zeb_DwgEntitySectionStart(db->release) + zeb_TellStream(s);
   auto flags = static_cast<int8_t>(vp.VpentFlags);
@@ -230,7 +231,7 @@ bool registerViewport(EntityCursor* c, BinaryStream* s) {
   zeb_AccessTableLong(kWrite, db, tf::VpentAddress, index, &address);
   zeb_AccessTableByte(kWrite, db, tf::VpentFlags, index, &flags);
   vp.Number = static_cast<int16_t>(index);
-  return true;
+  return kDwgWritten;
 }
 
 // DWG holds a shape by its number alone. A shape read by a name that no shape file held then has none;
@@ -280,7 +281,10 @@ int32_t writeEntity(EntityCursor* c, BinaryStream* s) {
   if (type == kEntityViewport) {
     zeb_ApplyCursorFlags(c, release);  // decides the viewport's space and flags first
     c->positionMark = zeb_TellStream(s);
-    if (c->mode == kCursorEntities && !registerViewport(c, s)) return kDwgPassedOver;
+    if (c->mode == kCursorEntities) {
+      const int32_t registered = registerViewport(c, s);
+      if (registered != kDwgWritten) return registered;
+    }
   }
   // A SEQEND names where its owner's record starts, as real files have it.
   const int32_t start = zeb_TellStream(s);

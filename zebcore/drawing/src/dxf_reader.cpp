@@ -1001,6 +1001,10 @@ bool readXdata(DxfEntityRead* r, DxfGroups* g) {
   // Room for the largest item first: a put that fails does not say why.
   const bool puts = code <= 1005 || (code >= 1010 && code <= 1071);
   if (puts && !zeb_ReserveXdata(x, 2 + kXdataMaxValue + 1)) return false;
+  // An application not yet in the table is added to it, which can fail too.
+  if (code == 1001 && r->db->release >= zeb_TableKind(kAppidTable)->minRelease &&
+      zeb_AppidIndex(r->db, g->text, true) < 0)
+    return false;
   if (code <= 1001) {
     zeb_PutXdataString(x, g->text, code, kXdataAppend, r->db);
   } else if (code == 1002) {

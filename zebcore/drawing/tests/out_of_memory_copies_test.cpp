@@ -129,8 +129,8 @@ TEST_P(OutOfMemoryCopies, ReportTheFailureOrGiveTheCleanCopy) {
                      dir_.path(c.format == 19 ? "copy.dwg" : "copy.dxf"), c.format);
 }
 
-// What the samples lack: handles, extended data, attributes, an anonymous block, and more layers than
-// a table starts with.
+// What the samples lack: handles, extended data (of an application the APPID table lacks too),
+// attributes, an anonymous block, a paper-space viewport, and more layers than a table starts with.
 std::string generatedDrawing() {
   std::string layers, entities;
   for (int i = 1; i <= 12; ++i)
@@ -174,6 +174,8 @@ std::string generatedDrawing() {
          "0\nVERTEX\n5\n157\n8\nL5\n10\n3\n20\n3\n30\n0\n"
          "0\nSEQEND\n5\n158\n8\nL5\n"
          "0\nTEXT\n5\n159\n8\nL6\n10\n1\n20\n9\n30\n0\n40\n0.5\n1\nlabel with blanks\n"
+         "0\nLINE\n5\n15A\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n1001\nOTHERAPP\n1000\nnot in the table\n"
+         "0\nVIEWPORT\n5\n15B\n8\n0\n67\n1\n10\n5\n20\n5\n30\n0\n40\n10\n41\n8\n68\n1\n69\n2\n"
          "0\nENDSEC\n0\nEOF\n";
 }
 
