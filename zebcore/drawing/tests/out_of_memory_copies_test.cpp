@@ -179,7 +179,8 @@ std::string generatedDrawing() {
          "0\nENDSEC\n0\nEOF\n";
 }
 
-// The generated drawing copied DXF to DWG, the DWG copy back to DXF, and DXF to DXF.
+// The generated drawing copied DXF to DWG, the DWG copy back to DXF, DXF to DXF, to binary DXF, and the
+// binary copy to DWG.
 TEST(OutOfMemoryCopies, OfADrawingWithHandlesAndExtendedDataReportTheFailureOrGiveTheCleanCopy) {
   zebtest::PathState paths;
   zebtest::TempDir dir;
@@ -196,6 +197,14 @@ TEST(OutOfMemoryCopies, OfADrawingWithHandlesAndExtendedDataReportTheFailureOrGi
   {
     SCOPED_TRACE("DXF to DXF");
     failEachAllocation(dxf, dir.path("again.dxf"), 17);
+  }
+  {
+    SCOPED_TRACE("DXF to binary DXF");
+    failEachAllocation(dxf, dir.path("binary.dxf"), 18);
+  }
+  {
+    SCOPED_TRACE("binary DXF to DWG");
+    failEachAllocation(dir.path("binary.dxf"), dir.path("again.dwg"), 19);
   }
 }
 
