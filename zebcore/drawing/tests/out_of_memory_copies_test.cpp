@@ -208,6 +208,25 @@ TEST(OutOfMemoryCopies, OfADrawingWithHandlesAndExtendedDataReportTheFailureOrGi
   }
 }
 
+// Without tables: the copy adds the entries every drawing needs, and the reader the layer it meets.
+TEST(OutOfMemoryCopies, OfADrawingWithoutTablesReportTheFailureOrGiveTheCleanCopy) {
+  zebtest::PathState paths;
+  zebtest::TempDir dir;
+  const std::string bare =
+      dir.write("bare.dxf",
+                "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+                "0\nLINE\n8\nNEW\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n"
+                "0\nTEXT\n8\nNEW\n10\n0\n20\n0\n30\n0\n40\n1\n1\nbare\n0\nENDSEC\n0\nEOF\n");
+  {
+    SCOPED_TRACE("DXF without tables to DWG");
+    failEachAllocation(bare, dir.path("bare.dwg"), 19);
+  }
+  {
+    SCOPED_TRACE("DXF without tables to DXF");
+    failEachAllocation(bare, dir.path("bare-again.dxf"), 17);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Samples, OutOfMemoryCopies, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<OomCase>& info) {
                            std::string name = zebtest::SampleName()(
