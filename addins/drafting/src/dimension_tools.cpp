@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "helpers.h"
+#include "hostapi/arrowhead.h"
 #include "tool_starts.h"
 #include "tool_steps.h"
 #include "toolpack.h"
@@ -26,25 +27,6 @@ class CForeshortenedPickHandler : public DocumentStep<CPickHandler> {
   CForeshortenedPickHandler(const IApplication& app, int addinId, const IArc& arc)
       : DocumentStep(app, addinId), m_arc(arc), m_group(m_document, "KELTools.Create Foreshortened Dimension") {}
 
-  // The arrowhead block: a triangle of length 1 whose tip is its base point, pointing along -x.
-  void EnsureArrowheadBlock(IDocument& doc) {
-    IBlocks blocks(doc.GetBlocks());
-    if (blocks.GetExists(hostapi::NameValue(kArrowhead))) return;
-    IVector tip(m_app.NewVector(Whole(0), Whole(0), hostapi::NoValue()));
-    IVector upper(m_app.NewVector(Whole(1), hostapi::Real(0.1666667), hostapi::NoValue()));
-    IVector lower(m_app.NewVector(Whole(1), hostapi::Real(-0.1666667), hostapi::NoValue()));
-    IEntities entities(doc.GetEntities());
-    ISolid solid(entities.AddSolid());
-    solid.SetCorner(1, tip);
-    solid.SetCorner(2, upper);
-    solid.SetCorner(3, lower);
-    solid.SetCorner(4, tip);
-    ISelection selection(doc.GetSelection());
-    selection.Clear();
-    selection.Add(solid);
-    IBlock(blocks.Add(kArrowhead, tip, Whole(0)));
-  }
-
   void OnPickPoint(const double* p) override {
     IDimStyles styles(m_document.GetDimStyles());
     m_arrowSize = IDimStyle(styles.GetCurrent()).GetProperty16();
@@ -66,7 +48,7 @@ class CForeshortenedPickHandler : public DocumentStep<CPickHandler> {
     XY B3 = along(3), B5 = along(5), B6 = along(6), B7 = along(7);
     XY R0{c.x + (r - A) * utx, c.y + (r - A) * uty};
 
-    EnsureArrowheadBlock(m_document);
+    hostapi::EnsureArrowheadBlock(m_app, m_document, kArrowhead);
     IBlocks blocks(m_document.GetBlocks());
     char name[32];
     std::snprintf(name, sizeof name, "*F%d", g_blockCounter++);

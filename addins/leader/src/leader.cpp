@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "entry/entry.h"
+#include "hostapi/arrowhead.h"
 #include "hostapi/values.h"
 
 namespace {
@@ -14,26 +15,6 @@ using hostapi::Real;
 IApplication g_hostApp;
 const char kArrowheadBlock[] = "QR_ARROWHEAD";
 constexpr double kPi = 3.14159265358979;
-
-// A triangle of length 1 with its tip at the block's base point, pointing along -x.
-void EnsureArrowheadBlock(IApplication& app, IDocument& doc) {
-  IBlocks blocks(doc.GetBlocks());
-  if (blocks.GetExists(hostapi::NameValue(kArrowheadBlock))) return;
-  const VARIANT zero = hostapi::ItemIndex(0), one = hostapi::ItemIndex(1), none = hostapi::NoValue();
-  IVector tip(app.NewVector(zero, zero, none));
-  IVector upper(app.NewVector(one, Real(0.1666667), none));
-  IVector lower(app.NewVector(one, Real(-0.1666667), none));
-  IEntities entities(doc.GetEntities());
-  ISolid solid(entities.AddSolid());
-  solid.SetCorner(1, tip);
-  solid.SetCorner(2, upper);
-  solid.SetCorner(3, lower);
-  solid.SetCorner(4, tip);
-  ISelection selection(doc.GetSelection());
-  selection.Clear();
-  selection.Add(solid);
-  IBlock block(blocks.Add(kArrowheadBlock, tip, zero));
-}
 
 // Closes the undo group on every way out of the step that opened it, a failed host call included.
 class GroupCloser {
@@ -102,7 +83,7 @@ class CLeaderStage2Handler : public CDrawHandler {
     GroupCloser closing(undo);
     IVector q(m_app.NewVector(Real(qx), Real(qy), Real(m_z)));
     arc.Break(p, q);
-    EnsureArrowheadBlock(m_app, doc);
+    hostapi::EnsureArrowheadBlock(m_app, doc, kArrowheadBlock);
     IInsert arrow(entities.AddInsert(kArrowheadBlock));
     arrow.SetExtrusion(extrusion);
     arrow.SetInsertionPoint(at);
