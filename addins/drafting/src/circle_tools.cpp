@@ -35,16 +35,27 @@ void CopyProperties(From& from, To& to) {
   to.SetLayer(layer);
 }
 
+// A step that asks for one circle, again through a new Self until a circle comes, and gives it to
+// Self::TakeCircle.
+template <class Self>
+class SelectCircleStep : public SelectOneStep {
+ public:
+  SelectCircleStep(const IApplication& app, int addinId)
+      : SelectOneStep(app, addinId, prompts::kSelectCircleForCenterLine, prompts::kSelectCircle) {}
+  void OnSelectDone() override {
+    if (Rejected(IsSelectedCircle(), [&] { new Self(m_app, m_addinId); })) return;
+    ICircle circle(TakeSelected());
+    static_cast<Self*>(this)->TakeCircle(circle);
+  }
+};
+
 // ---- Create Center Lines ----
 
-class CCenterLinesHandler : public SelectOneStep {
+class CCenterLinesHandler : public SelectCircleStep<CCenterLinesHandler> {
  public:
   CCenterLinesHandler(const IApplication& app, int addinId)
-      : SelectOneStep(app, addinId, prompts::kSelectCircleForCenterLine, prompts::kSelectCircle),
-        m_group(m_doc, "KELTools.Create Center lines") {}
-  void OnSelectDone() override {
-    if (Rejected(IsSelectedCircle(), [&] { new CCenterLinesHandler(m_app, m_addinId); })) return;
-    ICircle circle(TakeSelected());
+      : SelectCircleStep(app, addinId), m_group(m_doc, "KELTools.Create Center lines") {}
+  void TakeCircle(ICircle& circle) {
     XY c = PointXY(circle.GetCenter());
     double r = circle.GetRadius();
     double half = ToolSettings.CentreLineMode == 1 ? r * (ToolSettings.CentreLinePercent * 0.01 + 1.0)
@@ -78,13 +89,10 @@ class CChangeRadiusDrawHandler : public DocumentStep<CDrawHandler> {
   UndoGroup m_group;
 };
 
-class CChangeRadiusSelectHandler : public SelectOneStep {
+class CChangeRadiusSelectHandler : public SelectCircleStep<CChangeRadiusSelectHandler> {
  public:
-  CChangeRadiusSelectHandler(const IApplication& app, int addinId)
-      : SelectOneStep(app, addinId, prompts::kSelectCircleForCenterLine, prompts::kSelectCircle) {}
-  void OnSelectDone() override {
-    if (Rejected(IsSelectedCircle(), [&] { new CChangeRadiusSelectHandler(m_app, m_addinId); })) return;
-    ICircle circle(TakeSelected());
+  using SelectCircleStep::SelectCircleStep;
+  void TakeCircle(ICircle& circle) {
     IEntities entities(m_doc.GetEntities());
     entities.BeginCircleInput();
     IInput input(m_doc.GetInput());
@@ -304,13 +312,10 @@ class CBreakCircleDrawHandler : public DocumentStep<CDrawHandler> {
   UndoGroup m_group;
 };
 
-class CBreakCircleSelectHandler : public SelectOneStep {
+class CBreakCircleSelectHandler : public SelectCircleStep<CBreakCircleSelectHandler> {
  public:
-  CBreakCircleSelectHandler(const IApplication& app, int addinId)
-      : SelectOneStep(app, addinId, prompts::kSelectCircleForCenterLine, prompts::kSelectCircle) {}
-  void OnSelectDone() override {
-    if (Rejected(IsSelectedCircle(), [&] { new CBreakCircleSelectHandler(m_app, m_addinId); })) return;
-    ICircle circle(TakeSelected());
+  using SelectCircleStep::SelectCircleStep;
+  void TakeCircle(ICircle& circle) {
     IEntities entities(m_doc.GetEntities());
     entities.BeginLineInput();
     ILine helper(entities.AddLine());
