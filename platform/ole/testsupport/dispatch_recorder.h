@@ -4,6 +4,8 @@
 
 #include <ole2.h>
 
+#include "ole/refcounted.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,7 +36,7 @@ struct RecCall {
 // {5A1E0C3D-7B21-4C0E-9D4A-6E1F2B3C4D5E}: lets a test reach the recorder behind an IDispatch.
 inline constexpr IID IID_Recorder = {0x5A1E0C3D, 0x7B21, 0x4C0E, {0x9D, 0x4A, 0x6E, 0x1F, 0x2B, 0x3C, 0x4D, 0x5E}};
 
-class Recorder final : public IDispatch {
+class Recorder final : public RefCounted<IDispatch, IID_IDispatch, IID_Recorder> {
  public:
   // Answers a call: return S_FALSE to fall back to the default answer of the member's result type.
   using Answer = std::function<HRESULT(const RecCall&, VARIANT* result, EXCEPINFO* excep)>;
@@ -50,24 +52,7 @@ class Recorder final : public IDispatch {
   }
 
   std::vector<RecCall> calls;
-  ULONG refs() const { return refs_; }
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_Recorder) {
-      *ppv = static_cast<IDispatch*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG n = --refs_;
-    if (n == 0) delete this;
-    return n;
-  }
+  ULONG refs() const { return RefCount(); }
 
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
     if (!count) return E_POINTER;
@@ -174,7 +159,6 @@ class Recorder final : public IDispatch {
 
   std::vector<RecMember> members_;
   Answer answer_;
-  ULONG refs_ = 1;
 };
 
 // The recorder behind an IDispatch that a test created, or null.

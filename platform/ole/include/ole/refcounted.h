@@ -1,4 +1,5 @@
-// Reference counting and interface lookup for an object that answers one interface besides IUnknown.
+// Reference counting and interface lookup for an object that answers one interface besides IUnknown
+// (and any further ids in Also, all answered by that same interface pointer).
 // It starts with one reference, held by its maker, and deletes itself when the last one is released.
 #pragma once
 
@@ -6,12 +7,12 @@
 
 #include "ole/com.h"
 
-template <class Interface, const IID& Iid>
+template <class Interface, const IID& Iid, const IID&... Also>
 class RefCounted : public Interface {
  public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
     if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == Iid) {
+    if (riid == IID_IUnknown || riid == Iid || ((riid == Also) || ...)) {
       *ppv = static_cast<Interface*>(this);
       AddRef();
       return S_OK;
@@ -28,6 +29,7 @@ class RefCounted : public Interface {
 
  protected:
   virtual ~RefCounted() = default;
+  ULONG RefCount() const { return refs_; }
 
  private:
   std::atomic<ULONG> refs_{1};
