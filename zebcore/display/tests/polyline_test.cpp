@@ -409,13 +409,7 @@ p = doc.modelspace().add_polyline2d([(1, 5), (9, 5), (9, 7), (1, 7)], dxfattribs
 for v in p.vertices:
     v.dxf.layer = "0"
 p.seqend.dxf.layer = "0"
-psp = doc.layout()
-psp.add_viewport(center=(50, 50), size=(100, 100), view_center_point=(50, 50), view_height=100).dxf.id = 1
-psp.add_viewport(center=(25, 25), size=(40, 40), view_center_point=(5, 2.5), view_height=10).dxf.id = 2
-b = psp.add_viewport(center=(75, 75), size=(40, 40), view_center_point=(5, 2.5), view_height=10)
-b.dxf.id = 3
-b.frozen_layers = ["F"]
-)PY");
+)PY" + std::string(kViewportsFreezingF));
   ASSERT_FALSE(dxf.empty());
   ASSERT_EQ(CopyToDwg(dxf, dir.path("frozen.dwg")), 0);
   Opened o(dir.path("frozen.dwg"));

@@ -31,6 +31,18 @@ inline std::string MakeWithEzdxf(zebtest::TempDir& dir, const std::string& leaf,
   return std::system(command.c_str()) == 0 ? out : std::string();
 }
 
+// The end of a script body that made `doc` with a layer F: a sheet of 100 x 100 (viewport 1) with two
+// viewports on the model's (0, -2.5)-(10, 7.5), viewport 2 at (5, 5)-(45, 45) and viewport 3 at
+// (55, 55)-(95, 95), which freezes F.
+inline constexpr const char* kViewportsFreezingF = R"PY(
+psp = doc.layout()
+psp.add_viewport(center=(50, 50), size=(100, 100), view_center_point=(50, 50), view_height=100).dxf.id = 1
+psp.add_viewport(center=(25, 25), size=(40, 40), view_center_point=(5, 2.5), view_height=10).dxf.id = 2
+b = psp.add_viewport(center=(75, 75), size=(40, 40), view_center_point=(5, 2.5), view_height=10)
+b.dxf.id = 3
+b.frozen_layers = ["F"]
+)PY";
+
 // Copies a drawing into a DWG file of `release` through the engine's writer; 0 when all went well.
 inline int32_t CopyToDwg(const std::string& from, const std::string& to, int32_t release = 12) {
   return zebtest::copyThroughExports(from, to, 19, release);

@@ -162,13 +162,7 @@ doc.add_xref_def("wall.dwg", "WALLX")
 msp = doc.modelspace()
 msp.add_blockref("WALLX", (0, 0), dxfattribs={"layer": "XR"})
 msp.add_line((0, 6), (10, 6), dxfattribs={"layer": "F"})
-psp = doc.layout()
-psp.add_viewport(center=(50, 50), size=(100, 100), view_center_point=(50, 50), view_height=100).dxf.id = 1
-psp.add_viewport(center=(25, 25), size=(40, 40), view_center_point=(5, 2.5), view_height=10).dxf.id = 2
-b = psp.add_viewport(center=(75, 75), size=(40, 40), view_center_point=(5, 2.5), view_height=10)
-b.dxf.id = 3
-b.frozen_layers = ["F"]
-)PY");
+)PY" + std::string(kViewportsFreezingF));
   ASSERT_EQ(CopyToDwg(sheet, dir_.path("sheet.dwg")), 0);
   Opened o(dir_.path("sheet.dwg"));
   ASSERT_TRUE(o.ok());
