@@ -6,6 +6,8 @@
 //
 //   bench_dxf                 the benchmark (rounds: ZEB_BENCH_ROUNDS, default 3)
 //   bench_dxf --walk FILE     the engine's walk alone; prints "entities seconds"
+//   bench_dxf --hash FILE     the same walk, printing a checksum of every step's result, record and
+//                             line counter: two builds of the reader must print the same lines
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -18,12 +20,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dxf_generate.h"
 
 #include "entity_record.h"
 
 #include "database.h"
+#include "xdata.h"
 #include "dxf_reader.h"
 #include "grip.h"
 #include "stream.h"
@@ -32,7 +36,52 @@
 
 namespace {
 
-long WalkRange(DrawingDatabase* db, int32_t block) {
+// FNV-1a over bytes.
+struct Checksum {
+  uint64_t h = 1469598103934665603ull;
+  void add(const void* data, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<const uint8_t*>(data)[i]) * 1099511628211ull;
+  }
+  template <typename T>
+  void add(const T& v) {
+    add(&v, sizeof v);
+  }
+};
+
+// Prints a line per step: the result, the type, the line counter, and a checksum of the record with
+// its texts and extended data taken by content rather than by address.
+void HashStep(const DrawingDatabase* db, int32_t result, int32_t type, const EntityRecord& record) {
+  Checksum sum;
+  EntityRecord copy = record;
+  std::vector<std::string> texts;
+  if (const EntityLayout* layout = result > 0 ? zeb_EntityLayout(type) : nullptr) {
+    auto* body = reinterpret_cast<char*>(&copy.body);
+    for (int i = 0; i < layout->fieldCount; ++i) {
+      const EntityField& f = layout->fields[i];
+      if (f.kind != FieldKind::Text) continue;
+      char* text = nullptr;
+      std::memcpy(&text, body + f.offset, sizeof text);
+      texts.emplace_back(text ? text : "(none)");
+      char* const none = nullptr;
+      std::memcpy(body + f.offset, &none, sizeof none);
+    }
+    if (type == kEntityShape && copy.body.Shape.Name) {
+      texts.emplace_back(copy.body.Shape.Name);
+      copy.body.Shape.Name = nullptr;
+    }
+  }
+  if (copy.Xdata) {
+    const XdataBuffer x = *copy.Xdata;
+    sum.add(x.used);
+    if (x.data) sum.add(x.data, static_cast<std::size_t>(x.used));
+    copy.Xdata = nullptr;
+  }
+  if (result > 0) sum.add(copy);
+  for (const std::string& t : texts) sum.add(t.c_str(), t.size() + 1);
+  std::printf("%d %d %d %016llx\n", result, type, db->dxfLine, static_cast<unsigned long long>(sum.h));
+}
+
+long WalkRange(DrawingDatabase* db, int32_t block, bool hash = false) {
   int32_t start = 0, end = 0;
   if (!zeb_GetEntityRange(db, &start, &end, block)) return 0;
   BinaryStream* stream = zeb_CloneStreamSized(db->stream, 65536);
@@ -42,6 +91,7 @@ long WalkRange(DrawingDatabase* db, int32_t block) {
   long entities = 0;
   for (;;) {
     const int32_t result = zeb_DxfReadEntity(&read);
+    if (hash) HashStep(db, result, read.type, record);
     zeb_FreeEntityRecordData(read.type, &record);
     if (result <= 0 || (block >= 0 && result == kStepLast)) break;
     ++entities;
@@ -52,16 +102,20 @@ long WalkRange(DrawingDatabase* db, int32_t block) {
 
 // Opens the drawing and walks every entity of its entity section and of every block with the
 // record filled.
-int WalkMain(const char* path) {
+int WalkMain(const char* path, bool hash = false) {
   const auto start = std::chrono::steady_clock::now();
   Grip* grip = ZEB_OpenDrawing(path);
-  if (!grip) return 1;
+  if (!grip) {
+    if (hash) std::printf("open failed %d\n", ZEB_GetError(nullptr));
+    return 1;
+  }
   DrawingDatabase* db = &zeb_DrawingOfGrip(grip)->db;
-  long entities = WalkRange(db, -1);
-  for (int32_t b = 0; b < zeb_TableCount(db, kBlockTable); ++b) entities += WalkRange(db, b);
+  long entities = WalkRange(db, -1, hash);
+  for (int32_t b = 0; b < zeb_TableCount(db, kBlockTable); ++b) entities += WalkRange(db, b, hash);
   ZEB_CloseDrawing(grip);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%ld %.6f\n", entities, seconds);
+  if (hash) std::printf("%ld entities\n", entities);
+  else std::printf("%ld %.6f\n", entities, seconds);
   return 0;
 }
 
@@ -82,8 +136,10 @@ Run RunChild(const char* program, const char* arg, const std::string& path) {
     dup2(out[1], STDOUT_FILENO);
     close(out[0]);
     close(out[1]);
-    if (arg) execl(program, program, arg, path.c_str(), static_cast<char*>(nullptr));
-    else execl(program, program, path.c_str(), static_cast<char*>(nullptr));
+    if (arg)
+      execl(program, program, arg, path.c_str(), static_cast<char*>(nullptr));
+    else
+      execl(program, program, path.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(out[1]);
@@ -107,8 +163,10 @@ struct Best {
   Run best;
   bool failed = false;
   void add(const Run& r) {
-    if (!r.ok) failed = true;
-    else if (!best.ok || r.seconds < best.seconds) best = r;
+    if (!r.ok)
+      failed = true;
+    else if (!best.ok || r.seconds < best.seconds)
+      best = r;
     best.peakMiB = std::max(best.peakMiB, r.peakMiB);
   }
   double rate(long bytes) const { return best.ok ? static_cast<double>(bytes) / 1e6 / best.seconds : 0; }
@@ -165,6 +223,10 @@ BENCHMARK(BM_ReadBesidePeers)
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--walk") == 0) return WalkMain(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--hash") == 0) {
+    WalkMain(argv[2], true);
+    return 0;
+  }
   char self[4096];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return 1;
