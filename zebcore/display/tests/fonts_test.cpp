@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine_memory.h"
@@ -247,9 +249,10 @@ Section SectionOf(const std::string& path) {
   return out;
 }
 
-// Copies a drawing file into a new DXF or DWG file through the exports; answers the type and error
-// of each entity that the writer refused.
-std::vector<std::pair<int32_t, int32_t>> CopyDrawing(const std::string& from, const std::string& to, bool dwg) {
+// Copies a drawing file into a new DXF or DWG file through the exports, `edit` changing each SHAPE on
+// the way; answers the type and error of each entity that the writer refused.
+std::vector<std::pair<int32_t, int32_t>> CopyDrawing(const std::string& from, const std::string& to, bool dwg,
+                                                     const std::function<void(Grip*)>& edit = {}) {
   std::vector<std::pair<int32_t, int32_t>> refused;
   Grip* source = ZEB_OpenDrawing(from.c_str());
   Grip* target = dwg ? ZEB_CreateDWGDrawing(to.c_str(), 12) : ZEB_CreateDXFDrawing(to.c_str(), 12);
@@ -261,6 +264,7 @@ std::vector<std::pair<int32_t, int32_t>> CopyDrawing(const std::string& from, co
   ZEB_CopyBlocks(source, target);
   Grip* entities = ZEB_OpenEntitySection(source);
   while (Grip* e = ZEB_GetNextEntity(entities)) {
+    if (edit && ZEB_GetEntityType(e) == kEntityShape) edit(e);
     if (ZEB_WriteEntity(target, e) != 1) refused.emplace_back(ZEB_GetEntityType(e), ZEB_GetError(target));
     ZEB_ReleaseGrip(e);
   }
@@ -342,6 +346,58 @@ TEST_P(ShapeNames, SettingANameLooksItUpInTheShapeFiles) {
 
 INSTANTIATE_TEST_SUITE_P(ShapeFile, ShapeNames, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Found" : "Missing"); });
+
+// A number or style set on a shape read by its name is what the writers take: the name it was read
+// with names the old shape and is not written in its place. A shape whose new number no shape file
+// names cannot go to DXF; DWG takes any number.
+struct Renumbered {
+  const char* name;
+  bool found;  // the shape file is at hand
+  bool style;  // the style is set, else the number
+  int32_t value;
+  std::optional<ShapeSeen> dxf, dwg;  // the shape read back, or none when the writer refused it
+};
+
+void PrintTo(const Renumbered& c, std::ostream* out) { *out << c.name; }
+
+class RenumberedShapes : public Fonts, public ::testing::WithParamInterface<Renumbered> {};
+
+TEST_P(RenumberedShapes, AreWrittenAsSet) {
+  const Renumbered& c = GetParam();
+  if (c.found) Write("es.shx", shapec::ShapeFile(shapec::Parse(kShapeSource)));
+  const std::string sample = std::string(ZEB_FIXTURES) + "/dwg-samples/ac1009-entities-2d.dxf";
+  const auto edit = [&c](Grip* shape) {
+    EXPECT_EQ(c.style ? ZEB_SetShapeStyle(shape, c.value) : ZEB_SetShapeNumber(shape, c.value), 1);
+  };
+  for (const bool dwg : {false, true}) {
+    const std::string copy = Path(dwg ? "copy.dwg" : "copy.dxf");
+    const auto refused = CopyDrawing(sample, copy, dwg, edit);
+    const std::optional<ShapeSeen>& expected = dwg ? c.dwg : c.dxf;
+    const std::vector<ShapeSeen> shapes = SectionOf(copy).shapes;
+    SCOPED_TRACE(dwg ? "DWG" : "DXF");
+    if (expected) {
+      EXPECT_TRUE(refused.empty());
+      EXPECT_EQ(shapes, std::vector<ShapeSeen>{*expected});
+    } else {
+      EXPECT_EQ(refused, (std::vector<std::pair<int32_t, int32_t>>{{kEntityShape, kErrShapeName}}));
+      EXPECT_TRUE(shapes.empty());
+    }
+  }
+}
+
+const ShapeSeen kDiode{"DIODE", 5, 7}, kBox{"BOX", 3, 1};
+const Renumbered kRenumbered[] = {
+    {"SameNumber", true, false, 7, kDiode, kDiode},
+    {"SameNumberWithoutTheFile", false, false, -1, ShapeSeen{"DIODE", 5, -1}, std::nullopt},
+    {"AnotherShapeOfTheFile", true, false, 1, kBox, kBox},
+    {"ANumberWithoutTheFile", false, false, 1, std::nullopt, ShapeSeen{"", -1, 1}},
+    {"ANumberTheFileLacks", true, false, 3, std::nullopt, ShapeSeen{"", -1, 3}},
+    {"NoNumber", true, false, -1, std::nullopt, std::nullopt},
+    {"ATextStyle", true, true, 0, std::nullopt, ShapeSeen{"", -1, 7}},
+    {"TheShapeStyleWithoutTheFile", false, true, 1, std::nullopt, std::nullopt},
+};
+INSTANTIATE_TEST_SUITE_P(ShapeFile, RenumberedShapes, ::testing::ValuesIn(kRenumbered),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Big fonts ----
 
