@@ -767,20 +767,25 @@ struct TypeNames {
       entries[at] = {{word[0], word[1]}, static_cast<int8_t>(t)};
     }
   }
-  // The type of the `n` characters at `name` (no zero among them), -1 when none is called so.
-  int find(const char* name, std::size_t n) const {
-    if (n > kLongest) return -1;
-    uint64_t word[2] = {0, 0};
-    std::memcpy(word, name, n);
+  // The type of a name given as its sixteen first bytes, zeros after it; -1 when none is called so.
+  int find(const uint64_t word[2]) const {
     for (uint32_t at = slotOf(word); entries[at].type >= 0; at = (at + 1) % kSize)
       if (entries[at].word[0] == word[0] && entries[at].word[1] == word[1]) return entries[at].type;
     return -1;
   }
 };
 
+// The `n` low bytes of a word set (none for n <= 0).
+constexpr uint64_t lowBytes(int32_t n) { return n >= 8 ? ~0ull : n <= 0 ? 0 : (1ull << (8 * n)) - 1; }
+
 int entityType(const DxfGroups& g) {
   static const TypeNames names;
-  return names.find(g.text, static_cast<std::size_t>(g.length));
+  if (g.length > static_cast<int32_t>(TypeNames::kLongest)) return -1;
+  uint64_t word[2];
+  std::memcpy(word, g.text, sizeof word);  // within the text buffer, the bytes after the name dropped
+  word[0] &= lowBytes(g.length);
+  word[1] &= lowBytes(g.length - 8);
+  return names.find(word);
 }
 
 // The last POLYLINE normal of each reader, for the VERTEX records that follow it.
@@ -1104,33 +1109,154 @@ void storeCommonGroup(DxfEntityRead* r, const DxfGroups& g) {
   zeb_MarkCommon(*rec, field);
 }
 
-// The point rows of each type, which the z rules walk: their body offsets and the z groups they take
+// The point rows of a type, which the z rules walk: their body offsets and the z groups they take
 // (bit k: group 30 + k).
 struct ZPoints {
   uint16_t offset[8];
   int32_t count = 0;
   uint16_t groups = 0;
 };
-struct TypeZPoints {
-  ZPoints types[kEntityTypeCount];
-  TypeZPoints() {
-    for (int type = 0; type < kEntityTypeCount; ++type) {
-      const EntityLayout* layout = zeb_EntityLayout(type);
-      ZPoints& points = types[type];
-      for (int i = 0; layout->fields && i < layout->fieldCount && points.count < 8; ++i) {
-        const EntityField& f = layout->fields[i];
-        if (f.kind != FieldKind::Point) continue;
-        points.offset[points.count++] = f.offset;
-        if (f.dxfGroup >= 10 && f.dxfGroup < 20)
-          points.groups = static_cast<uint16_t>(points.groups | 1 << (f.dxfGroup - 10));
-      }
-    }
+
+ZPoints zPointsOf(const EntityLayout* layout) {
+  ZPoints points;
+  for (int i = 0; layout->fields && i < layout->fieldCount && points.count < 8; ++i) {
+    const EntityField& f = layout->fields[i];
+    if (f.kind != FieldKind::Point) continue;
+    points.offset[points.count++] = f.offset;
+    if (f.dxfGroup >= 10 && f.dxfGroup < 20) points.groups = static_cast<uint16_t>(points.groups | 1 << (f.dxfGroup - 10));
   }
+  return points;
+}
+
+// How a group of a code below 256 (binary) or 240 (ASCII) is taken by the entity loop straight from
+// the stream buffer: its value stored as storeEntityField or storeCommonGroup stores it, or passed
+// over. Generic groups (the other common groups, extended data, the Insert 66 and Shape 71 rules,
+// shape names) go through the group layer, and so do ASCII texts (carets).
+enum class Direct : uint8_t {
+  Generic,
+  End,       // the group 0 that ends the record
+  Skip,      // passed over
+  SkipZ,     // passed over, a z group (30..39) whose first value the z rules take
+  Real,
+  RealZ,     // a point's z: stored and noted as SkipZ
+  Magnitude,
+  Degrees,
+  TangentDegrees,
+  Short,
+  UShort,
+  Follows,   // INSERT 66: 1 says attributes follow
+  // Binary texts, read where they lie; every kind from here on is a text.
+  SkipText,  // passed over
+  Layer,     // group 8: the layer's entry
+  Text,      // kept in a text field of at most `aux` characters
+  Named,     // a short that takes the entry of table `aux` of that name
+};
+struct DirectSlot {
+  Direct how;
+  uint8_t size;     // binary numbers: code byte and value
+  uint16_t offset;  // within the body, the coordinate included
+  uint16_t bit;
+  uint16_t aux;
 };
 
-const ZPoints& zPoints(int type) {
-  static const TypeZPoints points;
-  return points.types[type];
+bool isText(Direct how) { return how >= Direct::SkipText; }
+
+int32_t namedTable(FieldCodec codec) {
+  switch (codec) {
+    case FieldCodec::StyleName: return kStyleTable;
+    case FieldCodec::BlockName: return kBlockTable;
+    case FieldCodec::DimstyleName: return kDimstyleTable;
+    default: return -1;
+  }
+}
+
+DirectSlot directSlot(int type, const EntityLayout* layout, const FieldSlot* fields, int32_t code) {
+  constexpr DirectSlot kGeneric = {Direct::Generic, 0, 0, 0, 0};
+  if (code == 0) return {Direct::End, 1, 0, 0, 0};
+  if (code == 255) return kGeneric;  // a 16-bit code follows
+  const DxfValueType value = zeb_DxfValueType(code);
+  const bool z = code >= 30 && code <= 39;
+  const uint8_t size = value == DxfValueType::Real ? 9 : value == DxfValueType::Int16 ? 3 : 5;
+  if (value != DxfValueType::String && code >= kFieldCodes) return {Direct::Skip, size, 0, 0, 0};
+  if (code == zeb_CommonGroup(CommonField::Layer)) return {Direct::Layer, 0, 0, 0, 0};
+  if (type == kEntityInsert && code == 66) return {Direct::Follows, size, 0, 0, 0};
+  if (kCommonGroups[static_cast<std::size_t>(code)] || (type == kEntityShape && code == 71)) return kGeneric;
+  const FieldSlot slot = fields[code];
+  if (slot.field == 0) {
+    if (value == DxfValueType::String) return {Direct::SkipText, 0, 0, 0, 0};
+    return {z ? Direct::SkipZ : Direct::Skip, size, 0, 0, 0};
+  }
+  const EntityField& f = layout->fields[slot.field - 1];
+  const auto offset = static_cast<uint16_t>(f.offset + 8 * slot.axis);
+  Direct how = Direct::Generic;
+  uint16_t aux = 0;
+  if (value == DxfValueType::String) {
+    if (f.kind == FieldKind::Text) {
+      how = Direct::Text;
+      aux = f.aux;
+    } else if (f.kind == FieldKind::Short && namedTable(f.dxfCodec) >= 0) {
+      how = Direct::Named;
+      aux = static_cast<uint16_t>(namedTable(f.dxfCodec));
+    }
+  } else if (value == DxfValueType::Real) {
+    switch (f.kind) {
+      case FieldKind::Point:
+      case FieldKind::Normal: how = z ? Direct::RealZ : Direct::Real; break;
+      case FieldKind::Real: how = f.dxfCodec == FieldCodec::Magnitude ? Direct::Magnitude : Direct::Real; break;
+      case FieldKind::Angle:
+        how = f.dxfCodec == FieldCodec::TangentDegrees ? Direct::TangentDegrees : Direct::Degrees;
+        break;
+      default: break;
+    }
+    // The group layer notes the z groups of every other kind.
+    if (z && how != Direct::RealZ) how = Direct::Generic;
+  } else if (value == DxfValueType::Int16) {
+    if (f.kind == FieldKind::Short && namedTable(f.dxfCodec) < 0 && f.dxfCodec != FieldCodec::ShapeName)
+      how = Direct::Short;
+    if (f.kind == FieldKind::UShort) how = Direct::UShort;
+  }
+  if (how == Direct::Generic) return kGeneric;
+  return {how, isText(how) ? uint8_t{0} : size, offset, f.bit, aux};
+}
+
+// Everything the entity loop decides once per type.
+struct TypePlan {
+  const EntityLayout* layout;
+  const FieldSlot* fields;  // the family's field of each code
+  ZPoints points;
+  int32_t result;           // what a step that read one answers
+  DirectSlot slots[256];
+  EntityRecord prototype;   // the record every entity of the type starts from
+};
+
+TypePlan makePlan(int type) {
+  TypePlan plan{};
+  const EntityLayout* layout = zeb_EntityLayout(type);
+  plan.layout = layout;
+  plan.fields = familyLookup().slots[static_cast<int>(layout->family)];
+  plan.points = zPointsOf(layout);
+  plan.result = type == kEntityBlock    ? kStepBlock
+                : type == kEntityEndblk ? kStepLast
+                : type == kEntityInsert ? kStepInsert
+                                        : kStepEntity;
+  for (int32_t code = 0; code < 256; ++code) plan.slots[code] = directSlot(type, layout, plan.fields, code);
+  EntityRecord* rec = &plan.prototype;
+  std::memset(rec, 0, sizeof *rec);
+  zeb_ApplyEntitySettings(rec, nullptr);
+  zeb_EntityDefaults(type, rec);
+  // A reference whose group 2 is missing names no block (not the first one).
+  if (type == kEntityInsert) rec->body.Insert.BlockNumber = -1;
+  if (type == kEntityDimension) rec->body.Dimension.BlockNumber = -1;
+  return plan;
+}
+
+const TypePlan& typePlan(int type) {
+  static const TypePlan* plans = [] {
+    auto* all = new TypePlan[kEntityTypeCount];  // kept for the process, as the layouts are
+    for (int t = 0; t < kEntityTypeCount; ++t) all[t] = makePlan(t);
+    return all;
+  }();
+  return plans[type];
 }
 
 double& pointZ(EntityRecord* rec, uint16_t offset) {
@@ -1149,13 +1275,13 @@ void setPointsZ(EntityRecord* rec, const ZPoints& points, double z) {
 
 // Keeps DXF records identical to what the DWG reader builds from the same drawing: the type's
 // elevation rule (entity_layouts.h) over its point rows.
-void applyZRules(DxfEntityRead* r, const ZGroups& z) {
+void applyZRules(DxfEntityRead* r, const ZGroups& z, const TypePlan& plan) {
   EntityRecord* rec = r->record;
   EntityBody& b = rec->body;
   const int32_t release = r->db->release;
   const int32_t type = r->type;
-  const EntityLayout& layout = *zeb_EntityLayout(type);
-  const ZPoints& points = zPoints(type);
+  const EntityLayout& layout = *plan.layout;
+  const ZPoints& points = plan.points;
   const bool z30 = (z.seen & 1) != 0;
   const bool pointZRead = (z.seen & points.groups) != 0;
   if (release >= 10) {
@@ -1206,91 +1332,10 @@ void applyZRules(DxfEntityRead* r, const ZGroups& z) {
   if (type == kEntityPolyline) keepPolylineNormal(r->reader, b.Polyline.Normal);
 }
 
-// The record every entity of a type starts from, made once per type and copied for each entity.
-struct RecordPrototypes {
-  EntityRecord records[kEntityTypeCount];
-  RecordPrototypes() {
-    for (int type = 0; type < kEntityTypeCount; ++type) {
-      EntityRecord* rec = &records[type];
-      std::memset(rec, 0, sizeof *rec);
-      zeb_ApplyEntitySettings(rec, nullptr);
-      zeb_EntityDefaults(type, rec);
-      // A reference whose group 2 is missing names no block (not the first one).
-      if (type == kEntityInsert) rec->body.Insert.BlockNumber = -1;
-      if (type == kEntityDimension) rec->body.Dimension.BlockNumber = -1;
-    }
-  }
-};
-
-void resetRecord(DxfEntityRead* r) {
-  static const RecordPrototypes prototypes;
+void resetRecord(DxfEntityRead* r, const TypePlan& plan) {
   EntityRecord* rec = r->record;
-  std::memcpy(rec, &prototypes.records[r->type], sizeof *rec);
+  std::memcpy(rec, &plan.prototype, sizeof *rec);
   rec->Layer = static_cast<int16_t>(r->db->layer0 >= 0 ? r->db->layer0 : 0);
-}
-
-// How a group of a code below 256 (binary) or 240 (ASCII) is taken by the entity loop straight from
-// the stream buffer: its value stored as storeEntityField stores it, passed over, or (a binary text)
-// read for the generic handling. Generic groups (the common groups of numbers, extended data, ASCII
-// texts and the like) go through the group layer.
-enum class Direct : uint8_t { Generic, End, Skip, Text, Real, Magnitude, Degrees, TangentDegrees, Short, UShort };
-struct DirectSlot {
-  Direct how;
-  uint8_t size;     // code byte and value
-  uint16_t offset;  // within the body, the coordinate included
-  uint16_t bit;
-};
-struct DirectPlan {
-  DirectSlot slots[256];
-};
-
-DirectSlot directSlot(int type, const EntityLayout* layout, const FieldSlot* fields, int32_t code) {
-  if (code == 0) return {Direct::End, 1, 0, 0};
-  if (code == 255) return {Direct::Generic, 0, 0, 0};  // a 16-bit code follows
-  const DxfValueType value = zeb_DxfValueType(code);
-  if (value == DxfValueType::String) return {Direct::Text, 0, 0, 0};
-  const uint8_t size = value == DxfValueType::Real ? 9 : value == DxfValueType::Int16 ? 3 : 5;
-  if (code >= kFieldCodes) return {Direct::Skip, size, 0, 0};
-  if (kCommonGroups[static_cast<std::size_t>(code)] || (type == kEntityInsert && code == 66) ||
-      (type == kEntityShape && code == 71))
-    return {Direct::Generic, 0, 0, 0};
-  const FieldSlot slot = fields[code];
-  if (slot.field == 0) return {Direct::Skip, size, 0, 0};
-  const EntityField& f = layout->fields[slot.field - 1];
-  const auto offset = static_cast<uint16_t>(f.offset + 8 * slot.axis);
-  Direct how = Direct::Generic;
-  if (value == DxfValueType::Real) {
-    switch (f.kind) {
-      case FieldKind::Point:
-      case FieldKind::Normal: how = Direct::Real; break;
-      case FieldKind::Real: how = f.dxfCodec == FieldCodec::Magnitude ? Direct::Magnitude : Direct::Real; break;
-      case FieldKind::Angle:
-        how = f.dxfCodec == FieldCodec::TangentDegrees ? Direct::TangentDegrees : Direct::Degrees;
-        break;
-      default: break;
-    }
-  } else if (value == DxfValueType::Int16) {
-    const bool named = f.dxfCodec == FieldCodec::StyleName || f.dxfCodec == FieldCodec::BlockName ||
-                       f.dxfCodec == FieldCodec::DimstyleName || f.dxfCodec == FieldCodec::ShapeName;
-    if (f.kind == FieldKind::Short && !named) how = Direct::Short;
-    if (f.kind == FieldKind::UShort) how = Direct::UShort;
-  }
-  if (how == Direct::Generic) return {Direct::Generic, 0, 0, 0};
-  return {how, size, offset, f.bit};
-}
-
-const DirectSlot* directSlots(int type) {
-  static const DirectPlan* plans = [] {
-    auto* all = new DirectPlan[kEntityTypeCount]();  // kept for the process, as the layouts are
-    for (int t = 0; t < kEntityTypeCount; ++t) {
-      const EntityLayout* layout = zeb_EntityLayout(t);
-      if (!layout) continue;
-      const FieldSlot* fields = familyLookup().slots[static_cast<int>(layout->family)];
-      for (int32_t code = 0; code < 256; ++code) all[t].slots[code] = directSlot(t, layout, fields, code);
-    }
-    return all;
-  }();
-  return plans[type].slots;
 }
 
 // Counts `n` lines as n calls of the group layer would: only while the counter is 0 or more, and
@@ -1302,14 +1347,17 @@ void countLines(DxfGroups* g, int32_t n) {
   *g->line = static_cast<int32_t>(sum < kMost ? sum : kMost);
 }
 
-// What directGroups answers when it stops before a group it leaves to the group layer.
+// What the direct loops answer when they stop before a group they leave to the group layer, and
+// when a text could not be kept.
 constexpr int32_t kNoDirectGroup = -2;
+constexpr int32_t kTextLost = -3;
 
 // Stores a number into the slot's field as storeEntityField does; false for a slot passed over.
 bool storeReal(const DirectSlot& slot, char* body, double v) {
   double* out = reinterpret_cast<double*>(body + slot.offset);
   switch (slot.how) {
-    case Direct::Real: *out = v; return true;
+    case Direct::Real:
+    case Direct::RealZ: *out = v; return true;
     case Direct::Magnitude: *out = std::fabs(v); return true;
     case Direct::Degrees: *out = v * kEntityDegree; return true;
     case Direct::TangentDegrees: *out = v * kDegree; return true;
@@ -1326,63 +1374,114 @@ void noteZ(ZGroups* z, int32_t code, double v) {
   }
 }
 
+// A binary text group's value, in g->text, into the record as the slot says; false when a text
+// could not be kept.
+bool storeText(DxfEntityRead* r, const DirectSlot& slot, const DxfGroups& g, uint16_t* bits) {
+  EntityRecord* rec = r->record;
+  char* const body = reinterpret_cast<char*>(&rec->body);
+  switch (slot.how) {
+    case Direct::Layer: rec->Layer = static_cast<int16_t>(tableIndex(r->db, kLayerTable, g)); return true;
+    case Direct::Text:
+      if (!setText(reinterpret_cast<char**>(body + slot.offset), g.text, g.length, slot.aux)) return false;
+      break;
+    case Direct::Named: {
+      const auto index = static_cast<int16_t>(tableIndex(r->db, slot.aux, g));
+      std::memcpy(body + slot.offset, &index, 2);
+      break;
+    }
+    default: return true;
+  }
+  *bits = static_cast<uint16_t>(*bits | slot.bit);
+  return true;
+}
+
 // Takes the binary groups of one-byte codes that lie whole in the stream buffer and need nothing of
 // the group layer, each counted as one line like every binary group. Answers 0 when it has taken the
 // group 0 that ends the record (its code read, the stream at its value, as zeb_DxfNextCode leaves
-// it), the code of a text group it has read as zeb_DxfRecordGroup reads it, or kNoDirectGroup before
-// a group it leaves to the group layer.
+// it), kNoDirectGroup before a group it leaves to the group layer, kTextLost when a text could not
+// be kept.
 int32_t directGroups(DxfEntityRead* r, DxfGroups* g, const DirectSlot* slots, ZGroups* z) {
   BinaryStream* s = g->stream;
-  const uint8_t* const buffer = s->buffer;
-  const int32_t fill = s->fill;
+  const uint8_t* buffer = s->buffer;
+  int32_t fill = s->fill;
   int32_t at = s->position;
-  char* const body = reinterpret_cast<char*>(&r->record->body);
+  EntityRecord* const rec = r->record;
+  char* const body = reinterpret_cast<char*>(&rec->body);
   uint16_t bits = 0;
   int32_t lines = 0;
   int32_t taken = kNoDirectGroup;
-  while (fill - at >= 9) {
+  // Every group taken is counted by the loop's step; the group 0 and a text by their own.
+  for (; fill - at >= 9; ++lines) {
     const uint8_t* p = buffer + at;
     const uint8_t code = p[0];
     const DirectSlot& slot = slots[code];
-    if (slot.how == Direct::Generic) break;
-    if (slot.how == Direct::Text) {
-      const int32_t span = fill - at - 1 < kDxfValueBuffer ? fill - at - 1 : kDxfValueBuffer;
-      const int32_t length = zeb_DxfShortString(p + 1, span, g->text);
-      if (length < 0) break;
-      g->text[length] = '\0';
-      g->length = length;
-      g->code = code;
-      g->valueRead = true;
-      at += length + 2;
-      ++lines;
-      taken = code;
-      break;
+    double v;
+    int16_t n;
+    switch (slot.how) {
+      case Direct::Generic: break;
+      case Direct::End:
+        at += 1;
+        ++lines;
+        g->code = 0;
+        g->valueRead = false;
+        taken = 0;
+        break;
+      case Direct::Skip: at += slot.size; continue;
+      case Direct::SkipZ:
+      case Direct::Real:
+      case Direct::RealZ:
+      case Direct::Magnitude:
+      case Direct::Degrees:
+      case Direct::TangentDegrees:
+        std::memcpy(&v, p + 1, 8);
+        if (!std::isfinite(v)) v = 0;
+        at += 9;
+        if (slot.how == Direct::SkipZ || slot.how == Direct::RealZ) noteZ(z, code, v);
+        if (storeReal(slot, body, v)) bits = static_cast<uint16_t>(bits | slot.bit);
+        continue;
+      case Direct::Short:
+      case Direct::UShort:
+        std::memcpy(body + slot.offset, p + 1, 2);  // an int16_t or its uint16_t bits
+        bits = static_cast<uint16_t>(bits | slot.bit);
+        at += 3;
+        continue;
+      case Direct::Follows:
+        std::memcpy(&n, p + 1, 2);
+        if (n == 1) rec->EntityFlags |= kFlagFollows;
+        at += 3;
+        continue;
+      case Direct::SkipText:
+      case Direct::Layer:
+      case Direct::Text:
+      case Direct::Named: {
+        const int32_t span = fill - at - 1 < kDxfValueBuffer ? fill - at - 1 : kDxfValueBuffer;
+        const int32_t length = zeb_DxfShortString(p + 1, span, g->text);
+        if (length < 0) break;  // its zero lies beyond the buffer
+        at += length + 2;
+        if (slot.how == Direct::SkipText) continue;
+        g->text[length] = '\0';
+        g->length = length;
+        // A look-up may load a table through the stream: the loop goes on from where it stands then.
+        s->position = at;
+        if (!storeText(r, slot, *g, &bits)) {
+          ++lines;
+          taken = kTextLost;
+          break;
+        }
+        buffer = s->buffer;
+        fill = s->fill;
+        at = s->position;
+        if (g->fatal && *g->fatal) {
+          ++lines;
+          break;
+        }
+        continue;
+      }
     }
-    ++lines;
-    at += slot.size;
-    if (slot.how == Direct::End) {
-      g->code = 0;
-      g->valueRead = false;
-      taken = 0;
-      break;
-    }
-    if (slot.size == 9) {
-      double v;
-      std::memcpy(&v, p + 1, 8);
-      if (!std::isfinite(v)) v = 0;
-      noteZ(z, code, v);
-      if (!storeReal(slot, body, v)) continue;  // passed over
-    } else if (slot.how == Direct::Short || slot.how == Direct::UShort) {
-      int16_t v;
-      std::memcpy(&v, p + 1, 2);
-      std::memcpy(body + slot.offset, &v, 2);  // an int16_t or its uint16_t bits
-    } else {
-      continue;  // passed over
-    }
-    bits = static_cast<uint16_t>(bits | slot.bit);
+    break;
   }
   s->position = at;
-  r->record->OptionalBits |= bits;
+  rec->OptionalBits |= bits;
   countLines(g, lines);
   return taken;
 }
@@ -1395,7 +1494,8 @@ int32_t directAsciiGroups(DxfEntityRead* r, DxfGroups* g, const DirectSlot* slot
   const uint8_t* const buffer = s->buffer;
   const uint8_t* const end = buffer + s->fill;
   const uint8_t* at = buffer + s->position;
-  char* const body = reinterpret_cast<char*>(&r->record->body);
+  EntityRecord* const rec = r->record;
+  char* const body = reinterpret_cast<char*>(&rec->body);
   uint16_t bits = 0;
   int32_t lines = 0;
   int32_t taken = kNoDirectGroup;
@@ -1415,7 +1515,7 @@ int32_t directAsciiGroups(DxfEntityRead* r, DxfGroups* g, const DirectSlot* slot
       taken = 0;
       break;
     }
-    if (slot.how == Direct::Generic || slot.how == Direct::Text) break;
+    if (slot.how == Direct::Generic || isText(slot.how)) break;
     const uint8_t* q = zeb_DxfLineEnd(p, end);
     // The line end, and the LF after a CR, must be in the buffer too; a long value takes the line reader.
     if (q + 1 >= end || q - p > kDxfValueBuffer - 1) break;
@@ -1424,16 +1524,18 @@ int32_t directAsciiGroups(DxfEntityRead* r, DxfGroups* g, const DirectSlot* slot
       const auto v = static_cast<int16_t>(zeb_DxfParseInteger(text));
       std::memcpy(body + slot.offset, &v, 2);  // an int16_t or its uint16_t bits
       bits = static_cast<uint16_t>(bits | slot.bit);
-    } else if (slot.how != Direct::Skip || static_cast<uint32_t>(code) - 30u < 10u) {
+    } else if (slot.how == Direct::Follows) {
+      if (zeb_DxfParseInteger(text) == 1) rec->EntityFlags |= kFlagFollows;
+    } else if (slot.how != Direct::Skip) {
       const double v = zeb_DxfParseReal(text, static_cast<int32_t>(q - p));
-      noteZ(z, code, v);
+      if (slot.how == Direct::SkipZ || slot.how == Direct::RealZ) noteZ(z, code, v);
       if (storeReal(slot, body, v)) bits = static_cast<uint16_t>(bits | slot.bit);
     }
     at = q + ((q[0] == '\r' && q[1] == '\n') ? 2 : 1);
     lines += 2;
   }
   s->position = static_cast<int32_t>(at - buffer);
-  r->record->OptionalBits |= bits;
+  rec->OptionalBits |= bits;
   countLines(g, lines);
   return taken;
 }
@@ -1455,24 +1557,23 @@ bool directText(DxfGroups* g) {
 }
 
 // The groups of the entity up to the next group 0; the group 0 is left for the next step.
-bool readEntityGroups(DxfEntityRead* r, DxfGroups* g) {
-  const EntityLayout* layout = zeb_EntityLayout(r->type);
-  const FieldSlot* slots = familyLookup().slots[static_cast<int>(layout->family)];
-  const DirectSlot* direct = !g->wideCodes && g->stream ? directSlots(r->type) : nullptr;
+bool readEntityGroups(DxfEntityRead* r, DxfGroups* g, const TypePlan& plan) {
+  const EntityLayout* layout = plan.layout;
+  const FieldSlot* slots = plan.fields;
+  const DirectSlot* direct = !g->wideCodes && g->stream ? plan.slots : nullptr;
   ZGroups z;
   for (;;) {
     int32_t code = kNoDirectGroup;
     if (direct && !g->pushedBack && !(g->fatal && *g->fatal))
       code = g->binary ? directGroups(r, g, direct, &z) : directAsciiGroups(r, g, direct, &z);
     if (code == 0) break;
-    if (code == kNoDirectGroup) {
-      code = recordGroup(g);
-      if (code == 0) {
-        zeb_DxfNextCode(g);  // the next step reads the value of that group 0: the next entity's name
-        break;
-      }
-      if (code == kDxfEndOfData) return false;
+    if (code == kTextLost) return false;
+    code = recordGroup(g);
+    if (code == 0) {
+      zeb_DxfNextCode(g);  // the next step reads the value of that group 0: the next entity's name
+      break;
     }
+    if (code == kDxfEndOfData) return false;
     if (code >= kFieldCodes) {
       if (code >= 1000 && !readXdata(r, g)) return false;
       continue;
@@ -1496,7 +1597,7 @@ bool readEntityGroups(DxfEntityRead* r, DxfGroups* g) {
     if (slots[code].field != 0 && !storeEntityField(r, layout->fields[slots[code].field - 1], slots[code].axis, *g))
       return false;
   }
-  applyZRules(r, z);
+  applyZRules(r, z, plan);
   return true;
 }
 
@@ -1528,17 +1629,13 @@ int32_t zeb_DxfReadEntity(DxfEntityRead* r) {
       continue;
     }
     r->type = type;
-    resetRecord(r);
-    if (!readEntityGroups(r, &g)) return kStepFailed;
+    const TypePlan& plan = typePlan(type);
+    resetRecord(r, plan);
+    if (!readEntityGroups(r, &g, plan)) return kStepFailed;
     EntityRecord* rec = r->record;
     if (rec->Xdata) zeb_RewindXdata(rec->Xdata);
     zeb_ApplyPresenceRules(type, rec, db->release, zeb_DrawingHandling(db), r->inBlock);
-    switch (type) {
-      case kEntityBlock: return kStepBlock;
-      case kEntityEndblk: return kStepLast;
-      case kEntityInsert: return kStepInsert;
-      default: return kStepEntity;
-    }
+    return plan.result;
   }
 }
 
