@@ -196,6 +196,10 @@ int16_t drawTraceSolid(DisplayContext* c, EntityCursor* k, const EntityRecord* r
   copy(p[1], t.Point2);
   copy(p[2], t.Point3);
   copy(p[3], t.Point4);
+  // A fourth corner on the first makes the triangle 1-2-3 (arrowheads are built so); in the corner
+  // order 1, 2, 4, 3 it would have no area and lose its third side, so it is drawn as the usual
+  // triangle, whose third and fourth corners are one.
+  if (std::memcmp(p[3], p[0], sizeof p[0]) == 0) std::memcpy(p[3], p[2], sizeof p[2]);
   copy(normal, t.Normal);
   int32_t fill = zeb_Settings(c->Settings)->FillSolid;
   if (fill == 2) fill = zebv_HeaderShort(k->database, hv::Fillmode, 1);

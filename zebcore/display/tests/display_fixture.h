@@ -70,6 +70,12 @@ inline Scripted Line(double x1, double y1, double x2, double y2, int16_t layer =
   return s;
 }
 
+inline Scripted Solid(const Vec3& p1, const Vec3& p2, const Vec3& p3, const Vec3& p4) {
+  Scripted s{kEntitySolid, Common(), kStepEntity};
+  s.record.body.Trace = {p1, p2, p3, p4, {0, 0, 1}};
+  return s;
+}
+
 inline Scripted Circle(double x, double y, double radius) {
   Scripted s{kEntityCircle, Common(), kStepEntity};
   s.record.body.Circle = {{x, y, 0}, radius, {0, 0, 1}};

@@ -142,6 +142,28 @@ TEST_F(WindowOutput, LinesAreTruncatedAndGetTheirLastPixel) {
   EXPECT_EQ(TOV_DisplayEntity(d.grip(), nullptr, window), 0);
 }
 
+// An arrowhead (a solid whose fourth corner is its first) is a filled triangle on the window.
+TEST_F(WindowOutput, ArrowheadSolidsAreFilledTriangles) {
+  Drawing drawing({});
+  Display d(drawing);
+  ASSERT_EQ(TOV_StartWindowsDisplay(d.grip(), 256, 1), 1);  // light: colour 7 is black on white
+  ZEBV_SetWindow(d.grip(), 0, 0, 100, 100);
+  ZEBV_SetNoTransform(d.grip());
+  ASSERT_EQ(Draw(drawing, d.grip(), Solid({10, 50, 0}, {60, 60, 0}, {60, 40, 0}, {10, 50, 0})), 1);
+  EXPECT_EQ(Count(Calls(), "Polygon 10,50 60,40 60,60 60,60"), 1);  // y flipped: 100 - y
+  HDC dc = GetDC(window);
+  const COLORREF background = RGB(255, 255, 255);
+  struct Pixel {
+    int x, y;
+    bool drawn;
+  };
+  for (Pixel p : {Pixel{40, 50, true}, Pixel{60, 50, true}, Pixel{58, 42, true}, Pixel{20, 56, false},
+                  Pixel{62, 50, false}})
+    EXPECT_EQ(GetPixel(dc, p.x, p.y) != background, p.drawn) << p.x << "," << p.y;
+  ReleaseDC(window, dc);
+  TOV_EndWindowsDisplay(d.grip());
+}
+
 TEST_F(WindowOutput, SixteenColoursMapTheWheelOntoBands) {
   Drawing drawing({});
   Display d(drawing);

@@ -36,11 +36,7 @@ Scripted Point(double x, double y, int16_t layer = 0) {
   return s;
 }
 
-Scripted Solid(double normalZ = 1.0) {
-  Scripted s{kEntitySolid, Common(), kStepEntity};
-  s.record.body.Trace = {{0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0}, {0, 0, normalZ}};
-  return s;
-}
+Scripted Solid() { return dtest::Solid({0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0}); }
 
 }  // namespace
 
@@ -177,6 +173,45 @@ TEST(Renderer, SolidsFillInCornerOrder1243OrAreOutlinedInARotatedView) {
   Output().clear();
   Draw(drawing, d, Solid());
   EXPECT_EQ(LinesOnly(), (Lines{"line 0,0 4,0", "line 4,0 4,3", "line 4,3 0,3", "line 0,3 0,0"}));
+}
+
+// A solid with two corners on one point is a triangle, filled and outlined whole whichever two they
+// are; the arrowheads of the leader add-ins put the fourth corner on the first.
+TEST(Renderer, SolidTrianglesAreFilledAndOutlinedWhole) {
+  struct Case {
+    const char* name;
+    Vec3 corners[4];
+    std::string polygon;
+    Lines outline;
+  };
+  const Case cases[] = {
+      {"ThirdAndFourth",
+       {{0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {0, 3, 0}},
+       "polygon 0,0 4,0 0,3 0,3",
+       {"line 0,0 4,0", "line 4,0 0,3", "line 0,3 0,3", "line 0,3 0,0"}},
+      {"FourthOnTheFirst",
+       {{0, 0, 0}, {4, 1, 0}, {4, -1, 0}, {0, 0, 0}},
+       "polygon 0,0 4,1 4,-1 4,-1",
+       {"line 0,0 4,1", "line 4,1 4,-1", "line 4,-1 4,-1", "line 4,-1 0,0"}},
+      {"FirstAndSecond",
+       {{0, 0, 0}, {0, 0, 0}, {0, 3, 0}, {4, 3, 0}},
+       "polygon 0,0 0,0 4,3 0,3",
+       {"line 0,0 0,0", "line 0,0 4,3", "line 4,3 0,3", "line 0,3 0,0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Drawing drawing({});
+    Display d(drawing);
+    zeb_SetFillSolid(d.context()->Settings, 1);
+    const Scripted solid = dtest::Solid(c.corners[0], c.corners[1], c.corners[2], c.corners[3]);
+    ASSERT_EQ(Draw(drawing, d, solid), 1);
+    EXPECT_EQ(Output(), (Lines{"color 7", c.polygon}));
+    d.context()->View->ViewFlags = kViewActive;
+    d.context()->View->Transform->Flags = kRotation;
+    Output().clear();
+    Draw(drawing, d, solid);
+    EXPECT_EQ(LinesOnly(), c.outline);
+  }
 }
 
 TEST(Renderer, FacesDrawOnlyTheirVisibleEdges) {
