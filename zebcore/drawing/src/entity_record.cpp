@@ -1,8 +1,11 @@
 #include "entity_record.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "engine_memory.h"
 #include "entity_drawing.h"
@@ -25,7 +28,7 @@ enum class RowTest : uint8_t {
   Normal, TextNotEmpty, XYNotZero, LengthNotZero, NotMinusOneReal, NotMinusOneShort, NotMinusOneUShort,
 };
 
-RowTest rowTest(const EntityField& f) {
+constexpr RowTest rowTest(const EntityField& f) {
   const int k = f.kind == FieldKind::Real || f.kind == FieldKind::Angle ? 0
                 : f.kind == FieldKind::Short                              ? 1
                 : f.kind == FieldKind::UShort                             ? 2
@@ -55,20 +58,20 @@ constexpr int kMostRows = std::max({0
 
 // A row's test with its release already decided, for the rows whose bit depends on the record.
 struct RowCheck {
-  uint16_t offset;  // within the body
-  uint16_t bit;
-  RowTest test;
+  uint16_t offset = 0;  // within the body
+  uint16_t bit = 0;
+  RowTest test = RowTest::Keep;
 };
 // The most common checks, a number against the one value that leaves the bit off.
 struct RealCheck {
-  uint16_t offset;
-  uint16_t bit;
-  double off;
+  uint16_t offset = 0;
+  uint16_t bit = 0;
+  double off = 0;
 };
 struct ShortCheck {
-  uint16_t offset;
-  uint16_t bit;
-  uint16_t off;  // as the field's bytes hold it, signed or not
+  uint16_t offset = 0;
+  uint16_t bit = 0;
+  uint16_t off = 0;  // as the field's bytes hold it, signed or not
 };
 
 // What the rows with a bit make of the optional bits in one release: the bits they leave, the bits
@@ -82,28 +85,12 @@ struct ReleaseRules {
   RowCheck checks[kMostRows];  // the rest: texts and points
 };
 
-// Releases that the rows tell apart: up to 6 (before any row's first release), 7, 8, 9, 10, 11 on.
-constexpr int kFirstRuleRelease = 6;
-constexpr int kRuleReleases = 6;
-
-int ruleRelease(int release) {
-  return std::clamp(release, kFirstRuleRelease, kFirstRuleRelease + kRuleReleases - 1) - kFirstRuleRelease;
-}
-
-// The rows of each held type that the presence rules and the text walks visit, gathered once:
-// every entity read or freed visits them, and most rows have neither a bit nor text.
-struct TypeRows {
-  const EntityLayout* layout = nullptr;
-  ReleaseRules rules[kRuleReleases];
-  int textCount = 0;
-  uint16_t textOffsets[kMostRows];  // body offsets of the Text rows, in layout order
-};
-
 // Decides the rows' rules for one release (the bits of one family are distinct, so their order does
 // not matter).
-void gatherRules(const EntityLayout& layout, int release, ReleaseRules& rules) {
-  for (int i = 0; i < layout.fieldCount; ++i) {
-    const EntityField& f = layout.fields[i];
+constexpr ReleaseRules gatherRules(const EntityField* fields, int count, int release) {
+  ReleaseRules rules;
+  for (int i = 0; i < count; ++i) {
+    const EntityField& f = fields[i];
     if (f.bit == 0) continue;
     RowTest test = release < f.fromRelease ? RowTest::Clear : rowTest(f);  // not in this release: cleared
     const bool from10 = release >= 10;
@@ -132,7 +119,47 @@ void gatherRules(const EntityLayout& layout, int release, ReleaseRules& rules) {
       default: rules.checks[rules.checkCount++] = {f.offset, f.bit, test}; break;
     }
   }
+  return rules;
 }
+
+// The rules a type follows: its family's rows and, for the few types that have them, rules of its
+// own. LINE and 3DLINE share a family but not their z rules, so 3DLINE has a set of its own.
+constexpr int kFamilySets = static_cast<int>(EntityFamily::HeaderOnly) + 1;
+constexpr int kLine3dSet = kFamilySets;
+constexpr int kRuleSets = kFamilySets + 1;
+
+constexpr int familySet(EntityFamily family) { return static_cast<int>(family); }
+
+struct FamilyRows {
+  const EntityField* rows = nullptr;
+  int count = 0;
+};
+
+constexpr FamilyRows setRows(int set) {
+  switch (set == kLine3dSet ? EntityFamily::Line : static_cast<EntityFamily>(set)) {
+#define ZEB_FAMILY_ROWS(family, body, fields) \
+  case EntityFamily::family: return {k##family##Fields, family##Field::Count};
+    ZEB_ENTITY_FAMILIES(ZEB_FAMILY_ROWS)
+#undef ZEB_FAMILY_ROWS
+    default: return {};
+  }
+}
+
+// Releases that the rules tell apart: up to 6 (before any row's first release), 7, 8, 9, 10, 11,
+// 12 and 13 on (handles always). The rows themselves end at 11.
+constexpr int kFirstRuleRelease = 6;
+constexpr int kRuleReleases = 8;
+
+template <int Set, int Release>
+constexpr ReleaseRules kRules = gatherRules(setRows(Set).rows, setRows(Set).count, std::min(Release, 11));
+
+// The rows of each held type that the text walks visit, gathered once: every entity read or freed
+// visits them, and most rows hold no text.
+struct TypeRows {
+  const EntityLayout* layout = nullptr;
+  int textCount = 0;
+  uint16_t textOffsets[kMostRows];  // body offsets of the Text rows, in layout order
+};
 
 [[gnu::always_inline]] inline const TypeRows* typeRows(int type) {
   // Static storage with nothing to destroy: records may be freed from other libraries' static
@@ -144,7 +171,6 @@ void gatherRules(const EntityLayout& layout, int release, ReleaseRules& rules) {
       if (layout == nullptr) continue;
       TypeRows& r = all[t];
       r.layout = layout;
-      for (int k = 0; k < kRuleReleases; ++k) gatherRules(*layout, kFirstRuleRelease + k, r.rules[k]);
       for (int i = 0; i < layout->fieldCount; ++i) {
         const EntityField& f = layout->fields[i];
         if (f.kind == FieldKind::Text) r.textOffsets[r.textCount++] = f.offset;
@@ -177,88 +203,205 @@ const T& valueAt(const char* at) {
   return *reinterpret_cast<const T*>(at);
 }
 
-// The generic rules of each row with a bit.
-void applyRowRules(const TypeRows* rows, EntityRecord* r, int release) {
-  const ReleaseRules& rules = rows->rules[ruleRelease(release)];
-  uint16_t bits = static_cast<uint16_t>((r->OptionalBits & rules.keep) | rules.on);
+template <typename T>
+[[gnu::always_inline]] inline T bitsAt(const char* at) {
+  T v;
+  std::memcpy(&v, at, sizeof v);
+  return v;
+}
+
+// Whether a double differs from a constant, told by its bits: both zeros equal 0, any other value
+// equals only its own bits, and no NaN equals anything.
+template <double Off>
+[[gnu::always_inline]] inline bool realDiffers(const char* at) {
+  const uint64_t v = bitsAt<uint64_t>(at);
+  if constexpr (Off == 0) return (v << 1) != 0;
+  else return v != std::bit_cast<uint64_t>(Off);
+}
+
+template <int Set, int Release, std::size_t... I>
+[[gnu::always_inline]] inline uint16_t realBits(const char* body, std::index_sequence<I...>) {
+  constexpr const ReleaseRules& rules = kRules<Set, Release>;
+  return static_cast<uint16_t>(
+      (0 | ... | (realDiffers<rules.reals[I].off>(body + rules.reals[I].offset) ? rules.reals[I].bit : 0)));
+}
+
+template <int Set, int Release, std::size_t... I>
+[[gnu::always_inline]] inline uint16_t shortBits(const char* body, std::index_sequence<I...>) {
+  constexpr const ReleaseRules& rules = kRules<Set, Release>;
+  return static_cast<uint16_t>(
+      (0 | ... | (bitsAt<uint16_t>(body + rules.shorts[I].offset) != rules.shorts[I].off ? rules.shorts[I].bit : 0)));
+}
+
+template <RowTest Test>
+[[gnu::always_inline]] inline bool rowOn(const char* at) {
+  if constexpr (Test == RowTest::TextNotEmpty) {
+    const char* text = valueAt<char*>(at);
+    return text != nullptr && text[0] != '\0';
+  } else if constexpr (Test == RowTest::XYNotZero) {
+    return valueAt<Vec3>(at).x != 0 || valueAt<Vec3>(at).y != 0;
+  } else {
+    static_assert(Test == RowTest::LengthNotZero, "the other tests are decided when the rules are gathered");
+    const Vec3& p = valueAt<Vec3>(at);
+    return p.x != 0 || p.y != 0 || p.z != 0;
+  }
+}
+
+template <int Set, int Release, std::size_t... I>
+[[gnu::always_inline]] inline uint16_t checkBits(const char* body, std::index_sequence<I...>) {
+  constexpr const ReleaseRules& rules = kRules<Set, Release>;
+  return static_cast<uint16_t>(
+      (0 | ... | (rowOn<rules.checks[I].test>(body + rules.checks[I].offset) ? rules.checks[I].bit : 0)));
+}
+
+// The generic rules of each row with a bit, unrolled for the set and release.
+template <int Set, int Release>
+[[gnu::always_inline]] inline uint16_t rowBits(const EntityRecord* r, uint16_t bits) {
+  constexpr const ReleaseRules& rules = kRules<Set, Release>;
+  constexpr std::size_t reals = rules.realCount, shorts = rules.shortCount, checks = rules.checkCount;
   const char* body = reinterpret_cast<const char*>(&r->body);
-  for (int i = 0; i < rules.realCount; ++i) {
-    const RealCheck& c = rules.reals[i];
-    if (valueAt<double>(body + c.offset) != c.off) bits = static_cast<uint16_t>(bits | c.bit);
-  }
-  for (int i = 0; i < rules.shortCount; ++i) {
-    const ShortCheck& c = rules.shorts[i];
-    if (valueAt<uint16_t>(body + c.offset) != c.off) bits = static_cast<uint16_t>(bits | c.bit);
-  }
-  for (int i = 0; i < rules.checkCount; ++i) {
-    const RowCheck& c = rules.checks[i];
-    const char* at = body + c.offset;
-    bool on = false;
-    switch (c.test) {
-      case RowTest::TextNotEmpty: {
-        const char* text = valueAt<char*>(at);
-        on = text != nullptr && text[0] != '\0';
-        break;
-      }
-      case RowTest::XYNotZero: on = valueAt<Vec3>(at).x != 0 || valueAt<Vec3>(at).y != 0; break;
-      case RowTest::LengthNotZero: {
-        const Vec3& p = valueAt<Vec3>(at);
-        on = p.x != 0 || p.y != 0 || p.z != 0;
-        break;
-      }
-      default: break;  // the other tests were decided when the rules were gathered
-    }
-    if (on) bits = static_cast<uint16_t>(bits | c.bit);
-  }
-  r->OptionalBits = bits;
+  bits = static_cast<uint16_t>((bits & rules.keep) | rules.on);
+  bits |= realBits<Set, Release>(body, std::make_index_sequence<reals>{});
+  bits |= shortBits<Set, Release>(body, std::make_index_sequence<shorts>{});
+  bits |= checkBits<Set, Release>(body, std::make_index_sequence<checks>{});
+  return bits;
 }
 
 // The rules that the rows cannot say.
-void applyTypeRules(int type, EntityRecord* r, int release) {
-  EntityBody& b = r->body;
-  switch (type) {
-    case kEntityLine: case kEntity3dLine:
-      if (release >= 10) {
-        setFlag(r->EntityFlags, kFlagElevation, b.Line.First.z == 0 && b.Line.Second.z == 0);
-      } else if (type == kEntity3dLine) {
-        setFlag(r->EntityFlags, kFlagElevation, false);
-        setFlag(r->OptionalBits, 0x0001, b.Line.First.z != 0);
-        setFlag(r->OptionalBits, 0x0002, b.Line.Second.z != 0);
-      } else {
-        r->OptionalBits &= static_cast<uint16_t>(~0x0003);
-        setFlag(r->EntityFlags, kFlagElevation, b.Line.First.z != 0);
-      }
-      break;
-    case kEntityPoint:
-      if (release >= 10) {
-        setFlag(r->EntityFlags, kFlagElevation, b.Point.Point.z == 0);
-      } else {
-        r->OptionalBits = 0;
-        setFlag(r->EntityFlags, kFlagElevation, b.Point.Point.z != 0);
-      }
-      break;
-    case kEntityVertex:
-      setFlag(r->OptionalBits, 0x0010, (b.Vertex.VertexFlags & 2) != 0);
-      // A polyface face record has no location, however it was made: readers of the format take its
-      // corners right after the head.
-      if ((b.Vertex.VertexFlags & 192) == 128) r->OptionalBits |= 0x4000;
-      break;
-    case kEntity3dFace: {
-      setFlag(r->EntityFlags, kFlagElevation, false);
-      r->OptionalBits &= 0x00F0;
-      const Vec3* corners[4] = {&b.Face3d.Point1, &b.Face3d.Point2, &b.Face3d.Point3, &b.Face3d.Point4};
-      for (int i = 0; i < 4; ++i) setFlag(r->OptionalBits, static_cast<uint16_t>(1u << i), corners[i]->z != 0);
-      if (release >= 10) {
-        if ((r->OptionalBits & 0x000F) == 0) r->EntityFlags |= kFlagElevation;
-        r->OptionalBits &= static_cast<uint16_t>(~0x000F);
-        setFlag(r->OptionalBits, 0x0001, b.Face3d.InvisibleEdges != 0);
-      }
-      break;
+template <int Set, int Release>
+[[gnu::always_inline]] inline void typeRules(const EntityRecord* r, uint16_t& flags, uint16_t& bits) {
+  const EntityBody& b = r->body;
+  constexpr EntityFamily family = Set == kLine3dSet ? EntityFamily::Line : static_cast<EntityFamily>(Set);
+  if constexpr (family == EntityFamily::Line) {
+    if constexpr (Release >= 10) {
+      setFlag(flags, kFlagElevation, b.Line.First.z == 0 && b.Line.Second.z == 0);
+    } else if constexpr (Set == kLine3dSet) {
+      setFlag(flags, kFlagElevation, false);
+      setFlag(bits, 0x0001, b.Line.First.z != 0);
+      setFlag(bits, 0x0002, b.Line.Second.z != 0);
+    } else {
+      bits &= static_cast<uint16_t>(~0x0003);
+      setFlag(flags, kFlagElevation, b.Line.First.z != 0);
     }
-    default:
-      break;
+  } else if constexpr (family == EntityFamily::Point) {
+    if constexpr (Release >= 10) {
+      setFlag(flags, kFlagElevation, b.Point.Point.z == 0);
+    } else {
+      bits = 0;
+      setFlag(flags, kFlagElevation, b.Point.Point.z != 0);
+    }
+  } else if constexpr (family == EntityFamily::Vertex) {
+    setFlag(bits, 0x0010, (b.Vertex.VertexFlags & 2) != 0);
+    // A polyface face record has no location, however it was made: readers of the format take its
+    // corners right after the head.
+    if ((b.Vertex.VertexFlags & 192) == 128) bits |= 0x4000;
+  } else if constexpr (family == EntityFamily::Face3d) {
+    setFlag(flags, kFlagElevation, false);
+    bits &= 0x00F0;
+    const Vec3* corners[4] = {&b.Face3d.Point1, &b.Face3d.Point2, &b.Face3d.Point3, &b.Face3d.Point4};
+    for (int i = 0; i < 4; ++i) setFlag(bits, static_cast<uint16_t>(1u << i), corners[i]->z != 0);
+    if constexpr (Release >= 10) {
+      if ((bits & 0x000F) == 0) flags |= kFlagElevation;
+      bits &= static_cast<uint16_t>(~0x000F);
+      setFlag(bits, 0x0001, b.Face3d.InvisibleEdges != 0);
+    }
   }
 }
+
+// The presence rules of one set in one release, every choice the set and release make taken when
+// they are built.
+template <int Set, int Release>
+int applyRules(EntityRecord* r, int handling, bool inBlock) {
+  constexpr EntityFamily family = Set == kLine3dSet ? EntityFamily::Line : static_cast<EntityFamily>(Set);
+  uint16_t flags = r->EntityFlags;
+  uint8_t extra = r->ExtraFlags;
+  if constexpr (Release < 10) flags &= static_cast<uint16_t>(~kFlagHandle);
+  if constexpr (Release > 12) flags |= kFlagHandle;
+  if constexpr (Release < 11) extra = 0;
+  if constexpr (family == EntityFamily::None) {  // not held: no rules
+    r->EntityFlags = flags;
+    r->ExtraFlags = extra;
+    return 0;
+  } else {
+    int16_t space = r->Space;
+    if constexpr (family == EntityFamily::Viewport) {
+      // A viewport inside a block definition belongs to no paper space.
+      space = inBlock ? 0 : 1;
+      r->body.Viewport.VpentFlags = inBlock ? 0 : 1;
+      extra = static_cast<uint8_t>(inBlock ? (extra & ~kExtraSpace) : (extra | kExtraSpace));
+    }
+    if constexpr (family == EntityFamily::Vertex) {
+      if (realDiffers<0.0>(reinterpret_cast<const char*>(&r->body.Vertex.Tangent))) r->body.Vertex.VertexFlags |= 2;
+    }
+    flags &= static_cast<uint16_t>(~(kFlagColor | kFlagThickness | kFlagElevation | kFlagLineType));
+    if (r->Color != kColorByLayer) flags |= kFlagColor;
+    if (realDiffers<0.0>(reinterpret_cast<const char*>(&r->Thickness))) flags |= kFlagThickness;
+    if (realDiffers<0.0>(reinterpret_cast<const char*>(&r->Elevation))) flags |= kFlagElevation;
+    if (r->LineType != kLineTypeByLayer) flags |= kFlagLineType;
+    if (handling == 0) flags &= static_cast<uint16_t>(~kFlagHandle);
+    if constexpr (Release > 10) {
+      if (space >= 1) {
+        space = 1;
+        flags |= kFlagExtra;
+        extra |= kExtraSpace;
+      }
+    }
+    if constexpr (Release >= 11) {
+      // Extended data set through the interface must reach the file: keep its bits in step.
+      const bool hasXdata = r->Xdata != nullptr && zeb_GetXdataSize(r->Xdata) > 0;
+      extra = static_cast<uint8_t>(hasXdata ? (extra | kExtraXdata) : (extra & ~kExtraXdata));
+      if (extra != 0) flags |= kFlagExtra;
+    } else {
+      flags &= static_cast<uint16_t>(~kFlagExtra);
+    }
+    uint16_t bits = rowBits<Set, Release>(r, r->OptionalBits);
+    typeRules<Set, Release>(r, flags, bits);
+    r->EntityFlags = flags;
+    r->OptionalBits = bits;
+    r->ExtraFlags = extra;
+    r->Space = space;
+    return 1;
+  }
+}
+
+using ApplyRules = int (*)(EntityRecord*, int, bool);
+
+// The release whose rules the class k follows: 12 follows 11 (only 13 on differs).
+constexpr int classRelease(std::size_t k) {
+  const int release = kFirstRuleRelease + static_cast<int>(k);
+  return release == 12 ? 11 : release;
+}
+
+template <int Set, std::size_t... K>
+constexpr std::array<ApplyRules, kRuleReleases> setReleases(std::index_sequence<K...>) {
+  return {&applyRules<Set, classRelease(K)>...};
+}
+
+template <std::size_t... S>
+constexpr std::array<std::array<ApplyRules, kRuleReleases>, kRuleSets> allSets(std::index_sequence<S...>) {
+  return {setReleases<static_cast<int>(S)>(std::make_index_sequence<kRuleReleases>{})...};
+}
+
+// Each type's rules for each release, and a last row for codes that are no type: what a type
+// without rules does.
+using RulesTable = std::array<std::array<ApplyRules, kRuleReleases>, kEntityTypeCount + 1>;
+
+RulesTable buildRulesTable() {
+  constexpr auto kSets = allSets(std::make_index_sequence<kRuleSets>{});
+  RulesTable all{};
+  for (int t = 0; t <= kEntityTypeCount; ++t) {
+    const EntityLayout* layout = heldLayout(t);
+    const int set = layout == nullptr    ? familySet(EntityFamily::None)
+                    : t == kEntity3dLine ? kLine3dSet
+                                         : familySet(layout->family);
+    all[t] = kSets[set];
+  }
+  return all;
+}
+
+// Filled when the library is loaded, so that the rules of every record read take no guard; nothing
+// to destroy, so records may still be written from other libraries' static destructors.
+const RulesTable kRulesTable = buildRulesTable();
 
 }  // namespace
 
@@ -395,40 +538,7 @@ void zeb_FreeEntityRecord(int type, EntityRecord* record) {
 
 int zeb_ApplyPresenceRules(int type, EntityRecord* r, int release, int handling, bool inBlock) {
   if (r == nullptr) return 0;
-  if (release < 10) r->EntityFlags &= static_cast<uint16_t>(~kFlagHandle);
-  if (release > 12) r->EntityFlags |= kFlagHandle;
-  if (release < 11) r->ExtraFlags = 0;
-  const TypeRows* rows = typeRows(type);
-  if (rows == nullptr) return 0;
-
-  if (type == kEntityViewport) {
-    // A viewport inside a block definition belongs to no paper space.
-    r->Space = inBlock ? 0 : 1;
-    r->body.Viewport.VpentFlags = inBlock ? 0 : 1;
-    r->ExtraFlags = static_cast<uint8_t>(inBlock ? (r->ExtraFlags & ~kExtraSpace) : (r->ExtraFlags | kExtraSpace));
-  }
-  if (type == kEntityVertex && r->body.Vertex.Tangent != 0) r->body.Vertex.VertexFlags |= 2;
-
-  setFlag(r->EntityFlags, kFlagColor, r->Color != kColorByLayer);
-  setFlag(r->EntityFlags, kFlagThickness, r->Thickness != 0);
-  setFlag(r->EntityFlags, kFlagElevation, r->Elevation != 0);
-  setFlag(r->EntityFlags, kFlagLineType, r->LineType != kLineTypeByLayer);
-  if (handling == 0) r->EntityFlags &= static_cast<uint16_t>(~kFlagHandle);
-  if (r->Space >= 1 && release > 10) {
-    r->Space = 1;
-    r->EntityFlags |= kFlagExtra;
-    r->ExtraFlags |= kExtraSpace;
-  }
-  if (release >= 11) {
-    // Extended data set through the interface must reach the file: keep its bits in step.
-    bool hasXdata = zeb_GetXdataSize(r->Xdata) > 0;
-    r->ExtraFlags = static_cast<uint8_t>(hasXdata ? (r->ExtraFlags | kExtraXdata) : (r->ExtraFlags & ~kExtraXdata));
-    if (r->ExtraFlags != 0) r->EntityFlags |= kFlagExtra;
-  } else {
-    r->EntityFlags &= static_cast<uint16_t>(~kFlagExtra);
-  }
-
-  applyRowRules(rows, r, release);
-  applyTypeRules(type, r, release);
-  return 1;
+  const int t = type >= 0 && type < kEntityTypeCount ? type : kEntityTypeCount;
+  const int k = std::clamp(release, kFirstRuleRelease, kFirstRuleRelease + kRuleReleases - 1) - kFirstRuleRelease;
+  return kRulesTable[t][k](r, handling, inBlock);
 }
