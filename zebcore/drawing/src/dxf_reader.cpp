@@ -817,29 +817,53 @@ Vec3 polylineNormal(const void* reader) {
 // Name lookups of entity groups. Entities repeat a handful of names, so each table keeps the last
 // few names found; a kept answer is used only while that entry still holds the name, and names not
 // found are never kept (an entry may be added later).
-constexpr int32_t kNameSlots = 8;
+//
+// A slot is keyed by the group's text as read, up to and with its zero (texts formed alike may hold
+// two slots with one answer). A text shorter than 16 characters is keyed by its first sixteen bytes
+// with those past its zero cleared: the group buffer always has sixteen bytes to read, so the key is
+// a load and a mask per word, and a hash of it names the slot tried first.
+constexpr int32_t kNameSlots = 16;  // per table, a power of two
+constexpr int32_t kShortName = 15;  // the longest text keyed by its two words alone
 constexpr int32_t kStoredName = 72;
-struct NameSlot {
-  const DrawingDatabase* db = nullptr;
-  const TableDescriptor* table = nullptr;  // db's descriptor of the table
+struct alignas(64) NameSlot {
+  uint64_t key[2] = {0, 0};                  // the text's first sixteen bytes, those past its zero cleared
+  const DrawingDatabase* quickDb = nullptr;  // db, when the entry is told by the key's words (see heldName)
+  const TableDescriptor* table = nullptr;    // db's descriptor of the table
   int32_t index = -1;
-  int32_t at = 0;                          // where the entry's name lies in the table's records
-  int32_t length = 0;               // of name
-  int32_t compared = 0;             // bytes of stored that tell the entry's name: its zero included
-  uint64_t told[2] = {0, 0};        // of the first sixteen bytes, those that tell it (compared <= 16)
-  char name[kDxfValueBuffer] = "";  // as the file wrote it, formed
-  char stored[kStoredName] = "";    // as the name field stores it
+  int32_t at = 0;             // where the entry's name lies in the table's records
+  uint64_t held[2] = {0, 0};  // the stored name's first sixteen bytes, those past its zero cleared
+  const DrawingDatabase* db = nullptr;
+};
+static_assert(sizeof(NameSlot) == 64);
+// What only the out-of-line path reads.
+struct NameText {
+  int32_t length = 0;          // of the text
+  int32_t compared = 0;        // bytes of stored that tell the entry's name: its zero included
+  char text[kDxfValueBuffer];  // the text as read (for texts longer than kShortName)
+  char stored[kStoredName];    // the name as the name field stores it
 };
 struct NameCache {
   NameSlot slots[kNameSlots];
-  int32_t next = 0;
-  int32_t hit = 0;  // the slot found last, tried first
 };
 NameCache g_nameCache[kTableCount + 1];
+NameText g_nameTexts[kTableCount + 1][kNameSlots];
+int32_t g_nextName[kTableCount + 1];  // the slot a name whose own slot is taken goes to
 
 void forgetNames() {
   for (NameCache& c : g_nameCache)
-    for (NameSlot& slot : c.slots) slot.db = nullptr;
+    for (NameSlot& slot : c.slots) slot.db = slot.quickDb = nullptr;
+}
+
+// Of the first sixteen bytes of a text of n < 16 characters, those up to and with its zero.
+constexpr auto kKeyMasks = [] {
+  std::array<std::array<uint64_t, 2>, kShortName + 1> masks{};
+  for (int32_t n = 0; n <= kShortName; ++n)
+    for (int32_t i = 0; i <= n; ++i) masks[n][i / 8] |= uint64_t{0xFF} << (8 * (i % 8));
+  return masks;
+}();
+
+int32_t slotOf(uint64_t w0, uint64_t w1) {
+  return static_cast<int32_t>(((w0 ^ w1) * 0x9E3779B97F4A7C15ull) >> 60) & (kNameSlots - 1);
 }
 
 // Where a table's records keep their names.
@@ -858,37 +882,44 @@ const NameField& nameField(int32_t tableId) {
   return f;
 }
 
-// Whether the entry of a resident table the slot names still holds the stored name, read straight
-// from its record: the first `compared` bytes of both, which is what comparing them up to the
-// field's capacity or a zero tells.
-bool heldName(const NameSlot& slot, int32_t capacity) {
+// The entry's name in the records of a resident table, nullptr when the slot's entry is not held.
+[[gnu::always_inline]] inline const char* heldRecordName(const NameSlot& slot) {
   const TableDescriptor* table = slot.table;
-  if (table->state != kTableResident || !table->records || slot.index >= table->windowCount) return false;
-  const char* held = reinterpret_cast<const char*>(table->records) + slot.at;
-  if (capacity >= 16 && slot.compared <= 16) {
-    // Within the field: its first sixteen bytes against the stored name's, as far as they tell.
-    uint64_t a[2], b[2];
-    std::memcpy(a, held, 16);
-    std::memcpy(b, slot.stored, 16);
-    return ((a[0] ^ b[0]) & slot.told[0]) == 0 && ((a[1] ^ b[1]) & slot.told[1]) == 0;
-  }
-  for (int32_t i = 0; i < slot.compared; ++i)
-    if (held[i] != slot.stored[i]) return false;
+  if (table->state != kTableResident || !table->records || slot.index >= table->windowCount) return nullptr;
+  return reinterpret_cast<const char*>(table->records) + slot.at;
+}
+
+// Whether the entry the slot names still holds the stored name: the first `compared` bytes of both,
+// which is what comparing them up to the field's capacity or a zero tells. A quick slot's stored name
+// is as long as its text and its field holds 16 bytes or more, so the key's masks tell those bytes.
+bool heldName(const NameSlot& slot, const NameText& text) {
+  const char* held = heldRecordName(slot);
+  if (!held) return false;
+  for (int32_t i = 0; i < text.compared; ++i)
+    if (held[i] != text.stored[i]) return false;
   return true;
 }
 
-// Whether `text`, formed as formName forms it, is `formed`.
-bool sameFormed(const char* formed, const char* text) {
-  for (;; ++formed, ++text) {
-    const char c = *text == ' ' ? '_' : *text;
-    if (c != *formed) return false;
-    if (c == '\0') return true;
-  }
-}
-
 // The entry of the table named `text`, looked up in the table and kept in a slot when found.
-[[gnu::noinline]] int32_t findName(DrawingDatabase* db, int32_t tableId, const char* text) {
-  NameCache& cache = g_nameCache[tableId];
+[[gnu::noinline]] int32_t findName(DrawingDatabase* db, int32_t tableId, const char* text, int32_t length) {
+  NameSlot* slots = g_nameCache[tableId].slots;
+  NameText* texts = g_nameTexts[tableId];
+  const bool keyed = length >= 0 && length < kDxfValueBuffer;
+  uint64_t key[2];
+  std::memcpy(key, text, 16);
+  if (keyed && length <= kShortName) key[0] &= kKeyMasks[length][0], key[1] &= kKeyMasks[length][1];
+  // The kept slot of the text, wherever it went.
+  int32_t free = -1;
+  for (int32_t at = 0; keyed && at < kNameSlots; ++at) {
+    NameSlot& slot = slots[at];
+    if (!slot.db && free < 0) free = at;
+    if (slot.db != db || texts[at].length != length || slot.key[0] != key[0] || slot.key[1] != key[1]) continue;
+    if (length > kShortName && std::memcmp(texts[at].text + 16, text + 16, length - 16 + 1) != 0) continue;
+    if (heldName(slot, texts[at])) return slot.index;
+    slot.db = slot.quickDb = nullptr;
+    free = at;
+    break;  // a text has at most one slot
+  }
   const NameField& f = nameField(tableId);
   char name[kDxfValueBuffer];
   int32_t n = 0;
@@ -897,44 +928,69 @@ bool sameFormed(const char* formed, const char* text) {
   const TableKindDef* kind = zeb_TableKind(tableId);
   const int32_t index = zeb_FindTableName(db, name, kind->countId, kind->nameField);
   const TableDescriptor* table = zeb_TableDescriptorOf(db, tableId);
-  if (index >= 0 && f.capacity < kStoredName && table) {
-    NameSlot& slot = cache.slots[cache.next];
-    cache.next = (cache.next + 1) % kNameSlots;
-    slot.db = db;
-    slot.table = table;
-    slot.index = index;
-    slot.at = index * f.recordSize + f.offset;
-    slot.length = n;
-    std::snprintf(slot.name, kDxfValueBuffer, "%s", name);
-    zeb_StoreText(slot.stored, f.capacity, f.kind, name);
-    const auto stored = static_cast<int32_t>(strnlen(slot.stored, static_cast<std::size_t>(f.capacity)));
-    slot.compared = stored < f.capacity ? stored + 1 : f.capacity;
-    const auto mask = [](int32_t k) { return k >= 8 ? ~0ull : k <= 0 ? 0 : (1ull << (8 * k)) - 1; };
-    slot.told[0] = mask(slot.compared);
-    slot.told[1] = mask(slot.compared - 8);
+  if (index < 0 || f.capacity >= kStoredName || !table || !keyed || n != length) return index;
+  // Its own slot unless a live name holds it, else a free one, else each in turn.
+  int32_t at = slotOf(key[0], key[1]);
+  if (slots[at].db && free >= 0) {
+    at = free;
+  } else if (slots[at].db) {
+    at = g_nextName[tableId];
+    g_nextName[tableId] = (at + 1) & (kNameSlots - 1);
   }
+  NameSlot& slot = slots[at];
+  NameText& kept = texts[at];
+  slot.key[0] = key[0];
+  slot.key[1] = key[1];
+  kept.length = length;
+  if (length > kShortName) std::memcpy(kept.text, text, static_cast<std::size_t>(length) + 1);
+  slot.db = db;
+  slot.table = table;
+  slot.index = index;
+  slot.at = index * f.recordSize + f.offset;
+  zeb_StoreText(kept.stored, f.capacity, f.kind, name);
+  const auto stored = static_cast<int32_t>(strnlen(kept.stored, static_cast<std::size_t>(f.capacity)));
+  kept.compared = stored < f.capacity ? stored + 1 : f.capacity;
+  std::memcpy(slot.held, kept.stored, 16);
+  const bool quick = length <= kShortName && f.capacity >= 16 && kept.compared == length + 1;
+  if (quick) slot.held[0] &= kKeyMasks[length][0], slot.held[1] &= kKeyMasks[length][1];
+  slot.quickDb = quick ? db : nullptr;
   return index;
 }
 
-// The entry of the table named `text` (of `length` characters), -1 when none.
+// The entry of the table named `text` (of `length` characters), -1 when none. `text` has sixteen
+// bytes to read (it lies in a group buffer) and its zero at `length`. A short text found in its own
+// slot is answered here, a name of at most seven characters by one word; the rest goes out of line.
 int32_t tableIndex(DrawingDatabase* db, int32_t tableId, const char* text, int32_t length) {
-  // A name has at most one slot, so the order the slots are tried in changes no answer.
-  static_assert((kNameSlots & (kNameSlots - 1)) == 0);
-  NameCache& cache = g_nameCache[tableId];
-  const NameField& f = nameField(tableId);
-  for (int32_t k = 0, at = cache.hit; k < kNameSlots; ++k, at = (at + 1) & (kNameSlots - 1)) {
-    NameSlot& slot = cache.slots[at];
-    if (slot.length != length || slot.db != db || !sameFormed(slot.name, text)) continue;
-    if (heldName(slot, f.capacity)) {
-      cache.hit = at;
-      return slot.index;
+  static_assert(kDxfValueBuffer >= 16 && (kNameSlots & (kNameSlots - 1)) == 0);
+  const auto n = static_cast<uint32_t>(length);
+  if (n <= 7) {
+    uint64_t word;
+    std::memcpy(&word, text, 8);
+    const uint64_t mask = kKeyMasks[n][0];
+    word &= mask;
+    const NameSlot& slot = g_nameCache[tableId].slots[slotOf(word, 0)];
+    if (slot.key[0] == word && slot.quickDb == db) {
+      const char* held = heldRecordName(slot);
+      uint64_t a;
+      if (held && (std::memcpy(&a, held, 8), ((a & mask) ^ slot.held[0]) == 0)) return slot.index;
     }
-    slot.db = nullptr;
+  } else if (n <= kShortName) {
+    uint64_t key[2];
+    std::memcpy(key, text, 16);
+    const uint64_t mask = kKeyMasks[n][1];
+    key[1] &= mask;
+    const NameSlot& slot = g_nameCache[tableId].slots[slotOf(key[0], key[1])];
+    if (slot.key[0] == key[0] && slot.key[1] == key[1] && slot.quickDb == db) {
+      const char* held = heldRecordName(slot);
+      uint64_t a[2];
+      if (held && (std::memcpy(a, held, 16), ((a[0] ^ slot.held[0]) | ((a[1] & mask) ^ slot.held[1])) == 0))
+        return slot.index;
+    }
   }
-  return findName(db, tableId, text);
+  return findName(db, tableId, text, length);
 }
 
-int32_t tableIndex(DrawingDatabase* db, int32_t tableId, const DxfGroups& g) {
+[[gnu::noinline]] int32_t tableIndex(DrawingDatabase* db, int32_t tableId, const DxfGroups& g) {
   return tableIndex(db, tableId, g.text, g.length);
 }
 

@@ -719,6 +719,70 @@ TEST(DxfEntities, ALayerNameFoundBeforeFollowsItsEntryWhenTheEntryIsRenamed) {
   }
 }
 
+// Kept names are told apart by every byte of the text: names alike up to byte 7, 8, 15 or 16,
+// blanks read as underscores, lower case, a name grown by one character, and two drawings open at
+// once whose entries hold the same names at other places.
+TEST(DxfEntities, LayerNamesAlikeButForOneByteFindTheirOwnEntries) {
+  const std::vector<std::string> layers = {"SEVEN_A",          "SEVEN_B",          "EIGHT_AA",
+                                           "EIGHT_AB",         "FIFTEEN_CHARS_A",  "FIFTEEN_CHARS_B",
+                                           "SIXTEEN_CHARS_AA", "SIXTEEN_CHARS_AB", "A_LAYER_NAME_OF_TWENTY_SIX",
+                                           "A_LAYER_NAME_OF_TWENTY_SIZ", "WALL_EAST"};
+  struct Use {
+    const char* text;   // the entity's layer group
+    const char* layer;  // the name of the entry it finds, "?" none
+  };
+  const Use uses[] = {
+      {"SEVEN_A", "SEVEN_A"}, {"SEVEN_B", "SEVEN_B"}, {"SEVEN_", "?"}, {"SEVEN_AB", "?"},
+      {"EIGHT_AA", "EIGHT_AA"}, {"EIGHT_AB", "EIGHT_AB"}, {"EIGHT_A", "?"},
+      {"FIFTEEN_CHARS_A", "FIFTEEN_CHARS_A"}, {"FIFTEEN_CHARS_B", "FIFTEEN_CHARS_B"},
+      {"SIXTEEN_CHARS_AA", "SIXTEEN_CHARS_AA"}, {"SIXTEEN_CHARS_AB", "SIXTEEN_CHARS_AB"},
+      {"SIXTEEN_CHARS_A", "?"}, {"SIXTEEN_CHARS_AAA", "?"},
+      {"A_LAYER_NAME_OF_TWENTY_SIX", "A_LAYER_NAME_OF_TWENTY_SIX"},
+      {"A_LAYER_NAME_OF_TWENTY_SIZ", "A_LAYER_NAME_OF_TWENTY_SIZ"}, {"A_LAYER_NAME_OF_TWENTY_SI", "?"},
+      {"WALL EAST", "WALL_EAST"}, {"wall_east", "WALL_EAST"}, {"WALL_EAST", "WALL_EAST"}, {"WALL EAS", "?"},
+  };
+  const auto drawing = [&](bool reversed) {
+    Groups g = {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "0"}, {70, "0"}};
+    for (std::size_t i = 0; i < layers.size(); ++i)
+      g.insert(g.end(), {{0, "LAYER"}, {2, layers[reversed ? layers.size() - 1 - i : i]}, {70, "0"}});
+    g.insert(g.end(), {{0, "ENDTAB"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}});
+    for (int round = 0; round < 2; ++round)
+      for (const Use& u : uses) g.insert(g.end(), {{0, "POINT"}, {8, u.text}, {10, "1"}, {20, "2"}});
+    g.insert(g.end(), {{0, "ENDSEC"}, {0, "EOF"}});
+    return g;
+  };
+  const auto layersRead = [](OpenedDrawing& d) {
+    std::vector<std::string> names;
+    for (const zebtest::WalkedEntity& e : zebtest::walk(d.db())) names.push_back(e.layer);
+    return names;
+  };
+  std::vector<std::string> expected;
+  for (int round = 0; round < 2; ++round)
+    for (const Use& u : uses) expected.push_back(u.layer);
+  for (const bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "ASCII");
+    OpenedDrawing a(binary ? binaryDxf(drawing(false)) : dxfText(drawing(false)), "a.dxf");
+    OpenedDrawing b(binary ? binaryDxf(drawing(true)) : dxfText(drawing(true)), "b.dxf");
+    ASSERT_NE(a.grip_, nullptr) << a.error_;
+    ASSERT_NE(b.grip_, nullptr) << b.error_;
+    EXPECT_EQ(layersRead(a), expected);
+    // Entries grown by one character no longer hold the names found before.
+    for (const char* name : {"SEVEN_A", "FIFTEEN_CHARS_A"}) {
+      const std::string longer = std::string(name) + "X";
+      ASSERT_EQ(ZEB_SetTableEntryName(a.grip_, kGripLayerTable, zeb_FindTableName(a.db(), name, hv::LayerCount,
+                                                                                  tf::LayerName),
+                                      longer.c_str()),
+                1);
+    }
+    std::vector<std::string> renamed = expected;
+    for (std::string& n : renamed)
+      if (n == "SEVEN_A" || n == "FIFTEEN_CHARS_A") n = "?";
+    EXPECT_EQ(layersRead(a), renamed);
+    EXPECT_EQ(layersRead(b), expected);
+    EXPECT_EQ(layersRead(a), renamed);
+  }
+}
+
 TEST(DxfEntities, ANegativeRadiusIsHeldAsItsMagnitude) {
   OpenedDrawing d(dxfText({{0, "SECTION"}, {2, "ENTITIES"}, {0, "CIRCLE"}, {8, "0"}, {10, "1"}, {20, "2"},
                            {40, "-2.5"}, {0, "ARC"}, {8, "0"}, {10, "1"}, {20, "2"}, {40, "-0.75"}, {50, "0"},
