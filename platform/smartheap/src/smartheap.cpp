@@ -8,8 +8,36 @@
 namespace {
 
 constexpr uint32_t kPoolMagic = 0x5348504fu;   // "SHPO"
-constexpr uint32_t kBlockMagic = 0x53484231u;  // "SHB1"
+constexpr uint32_t kBlockMagic = 0x53484231u;  // "SHB1": a variable-size block
+constexpr uint32_t kFixedMagic = 0x53484246u;  // "SHBF": a block of MemAllocFS
 constexpr uint32_t kFreedMagic = 0x53484230u;
+
+// Small blocks are sized up to a multiple of kGrain; a freed one waits on its pool's list of spare
+// blocks of that size, so that the next block of the size comes without a round trip to the system
+// allocator. At most kSpareLimit wait per size (about 85 KiB a pool); MemPoolShrink gives them back.
+// Under AddressSanitizer every block goes straight back, so that it still sees each use after free.
+constexpr MEM_SIZE kGrain = 16;
+constexpr MEM_SIZE kLargestSmall = 256;
+constexpr unsigned kSizeClasses = kLargestSmall / kGrain + 1;
+constexpr unsigned kSpareLimit = 32;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepSpares = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kKeepSpares = false;
+#else
+constexpr bool kKeepSpares = true;
+#endif
+#else
+constexpr bool kKeepSpares = true;
+#endif
+
+// The live blocks of a pool form a ring through the pool's own link, so that linking and unlinking
+// a block need no tests.
+struct Link {
+  Link* prev;
+  Link* next;
+};
 
 struct Block;
 
@@ -21,20 +49,22 @@ struct _SHI_Pool {
   MEM_SIZE fixedSize;  // 0 for a variable-size pool
   MEM_SIZE pageSize;
   long count;
-  Block* head;
+  Link ring;
+  Link* spare[kSizeClasses];  // freed small blocks, linked through `next`
+  // Spares waiting per size class; the one past the last stands for the blocks that are not kept,
+  // and is always full.
+  unsigned spareCount[kSizeClasses + 1];
 };
 
 namespace {
 
-// Every block carries this header; 32 bytes keeps the user pointer 16-byte aligned.
+// Every block carries this header; a multiple of 16 bytes keeps the user pointer 16-byte aligned.
 struct alignas(16) Block {
+  Link link;  // first: a block is its link
   MEM_POOL pool;
-  Block* prev;
-  Block* next;
   uint32_t magic;
-  uint32_t fixed;   // 1 when allocated by MemAllocFS
+  uint32_t sizeClass;  // kSizeClasses for a block that goes back to the system when freed
   MEM_SIZE size;
-  MEM_SIZE pad;
 };
 static_assert(sizeof(Block) % 16 == 0);
 
@@ -58,49 +88,104 @@ bool injectFailure() {
   return true;
 }
 
-Block* headerOf(void* user) {
+constexpr bool isSmall(MEM_SIZE size) { return size <= kLargestSmall; }
+constexpr MEM_SIZE sizeClass(MEM_SIZE size) { return (size + kGrain - 1) / kGrain; }
+constexpr uint32_t keptClass(MEM_SIZE size) {
+  return kKeepSpares && isSmall(size) ? static_cast<uint32_t>(sizeClass(size)) : kSizeClasses;
+}
+constexpr MEM_SIZE classBytes(MEM_SIZE c) { return sizeof(Block) + c * kGrain; }
+
+Block* blockOf(Link* l) { return static_cast<Block*>(static_cast<void*>(l)); }
+
+// The header of a live block of the kind, or null.
+Block* headerOf(void* user, uint32_t magic) {
   if (user == nullptr) return nullptr;
   Block* b = static_cast<Block*>(user) - 1;
-  return b->magic == kBlockMagic ? b : nullptr;
+  return b->magic == magic ? b : nullptr;
+}
+
+Block* liveHeaderOf(void* user) {
+  Block* b = headerOf(user, kBlockMagic);
+  return b != nullptr ? b : headerOf(user, kFixedMagic);
 }
 
 void link(MEM_POOL p, Block* b) {
   b->pool = p;
-  b->prev = nullptr;
-  b->next = p->head;
-  if (p->head) p->head->prev = b;
-  p->head = b;
+  b->link.prev = &p->ring;
+  b->link.next = p->ring.next;
+  p->ring.next->prev = &b->link;
+  p->ring.next = &b->link;
   ++p->count;
   ++g_live;
 }
 
 void unlink(Block* b) {
-  MEM_POOL p = b->pool;
-  if (b->prev) b->prev->next = b->next; else p->head = b->next;
-  if (b->next) b->next->prev = b->prev;
-  --p->count;
+  b->link.prev->next = b->link.next;
+  b->link.next->prev = b->link.prev;
+  --b->pool->count;
   --g_live;
 }
 
-void* allocate(MEM_POOL pool, MEM_SIZE size, bool zero, bool fixed) {
-  if (!validPool(pool)) return nullptr;
-  if (injectFailure()) return nullptr;
-  if (size > (MEM_SIZE(1) << 40)) return nullptr;
-  Block* b = static_cast<Block*>(zero ? std::calloc(1, sizeof(Block) + size) : std::malloc(sizeof(Block) + size));
-  if (b == nullptr) return nullptr;
-  b->magic = kBlockMagic;
-  b->fixed = fixed ? 1 : 0;
+void* stamp(MEM_POOL pool, Block* b, MEM_SIZE size, uint32_t magic, uint32_t c) {
+  b->magic = magic;
+  b->sizeClass = c;
   b->size = size;
-  b->pad = 0;
   link(pool, b);
   return b + 1;
 }
 
-MEM_BOOL release(void* user, bool fixed) {
-  Block* b = headerOf(user);
-  if (b == nullptr || b->fixed != (fixed ? 1u : 0u)) return 0;
+// Counts the call and takes a block from the system allocator; a small size gets its whole size
+// class, to be kept as a spare later.
+[[gnu::noinline]] void* allocateNew(MEM_POOL pool, MEM_SIZE size, bool zero, uint32_t magic) {
+  if (injectFailure()) return nullptr;
+  if (size > (MEM_SIZE(1) << 40)) return nullptr;
+  const uint32_t c = keptClass(size);
+  const MEM_SIZE bytes = c < kSizeClasses ? classBytes(c) : sizeof(Block) + size;
+  auto* b = static_cast<Block*>(zero ? std::calloc(1, bytes) : std::malloc(bytes));
+  return b != nullptr ? stamp(pool, b, size, magic, c) : nullptr;
+}
+
+// A spare block of the size when there is one and no failure is pending (the usual case, kept free
+// of calls but the zero fill), else a new one.
+[[gnu::always_inline]] inline void* allocate(MEM_POOL pool, MEM_SIZE size, bool zero, uint32_t magic) {
+  if (!validPool(pool)) return nullptr;
+  const MEM_SIZE c = sizeClass(size);
+  Link* spare = kKeepSpares && isSmall(size) ? pool->spare[c] : nullptr;
+  if (spare == nullptr || g_failAt != 0) return allocateNew(pool, size, zero, magic);
+  ++g_calls;
+  pool->spare[c] = spare->next;
+  --pool->spareCount[c];
+  void* user = stamp(pool, blockOf(spare), size, magic, static_cast<uint32_t>(c));
+  return zero ? std::memset(user, 0, size) : user;
+}
+
+// Gives the pool's spare blocks back to the system; answers their bytes.
+MEM_SIZE freeSpares(MEM_POOL pool) {
+  MEM_SIZE bytes = 0;
+  for (unsigned c = 0; c < kSizeClasses; ++c) {
+    while (Link* l = pool->spare[c]) {
+      pool->spare[c] = l->next;
+      std::free(blockOf(l));
+      bytes += classBytes(c);
+    }
+    pool->spareCount[c] = 0;
+  }
+  return bytes;
+}
+
+[[gnu::always_inline]] inline MEM_BOOL release(void* user, uint32_t magic) {
+  Block* b = headerOf(user, magic);
+  if (b == nullptr) return 0;
   unlink(b);
   b->magic = kFreedMagic;
+  MEM_POOL p = b->pool;
+  const uint32_t c = b->sizeClass;
+  if (p->spareCount[c] < kSpareLimit) {
+    b->link.next = p->spare[c];
+    p->spare[c] = &b->link;
+    ++p->spareCount[c];
+    return 1;
+  }
   std::free(b);
   return 1;
 }
@@ -116,6 +201,8 @@ MEM_POOL MemPoolInit(unsigned flags) {
   p->magic = kPoolMagic;
   p->flags = flags;
   p->pageSize = 4096;
+  p->ring.prev = p->ring.next = &p->ring;
+  p->spareCount[kSizeClasses] = kSpareLimit;
   return p;
 }
 
@@ -140,12 +227,13 @@ MEM_SIZE MemPoolSetPageSize(MEM_POOL pool, MEM_SIZE pageSize) {
 
 MEM_BOOL MemPoolFree(MEM_POOL pool) {
   if (!validPool(pool)) return 0;
-  while (pool->head) {
-    Block* b = pool->head;
+  while (pool->ring.next != &pool->ring) {
+    Block* b = blockOf(pool->ring.next);
     unlink(b);
     b->magic = kFreedMagic;
     std::free(b);
   }
+  freeSpares(pool);
   pool->magic = 0;
   std::free(pool);
   return 1;
@@ -154,47 +242,56 @@ MEM_BOOL MemPoolFree(MEM_POOL pool) {
 MEM_BOOL MemPoolCheck(MEM_POOL pool) {
   if (!validPool(pool)) return 0;
   long n = 0;
-  for (Block* b = pool->head; b; b = b->next) {
-    if (b->magic != kBlockMagic || b->pool != pool) return 0;
+  for (Link* l = pool->ring.next; l != &pool->ring; l = l->next) {
+    const Block* b = blockOf(l);
+    if ((b->magic != kBlockMagic && b->magic != kFixedMagic) || b->pool != pool || l->next->prev != l) return 0;
+    if (b->sizeClass != keptClass(b->size)) return 0;
     if (++n > pool->count) return 0;
   }
-  return n == pool->count;
+  if (n != pool->count) return 0;
+  for (unsigned c = 0; c < kSizeClasses; ++c) {
+    unsigned spares = 0;
+    for (Link* l = pool->spare[c]; l; l = l->next) {
+      const Block* b = blockOf(l);
+      if (b->magic != kFreedMagic || b->pool != pool || b->sizeClass != c || keptClass(b->size) != c) return 0;
+      if (++spares > pool->spareCount[c]) return 0;
+    }
+    if (spares != pool->spareCount[c]) return 0;
+  }
+  return 1;
 }
 
-MEM_SIZE MemPoolShrink(MEM_POOL pool) {
-  // Blocks go straight back to the system allocator, so a pool never holds free pages.
-  return validPool(pool) ? 0 : 0;
-}
+MEM_SIZE MemPoolShrink(MEM_POOL pool) { return validPool(pool) ? freeSpares(pool) : 0; }
 
 long MemPoolCount(MEM_POOL pool) { return validPool(pool) ? pool->count : -1; }
 
 void* MemAllocPtr(MEM_POOL pool, MEM_SIZE size, unsigned flags) {
-  return allocate(pool, size, (flags & MEM_ZEROINIT) != 0, false);
+  return allocate(pool, size, (flags & MEM_ZEROINIT) != 0, kBlockMagic);
 }
 
 void* MemReAllocPtr(void* block, MEM_SIZE size, unsigned flags) {
-  Block* b = headerOf(block);
-  if (b == nullptr || b->fixed) return nullptr;
-  void* fresh = allocate(b->pool, size, (flags & MEM_ZEROINIT) != 0, false);
+  Block* b = headerOf(block, kBlockMagic);
+  if (b == nullptr) return nullptr;
+  void* fresh = allocate(b->pool, size, (flags & MEM_ZEROINIT) != 0, kBlockMagic);
   if (fresh == nullptr) return nullptr;
   std::memcpy(fresh, block, b->size < size ? b->size : size);
-  release(block, false);
+  release(block, kBlockMagic);
   return fresh;
 }
 
-MEM_BOOL MemFreePtr(void* block) { return release(block, false); }
+MEM_BOOL MemFreePtr(void* block) { return release(block, kBlockMagic); }
 
 MEM_SIZE MemSizePtr(void* block) {
-  Block* b = headerOf(block);
+  Block* b = liveHeaderOf(block);
   return b ? b->size : MEM_SIZE(-1);
 }
 
 void* MemAllocFS(MEM_POOL pool) {
   if (!validPool(pool) || pool->fixedSize == 0) return nullptr;
-  return allocate(pool, pool->fixedSize, false, true);
+  return allocate(pool, pool->fixedSize, false, kFixedMagic);
 }
 
-MEM_BOOL MemFreeFS(void* block) { return release(block, true); }
+MEM_BOOL MemFreeFS(void* block) { return release(block, kFixedMagic); }
 
 void MemEnterCritical(void) { g_critical.lock(); }
 void MemLeaveCritical(void) { g_critical.unlock(); }
