@@ -53,6 +53,13 @@ struct Checksum {
 void HashStep(const DrawingDatabase* db, int32_t result, int32_t type, const EntityRecord& record) {
   Checksum sum;
   EntityRecord copy = record;
+  // The reader resets the header and the body of the type it reads, nothing after them: those bytes
+  // keep what an earlier, larger record left, and are taken as zeros. A step that reads no record
+  // leaves the last one's.
+  static std::size_t extent = sizeof copy;
+  if (const EntityLayout* layout = result > 0 ? zeb_EntityLayout(type) : nullptr; layout && layout->held)
+    extent = zeb_RecordExtent(layout->family);
+  std::memset(reinterpret_cast<char*>(&copy) + extent, 0, sizeof copy - extent);
   std::vector<std::string> texts;
   if (const EntityLayout* layout = result > 0 ? zeb_EntityLayout(type) : nullptr) {
     auto* body = reinterpret_cast<char*>(&copy.body);

@@ -775,17 +775,47 @@ struct TypeNames {
   }
 };
 
+[[gnu::always_inline]] inline const TypeNames& typeNames() {
+  static const TypeNames names;
+  return names;
+}
+
 // The `n` low bytes of a word set (none for n <= 0).
 constexpr uint64_t lowBytes(int32_t n) { return n >= 8 ? ~0ull : n <= 0 ? 0 : (1ull << (8 * n)) - 1; }
 
+// "EOF" as the first word of a name; every name that begins so ends the file.
+constexpr uint64_t kEofWord = std::bit_cast<uint64_t>(std::array<char, 8>{'E', 'O', 'F'});
+
 int entityType(const DxfGroups& g) {
-  static const TypeNames names;
   if (g.length > static_cast<int32_t>(TypeNames::kLongest)) return -1;
   uint64_t word[2];
   std::memcpy(word, g.text, sizeof word);  // within the text buffer, the bytes after the name dropped
   word[0] &= lowBytes(g.length);
   word[1] &= lowBytes(g.length - 8);
-  return names.find(word);
+  return typeNames().find(word);
+}
+
+// The name of the entity whose value a binary stream stands at, as its sixteen first bytes with
+// zeros after it, read where it lies when the buffer holds sixteen bytes from there and a zero among
+// them (the stream is then past it); false with nothing read otherwise.
+[[gnu::always_inline]] inline bool binaryEntityName(BinaryStream* s, uint64_t word[2]) {
+  if (s->fill - s->position < 16) return false;
+  std::memcpy(word, s->buffer + s->position, 16);
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  int32_t length = 0;
+  // The lowest flagged byte of a word is always a zero.
+  if (const uint64_t zeros = (word[0] - kOnes) & ~word[0] & kOnes * 0x80; zeros != 0) {
+    length = std::countr_zero(zeros) / 8;
+    word[0] &= lowBytes(length);
+    word[1] = 0;
+  } else if (const uint64_t later = (word[1] - kOnes) & ~word[1] & kOnes * 0x80; later != 0) {
+    length = 8 + std::countr_zero(later) / 8;
+    word[1] &= lowBytes(length - 8);
+  } else {
+    return false;
+  }
+  s->position += length + 1;
+  return true;
 }
 
 // The last POLYLINE normal of each reader, for the VERTEX records that follow it.
@@ -1212,7 +1242,7 @@ struct DirectSlot {
   uint8_t size;     // binary numbers: code byte and value
   uint16_t offset;  // within the body, the coordinate included
   uint16_t bit;
-  uint16_t aux;
+  uint16_t aux;     // Text: the longest text kept; Named: the table; SkipZ, RealZ: the z group - 30
 };
 
 bool isText(Direct how) { return how >= Direct::SkipText; }
@@ -1232,6 +1262,7 @@ DirectSlot directSlot(int type, const EntityLayout* layout, const FieldSlot* fie
   if (code == 255) return kGeneric;  // a 16-bit code follows
   const DxfValueType value = zeb_DxfValueType(code);
   const bool z = code >= 30 && code <= 39;
+  const auto zIndex = static_cast<uint16_t>(code - 30);
   const uint8_t size = value == DxfValueType::Real ? 9 : value == DxfValueType::Int16 ? 3 : 5;
   if (value != DxfValueType::String && code >= kFieldCodes) return {Direct::Skip, size, 0, 0, 0};
   if (code == zeb_CommonGroup(CommonField::Layer)) return {Direct::Layer, 0, 0, 0, 0};
@@ -1240,7 +1271,7 @@ DirectSlot directSlot(int type, const EntityLayout* layout, const FieldSlot* fie
   const FieldSlot slot = fields[code];
   if (slot.field == 0) {
     if (value == DxfValueType::String) return {Direct::SkipText, 0, 0, 0, 0};
-    return {z ? Direct::SkipZ : Direct::Skip, size, 0, 0, 0};
+    return z ? DirectSlot{Direct::SkipZ, size, 0, 0, zIndex} : DirectSlot{Direct::Skip, size, 0, 0, 0};
   }
   const EntityField& f = layout->fields[slot.field - 1];
   const auto offset = static_cast<uint16_t>(f.offset + 8 * slot.axis);
@@ -1257,7 +1288,10 @@ DirectSlot directSlot(int type, const EntityLayout* layout, const FieldSlot* fie
   } else if (value == DxfValueType::Real) {
     switch (f.kind) {
       case FieldKind::Point:
-      case FieldKind::Normal: how = z ? Direct::RealZ : Direct::Real; break;
+      case FieldKind::Normal:
+        how = z ? Direct::RealZ : Direct::Real;
+        if (z) aux = zIndex;
+        break;
       case FieldKind::Real: how = f.dxfCodec == FieldCodec::Magnitude ? Direct::Magnitude : Direct::Real; break;
       case FieldKind::Angle:
         how = f.dxfCodec == FieldCodec::TangentDegrees ? Direct::TangentDegrees : Direct::Degrees;
@@ -1281,6 +1315,7 @@ struct TypePlan {
   const FieldSlot* fields;  // the family's field of each code
   ZPoints points;
   int32_t result;           // what a step that read one answers
+  uint32_t resetBytes;      // of the prototype, copied in 32-byte blocks over the header and the body
   DirectSlot slots[256];
   EntityRecord prototype;   // the record every entity of the type starts from
 };
@@ -1296,6 +1331,8 @@ TypePlan makePlan(int type) {
                 : type == kEntityInsert ? kStepInsert
                                         : kStepEntity;
   for (int32_t code = 0; code < 256; ++code) plan.slots[code] = directSlot(type, layout, plan.fields, code);
+  static_assert(sizeof(EntityRecord) % 32 == 0);
+  plan.resetBytes = static_cast<uint32_t>((zeb_RecordExtent(layout->family) + 31) / 32 * 32);
   EntityRecord* rec = &plan.prototype;
   std::memset(rec, 0, sizeof *rec);
   zeb_ApplyEntitySettings(rec, nullptr);
@@ -1306,7 +1343,7 @@ TypePlan makePlan(int type) {
   return plan;
 }
 
-const TypePlan& typePlan(int type) {
+[[gnu::always_inline]] inline const TypePlan& typePlan(int type) {
   static const TypePlan* plans = [] {
     auto* all = new TypePlan[kEntityTypeCount];  // kept for the process, as the layouts are
     for (int t = 0; t < kEntityTypeCount; ++t) all[t] = makePlan(t);
@@ -1331,7 +1368,7 @@ void setPointsZ(EntityRecord* rec, const ZPoints& points, double z) {
 
 // Keeps DXF records identical to what the DWG reader builds from the same drawing: the type's
 // elevation rule (entity_layouts.h) over its point rows.
-void applyZRules(DxfEntityRead* r, const ZGroups& z, const TypePlan& plan) {
+[[gnu::always_inline]] inline void applyZRules(DxfEntityRead* r, const ZGroups& z, const TypePlan& plan) {
   EntityRecord* rec = r->record;
   EntityBody& b = rec->body;
   const int32_t release = r->db->release;
@@ -1388,9 +1425,15 @@ void applyZRules(DxfEntityRead* r, const ZGroups& z, const TypePlan& plan) {
   if (type == kEntityPolyline) keepPolylineNormal(r->reader, b.Polyline.Normal);
 }
 
+// The record as the type's prototype, over the header and the type's body only: the bytes after
+// them belong to no field of the type.
 void resetRecord(DxfEntityRead* r, const TypePlan& plan) {
   EntityRecord* rec = r->record;
-  std::memcpy(rec, &plan.prototype, sizeof *rec);
+  auto* out = reinterpret_cast<unsigned char*>(rec);
+  const auto* in = reinterpret_cast<const unsigned char*>(&plan.prototype);
+  const unsigned char* end = in + plan.resetBytes;
+  for (; end - in >= 64; in += 64, out += 64) std::memcpy(out, in, 64);
+  if (in < end) std::memcpy(out, in, 32);
   rec->Layer = static_cast<int16_t>(r->db->layer0 >= 0 ? r->db->layer0 : 0);
 }
 
@@ -1408,26 +1451,34 @@ void countLines(DxfGroups* g, int32_t n) {
 constexpr int32_t kNoDirectGroup = -2;
 constexpr int32_t kTextLost = -3;
 
+void storeDouble(char* body, const DirectSlot& slot, double v) { std::memcpy(body + slot.offset, &v, 8); }
+
 // Stores a number into the slot's field as storeEntityField does; false for a slot passed over.
 bool storeReal(const DirectSlot& slot, char* body, double v) {
-  double* out = reinterpret_cast<double*>(body + slot.offset);
   switch (slot.how) {
     case Direct::Real:
-    case Direct::RealZ: *out = v; return true;
-    case Direct::Magnitude: *out = std::fabs(v); return true;
-    case Direct::Degrees: *out = v * kEntityDegree; return true;
-    case Direct::TangentDegrees: *out = v * kDegree; return true;
+    case Direct::RealZ: storeDouble(body, slot, v); return true;
+    case Direct::Magnitude: storeDouble(body, slot, std::fabs(v)); return true;
+    case Direct::Degrees: storeDouble(body, slot, v * kEntityDegree); return true;
+    case Direct::TangentDegrees: storeDouble(body, slot, v * kDegree); return true;
     default: return false;
   }
 }
 
-// Notes the first value of each z group (30..39).
-void noteZ(ZGroups* z, int32_t code, double v) {
-  const uint32_t zk = static_cast<uint32_t>(code) - 30u;
-  if (zk < 10 && !(z->seen & (1u << zk))) {
-    z->seen = static_cast<uint16_t>(z->seen | 1u << zk);
-    z->first[zk] = v;
+// Notes the first value of z group 30 + k.
+void noteZ(ZGroups* z, uint32_t k, double v) {
+  if (!(z->seen & (1u << k))) {
+    z->seen = static_cast<uint16_t>(z->seen | 1u << k);
+    z->first[k] = v;
   }
+}
+
+// The real of the binary group at p, a value that is no finite number read as 0 as the group layer
+// reads it.
+double binaryReal(const uint8_t* p) {
+  double v;
+  std::memcpy(&v, p + 1, 8);
+  return std::isfinite(v) ? v : 0;
 }
 
 // A binary text group's value, in g->text, into the record as the slot says; false when a text
@@ -1458,85 +1509,108 @@ bool storeText(DxfEntityRead* r, const DirectSlot& slot, const DxfGroups& g, uin
 // be kept.
 int32_t directGroups(DxfEntityRead* r, DxfGroups* g, const DirectSlot* slots, ZGroups* z) {
   BinaryStream* s = g->stream;
-  const uint8_t* buffer = s->buffer;
-  int32_t fill = s->fill;
-  int32_t at = s->position;
+  // The largest number group, a code and a real, lies whole in the buffer from every position the
+  // loop is at: up to `last`.
+  if (s->fill - s->position < 9) return kNoDirectGroup;
+  const uint8_t* p = s->buffer + s->position;
+  const uint8_t* last = s->buffer + s->fill - 9;
   EntityRecord* const rec = r->record;
   char* const body = reinterpret_cast<char*>(&rec->body);
   uint16_t bits = 0;
   int32_t lines = 0;
   int32_t taken = kNoDirectGroup;
   // Every group taken is counted by the loop's step; the group 0 and a text by their own.
-  for (; fill - at >= 9; ++lines) {
-    const uint8_t* p = buffer + at;
+  for (; p <= last; ++lines) {
     const uint8_t code = p[0];
     const DirectSlot& slot = slots[code];
-    double v;
-    int16_t n;
+    double v = 0;
+    int16_t n = 0;
     switch (slot.how) {
       case Direct::Generic: break;
       case Direct::End:
-        at += 1;
+        p += 1;
         ++lines;
         g->code = 0;
         g->valueRead = false;
         taken = 0;
         break;
-      case Direct::Skip: at += slot.size; continue;
+      case Direct::Skip: p += slot.size; continue;
       case Direct::SkipZ:
+        noteZ(z, slot.aux, binaryReal(p));
+        p += 9;
+        continue;
       case Direct::Real:
+        storeDouble(body, slot, binaryReal(p));
+        bits = static_cast<uint16_t>(bits | slot.bit);
+        p += 9;
+        continue;
       case Direct::RealZ:
+        v = binaryReal(p);
+        storeDouble(body, slot, v);
+        noteZ(z, slot.aux, v);
+        p += 9;
+        continue;
       case Direct::Magnitude:
+        storeDouble(body, slot, std::fabs(binaryReal(p)));
+        bits = static_cast<uint16_t>(bits | slot.bit);
+        p += 9;
+        continue;
       case Direct::Degrees:
+        storeDouble(body, slot, binaryReal(p) * kEntityDegree);
+        bits = static_cast<uint16_t>(bits | slot.bit);
+        p += 9;
+        continue;
       case Direct::TangentDegrees:
-        std::memcpy(&v, p + 1, 8);
-        if (!std::isfinite(v)) v = 0;
-        at += 9;
-        if (slot.how == Direct::SkipZ || slot.how == Direct::RealZ) noteZ(z, code, v);
-        if (storeReal(slot, body, v)) bits = static_cast<uint16_t>(bits | slot.bit);
+        storeDouble(body, slot, binaryReal(p) * kDegree);
+        bits = static_cast<uint16_t>(bits | slot.bit);
+        p += 9;
         continue;
       case Direct::Short:
       case Direct::UShort:
         std::memcpy(body + slot.offset, p + 1, 2);  // an int16_t or its uint16_t bits
         bits = static_cast<uint16_t>(bits | slot.bit);
-        at += 3;
+        p += 3;
         continue;
       case Direct::Follows:
         std::memcpy(&n, p + 1, 2);
         if (n == 1) rec->EntityFlags |= kFlagFollows;
-        at += 3;
+        p += 3;
         continue;
       case Direct::SkipText:
       case Direct::Layer:
       case Direct::Text:
       case Direct::Named: {
-        const int32_t span = fill - at - 1 < kDxfValueBuffer ? fill - at - 1 : kDxfValueBuffer;
-        const int32_t length = zeb_DxfShortString(p + 1, span, g->text);
+        const auto have = static_cast<int32_t>(last - p) + 8;  // after the code
+        const int32_t length = zeb_DxfShortString(p + 1, have < kDxfValueBuffer ? have : kDxfValueBuffer, g->text);
         if (length < 0) break;  // its zero lies beyond the buffer
-        at += length + 2;
+        p += length + 2;
         if (slot.how == Direct::SkipText) continue;
         g->text[length] = '\0';
         g->length = length;
         // A look-up may load a table through the stream: the loop goes on from where it stands then.
-        s->position = at;
+        s->position = static_cast<int32_t>(p - s->buffer);
         if (!storeText(r, slot, *g, &bits)) {
           ++lines;
           taken = kTextLost;
           break;
         }
-        buffer = s->buffer;
-        fill = s->fill;
-        at = s->position;
+        p = s->buffer + s->position;
         if (g->fatal && *g->fatal) {
           ++lines;
           break;
         }
+        if (s->fill - s->position < 9) {
+          ++lines;
+          break;
+        }
+        last = s->buffer + s->fill - 9;
         continue;
       }
+      default: __builtin_unreachable();  // every kind is listed
     }
     break;
   }
-  s->position = at;
+  s->position = static_cast<int32_t>(p - s->buffer);
   rec->OptionalBits |= bits;
   countLines(g, lines);
   return taken;
@@ -1584,7 +1658,7 @@ int32_t directAsciiGroups(DxfEntityRead* r, DxfGroups* g, const DirectSlot* slot
       if (zeb_DxfParseInteger(text) == 1) rec->EntityFlags |= kFlagFollows;
     } else if (slot.how != Direct::Skip) {
       const double v = zeb_DxfParseReal(text, static_cast<int32_t>(q - p));
-      if (slot.how == Direct::SkipZ || slot.how == Direct::RealZ) noteZ(z, code, v);
+      if (slot.how == Direct::SkipZ || slot.how == Direct::RealZ) noteZ(z, slot.aux, v);
       if (storeReal(slot, body, v)) bits = static_cast<uint16_t>(bits | slot.bit);
     }
     at = q + ((q[0] == '\r' && q[1] == '\n') ? 2 : 1);
@@ -1594,22 +1668,6 @@ int32_t directAsciiGroups(DxfEntityRead* r, DxfGroups* g, const DirectSlot* slot
   rec->OptionalBits |= bits;
   countLines(g, lines);
   return taken;
-}
-
-// The value of the current binary text group read where it lies when its zero is in the stream
-// buffer, as zeb_DxfReadValue reads it; false with nothing read otherwise.
-bool directText(DxfGroups* g) {
-  BinaryStream* s = g->stream;
-  const int32_t have = s->fill - s->position;
-  if (have <= 0) return false;
-  const int32_t length =
-      zeb_DxfShortString(s->buffer + s->position, have < kDxfValueBuffer ? have : kDxfValueBuffer, g->text);
-  if (length < 0) return false;
-  s->position += length + 1;
-  g->text[length] = '\0';
-  g->length = length;
-  g->valueRead = true;
-  return true;
 }
 
 // The groups of the entity up to the next group 0; the group 0 is left for the next step.
@@ -1671,12 +1729,19 @@ int32_t zeb_DxfReadEntity(DxfEntityRead* r) {
     // The stream stands at the value of a group 0: the entity's name.
     g.code = 0;
     g.valueRead = false;
-    if (!(g.binary && directText(&g)) && !zeb_DxfReadValue(&g)) return kStepFailed;
-    if (std::strncmp(g.text, "EOF", 3) == 0) return end;
-    const int type = entityType(g);
+    int type = -1;
+    if (uint64_t name[2]; g.binary && binaryEntityName(r->stream, name)) {
+      g.valueRead = true;
+      if ((name[0] & lowBytes(3)) == kEofWord) return end;
+      type = typeNames().find(name);
+    } else {
+      if (!zeb_DxfReadValue(&g)) return kStepFailed;
+      if (std::strncmp(g.text, "EOF", 3) == 0) return end;
+      type = entityType(g);
+    }
     if (type == kEntityTemp) return kStepFailed;
-    const EntityLayout* layout = zeb_EntityLayout(type);
-    if (!layout || !layout->held) {
+    const TypePlan* plan = type >= 0 ? &typePlan(type) : nullptr;
+    if (!plan || !plan->layout->held) {
       // Not a record the engine keeps: its groups are passed over. The name "NONE" and the unnamed
       // types are reported; an unknown name is not, the next entity is read instead.
       if (!skipToZero(&g)) return kStepFailed;
@@ -1685,13 +1750,12 @@ int32_t zeb_DxfReadEntity(DxfEntityRead* r) {
       continue;
     }
     r->type = type;
-    const TypePlan& plan = typePlan(type);
-    resetRecord(r, plan);
-    if (!readEntityGroups(r, &g, plan)) return kStepFailed;
+    resetRecord(r, *plan);
+    if (!readEntityGroups(r, &g, *plan)) return kStepFailed;
     EntityRecord* rec = r->record;
     if (rec->Xdata) zeb_RewindXdata(rec->Xdata);
     zeb_ApplyPresenceRules(type, rec, db->release, zeb_DrawingHandling(db), r->inBlock);
-    return plan.result;
+    return plan->result;
   }
 }
 

@@ -2,6 +2,7 @@
 // (entity_layouts.h). Records own their texts and their extended data.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "entity_layouts.h"
@@ -55,6 +56,19 @@ struct EntityRecord {
   XdataBuffer* Xdata;
   EntityBody body;
 };
+
+// The bytes of a record of the family that hold anything: the header and the family's body. A reader
+// resets no more than these; the bytes after them keep what an earlier record left there.
+constexpr std::size_t zeb_RecordExtent(EntityFamily family) {
+  constexpr std::size_t kBodies[] = {
+      0,
+#define ZEB_BODY_SIZE(family, body, fields) sizeof(body),
+      ZEB_ENTITY_FAMILIES(ZEB_BODY_SIZE)
+#undef ZEB_BODY_SIZE
+      0,
+  };
+  return offsetof(EntityRecord, body) + kBodies[static_cast<int>(family)];
+}
 
 // The fields every record carries beside its body, in the order a DWG record holds them after its
 // head (where the layer is): the word and bit of the flag that says the record holds one (a bit of
