@@ -219,18 +219,23 @@ template <double Off>
   else return v != std::bit_cast<uint64_t>(Off);
 }
 
-template <int Set, int Release, std::size_t... I>
-[[gnu::always_inline]] inline uint16_t realBits(const char* body, std::index_sequence<I...>) {
-  constexpr const ReleaseRules& rules = kRules<Set, Release>;
-  return static_cast<uint16_t>(
-      (0 | ... | (realDiffers<rules.reals[I].off>(body + rules.reals[I].offset) ? rules.reals[I].bit : 0)));
+// Sets the bit when the row's value differs from the one that leaves it off. Most values read leave
+// it off: a branch taken now and then costs less than forming every bit.
+template <typename T>
+[[gnu::always_inline]] inline void setWhen(bool on, T& bits, T bit) {
+  if (__builtin_expect_with_probability(on, 0, 0.0)) bits = static_cast<T>(bits | bit);
 }
 
 template <int Set, int Release, std::size_t... I>
-[[gnu::always_inline]] inline uint16_t shortBits(const char* body, std::index_sequence<I...>) {
+[[gnu::always_inline]] inline void realBits(const char* body, uint16_t& bits, std::index_sequence<I...>) {
   constexpr const ReleaseRules& rules = kRules<Set, Release>;
-  return static_cast<uint16_t>(
-      (0 | ... | (bitsAt<uint16_t>(body + rules.shorts[I].offset) != rules.shorts[I].off ? rules.shorts[I].bit : 0)));
+  (setWhen(realDiffers<rules.reals[I].off>(body + rules.reals[I].offset), bits, rules.reals[I].bit), ...);
+}
+
+template <int Set, int Release, std::size_t... I>
+[[gnu::always_inline]] inline void shortBits(const char* body, uint16_t& bits, std::index_sequence<I...>) {
+  constexpr const ReleaseRules& rules = kRules<Set, Release>;
+  (setWhen(bitsAt<uint16_t>(body + rules.shorts[I].offset) != rules.shorts[I].off, bits, rules.shorts[I].bit), ...);
 }
 
 template <RowTest Test>
@@ -248,10 +253,9 @@ template <RowTest Test>
 }
 
 template <int Set, int Release, std::size_t... I>
-[[gnu::always_inline]] inline uint16_t checkBits(const char* body, std::index_sequence<I...>) {
+[[gnu::always_inline]] inline void checkBits(const char* body, uint16_t& bits, std::index_sequence<I...>) {
   constexpr const ReleaseRules& rules = kRules<Set, Release>;
-  return static_cast<uint16_t>(
-      (0 | ... | (rowOn<rules.checks[I].test>(body + rules.checks[I].offset) ? rules.checks[I].bit : 0)));
+  (setWhen(rowOn<rules.checks[I].test>(body + rules.checks[I].offset), bits, rules.checks[I].bit), ...);
 }
 
 // The generic rules of each row with a bit, unrolled for the set and release.
@@ -261,9 +265,9 @@ template <int Set, int Release>
   constexpr std::size_t reals = rules.realCount, shorts = rules.shortCount, checks = rules.checkCount;
   const char* body = reinterpret_cast<const char*>(&r->body);
   bits = static_cast<uint16_t>((bits & rules.keep) | rules.on);
-  bits |= realBits<Set, Release>(body, std::make_index_sequence<reals>{});
-  bits |= shortBits<Set, Release>(body, std::make_index_sequence<shorts>{});
-  bits |= checkBits<Set, Release>(body, std::make_index_sequence<checks>{});
+  realBits<Set, Release>(body, bits, std::make_index_sequence<reals>{});
+  shortBits<Set, Release>(body, bits, std::make_index_sequence<shorts>{});
+  checkBits<Set, Release>(body, bits, std::make_index_sequence<checks>{});
   return bits;
 }
 
@@ -327,6 +331,7 @@ int applyRules(EntityRecord* r, int handling, bool inBlock) {
     if constexpr (family == EntityFamily::Viewport) {
       // A viewport inside a block definition belongs to no paper space.
       space = inBlock ? 0 : 1;
+      r->Space = space;
       r->body.Viewport.VpentFlags = inBlock ? 0 : 1;
       extra = static_cast<uint8_t>(inBlock ? (extra & ~kExtraSpace) : (extra | kExtraSpace));
     }
@@ -334,22 +339,22 @@ int applyRules(EntityRecord* r, int handling, bool inBlock) {
       if (realDiffers<0.0>(reinterpret_cast<const char*>(&r->body.Vertex.Tangent))) r->body.Vertex.VertexFlags |= 2;
     }
     flags &= static_cast<uint16_t>(~(kFlagColor | kFlagThickness | kFlagElevation | kFlagLineType));
-    if (r->Color != kColorByLayer) flags |= kFlagColor;
-    if (realDiffers<0.0>(reinterpret_cast<const char*>(&r->Thickness))) flags |= kFlagThickness;
-    if (realDiffers<0.0>(reinterpret_cast<const char*>(&r->Elevation))) flags |= kFlagElevation;
-    if (r->LineType != kLineTypeByLayer) flags |= kFlagLineType;
-    if (handling == 0) flags &= static_cast<uint16_t>(~kFlagHandle);
+    setWhen(r->Color != kColorByLayer, flags, kFlagColor);
+    setWhen(realDiffers<0.0>(reinterpret_cast<const char*>(&r->Thickness)), flags, kFlagThickness);
+    setWhen(realDiffers<0.0>(reinterpret_cast<const char*>(&r->Elevation)), flags, kFlagElevation);
+    setWhen(r->LineType != kLineTypeByLayer, flags, kFlagLineType);
+    if (__builtin_expect_with_probability(handling == 0, 0, 0.0)) flags &= static_cast<uint16_t>(~kFlagHandle);
     if constexpr (Release > 10) {
       if (space >= 1) {
-        space = 1;
+        r->Space = 1;
         flags |= kFlagExtra;
         extra |= kExtraSpace;
       }
     }
     if constexpr (Release >= 11) {
       // Extended data set through the interface must reach the file: keep its bits in step.
-      const bool hasXdata = r->Xdata != nullptr && zeb_GetXdataSize(r->Xdata) > 0;
-      extra = static_cast<uint8_t>(hasXdata ? (extra | kExtraXdata) : (extra & ~kExtraXdata));
+      extra &= static_cast<uint8_t>(~kExtraXdata);
+      setWhen(r->Xdata != nullptr && zeb_GetXdataSize(r->Xdata) > 0, extra, kExtraXdata);
       if (extra != 0) flags |= kFlagExtra;
     } else {
       flags &= static_cast<uint16_t>(~kFlagExtra);
@@ -359,7 +364,6 @@ int applyRules(EntityRecord* r, int handling, bool inBlock) {
     r->EntityFlags = flags;
     r->OptionalBits = bits;
     r->ExtraFlags = extra;
-    r->Space = space;
     return 1;
   }
 }
@@ -539,6 +543,8 @@ void zeb_FreeEntityRecord(int type, EntityRecord* record) {
 int zeb_ApplyPresenceRules(int type, EntityRecord* r, int release, int handling, bool inBlock) {
   if (r == nullptr) return 0;
   const int t = type >= 0 && type < kEntityTypeCount ? type : kEntityTypeCount;
-  const int k = std::clamp(release, kFirstRuleRelease, kFirstRuleRelease + kRuleReleases - 1) - kFirstRuleRelease;
+  unsigned k = static_cast<unsigned>(release - kFirstRuleRelease);
+  if (k >= kRuleReleases) [[unlikely]]
+    k = release < kFirstRuleRelease ? 0 : kRuleReleases - 1;
   return kRulesTable[t][k](r, handling, inBlock);
 }
