@@ -362,6 +362,7 @@ int32_t zeb_TableCount(DrawingDatabase* db, int32_t tableId) {
 void zeb_SetTableCount(DrawingDatabase* db, int32_t tableId, int32_t count) {
   const TableKindDef* kind = zeb_TableKind(tableId);
   if (!db || !kind) return;
+  zeb_TableNamesChanged();
   const HeaderVarDef* row = zeb_HeaderVarDef(kind->countId);
   if (row->store == HvStore::Image) {
     if (db->fileHeader) zeb_SetImageLong(db->fileHeader, row->aux, count);

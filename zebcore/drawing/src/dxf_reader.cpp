@@ -846,7 +846,8 @@ Vec3 polylineNormal(const void* reader) {
 
 // Name lookups of entity groups. Entities repeat a handful of names, so each table keeps the last
 // few names found; a kept answer is used only while that entry still holds the name, and names not
-// found are never kept (an entry may be added later).
+// found are never kept (an entry may be added later). Slots kept before a change that may change
+// which entry a name finds (zeb_tableNameChanges) are passed over.
 //
 // A slot is keyed by the group's text as read, up to and with its zero (texts formed alike may hold
 // two slots with one answer). A text shorter than 16 characters is keyed by its first sixteen bytes
@@ -862,11 +863,12 @@ struct alignas(64) NameSlot {
   int32_t index = -1;
   int32_t at = 0;             // where the entry's name lies in the table's records
   uint64_t held[2] = {0, 0};  // the stored name's first sixteen bytes, those past its zero cleared
-  const DrawingDatabase* db = nullptr;
+  uint32_t changes = 0;       // zeb_tableNameChanges when found
 };
 static_assert(sizeof(NameSlot) == 64);
 // What only the out-of-line path reads.
 struct NameText {
+  const DrawingDatabase* db = nullptr;
   int32_t length = 0;          // of the text
   int32_t compared = 0;        // bytes of stored that tell the entry's name: its zero included
   char text[kDxfValueBuffer];  // the text as read (for texts longer than kShortName)
@@ -880,15 +882,16 @@ NameText g_nameTexts[kTableCount + 1][kNameSlots];
 int32_t g_nextName[kTableCount + 1];  // the slot a name whose own slot is taken goes to
 
 void forgetNames() {
-  for (NameCache& c : g_nameCache)
-    for (NameSlot& slot : c.slots) slot.db = slot.quickDb = nullptr;
+  for (int32_t t = 0; t <= kTableCount; ++t)
+    for (int32_t at = 0; at < kNameSlots; ++at) g_nameCache[t].slots[at].quickDb = g_nameTexts[t][at].db = nullptr;
 }
 
-// Of the first sixteen bytes of a text of n < 16 characters, those up to and with its zero.
+// Of the first sixteen bytes of a text of n < 16 characters, those up to and with its zero: masks of
+// the first word and of the second.
 constexpr auto kKeyMasks = [] {
-  std::array<std::array<uint64_t, 2>, kShortName + 1> masks{};
+  std::array<std::array<uint64_t, kShortName + 1>, 2> masks{};
   for (int32_t n = 0; n <= kShortName; ++n)
-    for (int32_t i = 0; i <= n; ++i) masks[n][i / 8] |= uint64_t{0xFF} << (8 * (i % 8));
+    for (int32_t i = 0; i <= n; ++i) masks[i / 8][n] |= uint64_t{0xFF} << (8 * (i % 8));
   return masks;
 }();
 
@@ -923,6 +926,7 @@ const NameField& nameField(int32_t tableId) {
 // which is what comparing them up to the field's capacity or a zero tells. A quick slot's stored name
 // is as long as its text and its field holds 16 bytes or more, so the key's masks tell those bytes.
 bool heldName(const NameSlot& slot, const NameText& text) {
+  if (slot.changes != zeb_tableNameChanges) return false;
   const char* held = heldRecordName(slot);
   if (!held) return false;
   for (int32_t i = 0; i < text.compared; ++i)
@@ -937,16 +941,16 @@ bool heldName(const NameSlot& slot, const NameText& text) {
   const bool keyed = length >= 0 && length < kDxfValueBuffer;
   uint64_t key[2];
   std::memcpy(key, text, 16);
-  if (keyed && length <= kShortName) key[0] &= kKeyMasks[length][0], key[1] &= kKeyMasks[length][1];
+  if (keyed && length <= kShortName) key[0] &= kKeyMasks[0][length], key[1] &= kKeyMasks[1][length];
   // The kept slot of the text, wherever it went.
   int32_t free = -1;
   for (int32_t at = 0; keyed && at < kNameSlots; ++at) {
     NameSlot& slot = slots[at];
-    if (!slot.db && free < 0) free = at;
-    if (slot.db != db || texts[at].length != length || slot.key[0] != key[0] || slot.key[1] != key[1]) continue;
+    if (!texts[at].db && free < 0) free = at;
+    if (texts[at].db != db || texts[at].length != length || slot.key[0] != key[0] || slot.key[1] != key[1]) continue;
     if (length > kShortName && std::memcmp(texts[at].text + 16, text + 16, length - 16 + 1) != 0) continue;
     if (heldName(slot, texts[at])) return slot.index;
-    slot.db = slot.quickDb = nullptr;
+    slot.quickDb = texts[at].db = nullptr;
     free = at;
     break;  // a text has at most one slot
   }
@@ -961,9 +965,9 @@ bool heldName(const NameSlot& slot, const NameText& text) {
   if (index < 0 || f.capacity >= kStoredName || !table || !keyed || n != length) return index;
   // Its own slot unless a live name holds it, else a free one, else each in turn.
   int32_t at = slotOf(key[0], key[1]);
-  if (slots[at].db && free >= 0) {
+  if (texts[at].db && free >= 0) {
     at = free;
-  } else if (slots[at].db) {
+  } else if (texts[at].db) {
     at = g_nextName[tableId];
     g_nextName[tableId] = (at + 1) & (kNameSlots - 1);
   }
@@ -973,7 +977,8 @@ bool heldName(const NameSlot& slot, const NameText& text) {
   slot.key[1] = key[1];
   kept.length = length;
   if (length > kShortName) std::memcpy(kept.text, text, static_cast<std::size_t>(length) + 1);
-  slot.db = db;
+  kept.db = db;
+  slot.changes = zeb_tableNameChanges;
   slot.table = table;
   slot.index = index;
   slot.at = index * f.recordSize + f.offset;
@@ -982,46 +987,62 @@ bool heldName(const NameSlot& slot, const NameText& text) {
   kept.compared = stored < f.capacity ? stored + 1 : f.capacity;
   std::memcpy(slot.held, kept.stored, 16);
   const bool quick = length <= kShortName && f.capacity >= 16 && kept.compared == length + 1;
-  if (quick) slot.held[0] &= kKeyMasks[length][0], slot.held[1] &= kKeyMasks[length][1];
+  if (quick) slot.held[0] &= kKeyMasks[0][length], slot.held[1] &= kKeyMasks[1][length];
   slot.quickDb = quick ? db : nullptr;
   return index;
 }
 
-// The entry of the table named `text` (of `length` characters), -1 when none. `text` has sixteen
-// bytes to read (it lies in a group buffer) and its zero at `length`. A short text found in its own
-// slot is answered here, a name of at most seven characters by one word; the rest goes out of line.
-int32_t tableIndex(DrawingDatabase* db, int32_t tableId, const char* text, int32_t length) {
-  static_assert(kDxfValueBuffer >= 16 && (kNameSlots & (kNameSlots - 1)) == 0);
-  const auto n = static_cast<uint32_t>(length);
-  if (n <= 7) {
-    uint64_t word;
-    std::memcpy(&word, text, 8);
-    const uint64_t mask = kKeyMasks[n][0];
-    word &= mask;
-    const NameSlot& slot = g_nameCache[tableId].slots[slotOf(word, 0)];
-    if (slot.key[0] == word && slot.quickDb == db) {
-      const char* held = heldRecordName(slot);
-      uint64_t a;
-      if (held && (std::memcpy(&a, held, 8), ((a & mask) ^ slot.held[0]) == 0)) return slot.index;
-    }
-  } else if (n <= kShortName) {
-    uint64_t key[2];
-    std::memcpy(key, text, 16);
-    const uint64_t mask = kKeyMasks[n][1];
-    key[1] &= mask;
-    const NameSlot& slot = g_nameCache[tableId].slots[slotOf(key[0], key[1])];
-    if (slot.key[0] == key[0] && slot.key[1] == key[1] && slot.quickDb == db) {
-      const char* held = heldRecordName(slot);
-      uint64_t a[2];
-      if (held && (std::memcpy(a, held, 16), ((a[0] ^ slot.held[0]) | ((a[1] & mask) ^ slot.held[1])) == 0))
-        return slot.index;
-    }
+int32_t tableOf(const NameCache* cache) { return static_cast<int32_t>(cache - g_nameCache); }
+
+// namedIndex for texts of 8 to 15 characters, found by their two words.
+[[gnu::noinline]] int32_t namedByTwoWords(DrawingDatabase* db, const NameCache* cache, const char* text,
+                                          int32_t length) {
+  uint64_t key[2];
+  std::memcpy(key, text, 16);
+  const uint64_t mask = kKeyMasks[1][static_cast<uint32_t>(length) & kShortName];
+  key[1] &= mask;
+  const NameSlot& slot = cache->slots[slotOf(key[0], key[1])];
+  if (slot.key[0] == key[0] && slot.key[1] == key[1] && slot.quickDb == db && slot.changes == zeb_tableNameChanges) {
+    const char* held = heldRecordName(slot);
+    uint64_t a[2];
+    if (held && (std::memcpy(a, held, 16), ((a[0] ^ slot.held[0]) | ((a[1] & mask) ^ slot.held[1])) == 0))
+      return slot.index;
   }
-  return findName(db, tableId, text, length);
+  return findName(db, tableOf(cache), text, length);
 }
 
-[[gnu::noinline]] int32_t tableIndex(DrawingDatabase* db, int32_t tableId, const DxfGroups& g) {
-  return tableIndex(db, tableId, g.text, g.length);
+// The entry of the table whose slots are `cache` named `text` (of `length` characters), -1 when
+// none. `text` has sixteen bytes to read (it lies in a group buffer) and its zero at `length`. A text
+// of at most seven characters found in its own slot is answered here by one word, one of at most
+// fifteen by two; the rest goes out of line.
+[[gnu::noinline]] int32_t namedIndex(DrawingDatabase* db, const NameCache* cache, const char* text, int32_t length) {
+  static_assert(kDxfValueBuffer >= 16 && (kNameSlots & (kNameSlots - 1)) == 0);
+  const auto n = static_cast<uint32_t>(length);
+  if (n > 7) {
+    if (n <= kShortName) return namedByTwoWords(db, cache, text, length);
+    return findName(db, tableOf(cache), text, length);
+  }
+  uint64_t word;
+  std::memcpy(&word, text, 8);
+  const uint64_t mask = kKeyMasks[0][n];
+  word &= mask;
+  const NameSlot& slot = cache->slots[slotOf(word, 0)];
+  if (slot.key[0] == word && slot.quickDb == db && slot.changes == zeb_tableNameChanges) {
+    const char* held = heldRecordName(slot);
+    uint64_t a;
+    if (held && (std::memcpy(&a, held, 8), ((a & mask) ^ slot.held[0]) == 0)) return slot.index;
+  }
+  return findName(db, tableOf(cache), text, length);
+}
+
+// The entry of the table named `text` (of `length` characters), -1 when none; see namedIndex.
+[[gnu::always_inline]] inline int32_t tableIndex(DrawingDatabase* db, int32_t tableId, const char* text,
+                                                 int32_t length) {
+  return namedIndex(db, &g_nameCache[tableId], text, length);
+}
+
+[[gnu::always_inline]] inline int32_t tableIndex(DrawingDatabase* db, int32_t tableId, const DxfGroups& g) {
+  return namedIndex(db, &g_nameCache[tableId], g.text, g.length);
 }
 
 // False when no memory was left for the text.

@@ -256,6 +256,7 @@ int32_t zeb_AccessHeaderLong(int32_t dir, DrawingDatabase* db, int32_t id, int32
     else std::memcpy(value, slot(db, id), 4);
     return readDone(db);
   }
+  zeb_TableNamesChanged();  // the tables' counts are among them
   if (row->store == HvStore::Image) zeb_SetImageLong(db->fileHeader, row->aux, *value);
   else std::memcpy(slot(db, id), value, 4);
   return kAccessDone;

@@ -120,6 +120,7 @@ int32_t zeb_TableRecordSize(int32_t tableId) {
 void zeb_FillDefaultRecord(DrawingDatabase* db, int32_t tableId, unsigned char* record, int32_t index) {
   const TableKindDef* kind = zeb_TableKind(tableId);
   if (!kind || !record) return;
+  zeb_TableNamesChanged();
   std::memset(record, 0, static_cast<std::size_t>(zeb_TableRecordSize(tableId)));
   for (std::size_t i = 0; i < kTableFieldCount; ++i) {
     const TableFieldDef& row = kTableFields[i];
@@ -308,6 +309,7 @@ int32_t zeb_AccessTableString(int32_t dir, DrawingDatabase* db, int32_t fieldId,
     return readDone(entry);
   }
   zeb_StoreText(field, row->capacity, row->kind, text);
+  zeb_TableNamesChanged();
   if (fieldId == tf::LayerName) {  // the layers the engine itself looks for
     if (std::strcmp(field, "0") == 0) db->layer0 = index;
     if (std::strcmp(field, "DEFPOINTS") == 0) db->layerDefpoints = index;

@@ -421,6 +421,11 @@ void zeb_FillDefaultRecord(DrawingDatabase* db, int32_t tableId, unsigned char* 
 // blank, capped, ignoring case); -1 when none or on bad arguments.
 int32_t zeb_FindTableName(DrawingDatabase* db, const char* name, int32_t countId, int32_t nameField);
 
+// Counts the changes that may change what zeb_FindTableName answers for a name (an entry's name
+// written or reset, a table's count set), so that names found before are checked only after one.
+inline uint32_t zeb_tableNameChanges = 0;
+inline void zeb_TableNamesChanged() { ++zeb_tableNameChanges; }
+
 // Anonymous block names: "*U12" -> cuts to "*U" and answers 12 (-1 without digits or without '*').
 int32_t zeb_AnonymousBlockNumber(char* name);
 // Appends the number to a '*' name held in a buffer of `size` bytes, shortening the letter part so the

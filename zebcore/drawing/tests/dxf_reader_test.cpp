@@ -719,6 +719,42 @@ TEST(DxfEntities, ALayerNameFoundBeforeFollowsItsEntryWhenTheEntryIsRenamed) {
   }
 }
 
+// A name found before finds what the table finds now: an earlier entry renamed to it, or none once
+// the table's count no longer reaches its entry.
+TEST(DxfEntities, ALayerNameFoundBeforeFindsWhatTheTableFindsAfterItChanges) {
+  struct Case {
+    const char* name;
+    bool shortened;     // the count cut to one entry, else entry 0 renamed to the name
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {"WALLS", false, 0}, {"WALLS_EAST_1", false, 0}, {"A_LAYER_NAME_OF_TWENTY_SIX", false, 0},
+      {"WALLS", true, -1}, {"WALLS_EAST_1", true, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.shortened ? " shortened" : " renamed"));
+    OpenedDrawing d(dxfText({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"},
+                             {0, "LAYER"}, {2, "0"}, {70, "0"}, {62, "7"}, {6, "CONTINUOUS"},
+                             {0, "LAYER"}, {2, c.name}, {70, "0"}, {62, "1"}, {6, "CONTINUOUS"},
+                             {0, "ENDTAB"}, {0, "ENDSEC"},
+                             {0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"}, {8, c.name}, {10, "1"}, {20, "2"},
+                             {0, "ENDSEC"}, {0, "EOF"}}));
+    ASSERT_NE(d.grip_, nullptr) << d.error_;
+    const auto layerOfPoint = [&d] {
+      EntityRecord r{};
+      readNth(d.db(), 0, &r);
+      zeb_FreeEntityRecordData(kEntityPoint, &r);
+      return r.Layer;
+    };
+    EXPECT_EQ(layerOfPoint(), 1);
+    EXPECT_EQ(layerOfPoint(), 1);
+    if (c.shortened) zeb_SetTableCount(d.db(), kLayerTable, 1);
+    else ASSERT_EQ(ZEB_SetTableEntryName(d.grip_, kGripLayerTable, 0, c.name), 1);
+    ASSERT_EQ(zeb_FindTableName(d.db(), c.name, hv::LayerCount, tf::LayerName), c.expected);
+    EXPECT_EQ(layerOfPoint(), c.expected);
+  }
+}
+
 // Kept names are told apart by every byte of the text: names alike up to byte 7, 8, 15 or 16,
 // blanks read as underscores, lower case, a name grown by one character, and two drawings open at
 // once whose entries hold the same names at other places.
