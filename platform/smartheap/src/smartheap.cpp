@@ -1,5 +1,6 @@
 #include "smartheap.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -32,8 +33,8 @@ constexpr bool kKeepSpares = true;
 constexpr bool kKeepSpares = true;
 #endif
 
-// The live blocks of a pool form a ring through the pool's own link, so that linking and unlinking
-// a block need no tests.
+// The blocks of a pool, live and spare, form a ring through the pool's own link, so that linking
+// and unlinking a block need no tests.
 struct Link {
   Link* prev;
   Link* next;
@@ -48,9 +49,10 @@ struct _SHI_Pool {
   unsigned flags;
   MEM_SIZE fixedSize;  // 0 for a variable-size pool
   MEM_SIZE pageSize;
-  long count;
+  Link pools;   // every pool made and not freed, for the count of live blocks
+  long blocks;  // in the ring: the live ones and the spares
   Link ring;
-  Link* spare[kSizeClasses];  // freed small blocks, linked through `next`
+  Block* spare[kSizeClasses];  // freed small blocks, still in the ring, linked through `nextSpare`
   // Spares waiting per size class; the one past the last stands for the blocks that are not kept,
   // and is always full.
   unsigned spareCount[kSizeClasses + 1];
@@ -65,12 +67,13 @@ struct alignas(16) Block {
   uint32_t magic;
   uint32_t sizeClass;  // kSizeClasses for a block that goes back to the system when freed
   MEM_SIZE size;
+  Block* nextSpare;
 };
 static_assert(sizeof(Block) % 16 == 0);
 
 std::recursive_mutex g_critical;
 unsigned long g_calls = 0;
-long g_live = 0;
+Link g_pools = {&g_pools, &g_pools};
 unsigned long g_failAt = 0;
 bool g_failPersist = false;
 
@@ -115,23 +118,26 @@ void link(MEM_POOL p, Block* b) {
   b->link.next = p->ring.next;
   p->ring.next->prev = &b->link;
   p->ring.next = &b->link;
-  ++p->count;
-  ++g_live;
 }
 
 void unlink(Block* b) {
   b->link.prev->next = b->link.next;
   b->link.next->prev = b->link.prev;
-  --b->pool->count;
-  --g_live;
 }
 
-void* stamp(MEM_POOL pool, Block* b, MEM_SIZE size, uint32_t magic, uint32_t c) {
+// Makes the block live: its kind and its size.
+void* stamp(Block* b, MEM_SIZE size, uint32_t magic) {
   b->magic = magic;
-  b->sizeClass = c;
   b->size = size;
-  link(pool, b);
   return b + 1;
+}
+
+// Live blocks are the ring's blocks but the spares, so that taking or leaving a spare counts
+// nothing more.
+long liveBlocks(MEM_POOL pool) {
+  long live = pool->blocks;
+  for (unsigned c = 0; c < kSizeClasses; ++c) live -= pool->spareCount[c];
+  return live;
 }
 
 // Counts the call and takes a block from the system allocator; a small size gets its whole size
@@ -142,20 +148,25 @@ void* stamp(MEM_POOL pool, Block* b, MEM_SIZE size, uint32_t magic, uint32_t c) 
   const uint32_t c = keptClass(size);
   const MEM_SIZE bytes = c < kSizeClasses ? classBytes(c) : sizeof(Block) + size;
   auto* b = static_cast<Block*>(zero ? std::calloc(1, bytes) : std::malloc(bytes));
-  return b != nullptr ? stamp(pool, b, size, magic, c) : nullptr;
+  if (b == nullptr) return nullptr;
+  b->sizeClass = c;
+  link(pool, b);
+  ++pool->blocks;
+  return stamp(b, size, magic);
 }
 
 // A spare block of the size when there is one and no failure is pending (the usual case, kept free
-// of calls but the zero fill), else a new one.
+// of calls but the zero fill), else a new one. A spare is in its pool's ring and of its size class
+// already.
 [[gnu::always_inline]] inline void* allocate(MEM_POOL pool, MEM_SIZE size, bool zero, uint32_t magic) {
   if (!validPool(pool)) return nullptr;
   const MEM_SIZE c = sizeClass(size);
-  Link* spare = kKeepSpares && isSmall(size) ? pool->spare[c] : nullptr;
-  if (spare == nullptr || g_failAt != 0) return allocateNew(pool, size, zero, magic);
+  Block* b = kKeepSpares && isSmall(size) ? pool->spare[c] : nullptr;
+  if (b == nullptr || g_failAt != 0) return allocateNew(pool, size, zero, magic);
   ++g_calls;
-  pool->spare[c] = spare->next;
+  pool->spare[c] = b->nextSpare;
   --pool->spareCount[c];
-  void* user = stamp(pool, blockOf(spare), size, magic, static_cast<uint32_t>(c));
+  void* user = stamp(b, size, magic);
   return zero ? std::memset(user, 0, size) : user;
 }
 
@@ -163,9 +174,11 @@ void* stamp(MEM_POOL pool, Block* b, MEM_SIZE size, uint32_t magic, uint32_t c) 
 MEM_SIZE freeSpares(MEM_POOL pool) {
   MEM_SIZE bytes = 0;
   for (unsigned c = 0; c < kSizeClasses; ++c) {
-    while (Link* l = pool->spare[c]) {
-      pool->spare[c] = l->next;
-      std::free(blockOf(l));
+    while (Block* b = pool->spare[c]) {
+      pool->spare[c] = b->nextSpare;
+      unlink(b);
+      --pool->blocks;
+      std::free(b);
       bytes += classBytes(c);
     }
     pool->spareCount[c] = 0;
@@ -176,16 +189,17 @@ MEM_SIZE freeSpares(MEM_POOL pool) {
 [[gnu::always_inline]] inline MEM_BOOL release(void* user, uint32_t magic) {
   Block* b = headerOf(user, magic);
   if (b == nullptr) return 0;
-  unlink(b);
   b->magic = kFreedMagic;
   MEM_POOL p = b->pool;
   const uint32_t c = b->sizeClass;
   if (p->spareCount[c] < kSpareLimit) {
-    b->link.next = p->spare[c];
-    p->spare[c] = &b->link;
+    b->nextSpare = p->spare[c];
+    p->spare[c] = b;
     ++p->spareCount[c];
     return 1;
   }
+  unlink(b);
+  --p->blocks;
   std::free(b);
   return 1;
 }
@@ -203,6 +217,10 @@ MEM_POOL MemPoolInit(unsigned flags) {
   p->pageSize = 4096;
   p->ring.prev = p->ring.next = &p->ring;
   p->spareCount[kSizeClasses] = kSpareLimit;
+  p->pools.prev = &g_pools;
+  p->pools.next = g_pools.next;
+  g_pools.next->prev = &p->pools;
+  g_pools.next = &p->pools;
   return p;
 }
 
@@ -227,13 +245,14 @@ MEM_SIZE MemPoolSetPageSize(MEM_POOL pool, MEM_SIZE pageSize) {
 
 MEM_BOOL MemPoolFree(MEM_POOL pool) {
   if (!validPool(pool)) return 0;
+  pool->pools.prev->next = pool->pools.next;
+  pool->pools.next->prev = pool->pools.prev;
   while (pool->ring.next != &pool->ring) {
     Block* b = blockOf(pool->ring.next);
     unlink(b);
     b->magic = kFreedMagic;
     std::free(b);
   }
-  freeSpares(pool);
   pool->magic = 0;
   std::free(pool);
   return 1;
@@ -241,29 +260,31 @@ MEM_BOOL MemPoolFree(MEM_POOL pool) {
 
 MEM_BOOL MemPoolCheck(MEM_POOL pool) {
   if (!validPool(pool)) return 0;
-  long n = 0;
+  long live = 0, spares = 0;
   for (Link* l = pool->ring.next; l != &pool->ring; l = l->next) {
     const Block* b = blockOf(l);
-    if ((b->magic != kBlockMagic && b->magic != kFixedMagic) || b->pool != pool || l->next->prev != l) return 0;
-    if (b->sizeClass != keptClass(b->size)) return 0;
-    if (++n > pool->count) return 0;
+    if (b->pool != pool || l->next->prev != l || b->sizeClass != keptClass(b->size)) return 0;
+    if (b->magic == kBlockMagic || b->magic == kFixedMagic) ++live;
+    else if (b->magic == kFreedMagic) ++spares;
+    else return 0;
+    if (live + spares > pool->blocks) return 0;
   }
-  if (n != pool->count) return 0;
+  if (live + spares != pool->blocks) return 0;
   for (unsigned c = 0; c < kSizeClasses; ++c) {
-    unsigned spares = 0;
-    for (Link* l = pool->spare[c]; l; l = l->next) {
-      const Block* b = blockOf(l);
-      if (b->magic != kFreedMagic || b->pool != pool || b->sizeClass != c || keptClass(b->size) != c) return 0;
-      if (++spares > pool->spareCount[c]) return 0;
+    unsigned n = 0;
+    for (const Block* b = pool->spare[c]; b; b = b->nextSpare) {
+      if (b->magic != kFreedMagic || b->pool != pool || b->sizeClass != c) return 0;
+      if (++n > pool->spareCount[c]) return 0;
     }
-    if (spares != pool->spareCount[c]) return 0;
+    if (n != pool->spareCount[c]) return 0;
+    spares -= n;
   }
-  return 1;
+  return spares == 0;
 }
 
 MEM_SIZE MemPoolShrink(MEM_POOL pool) { return validPool(pool) ? freeSpares(pool) : 0; }
 
-long MemPoolCount(MEM_POOL pool) { return validPool(pool) ? pool->count : -1; }
+long MemPoolCount(MEM_POOL pool) { return validPool(pool) ? liveBlocks(pool) : -1; }
 
 void* MemAllocPtr(MEM_POOL pool, MEM_SIZE size, unsigned flags) {
   return allocate(pool, size, (flags & MEM_ZEROINIT) != 0, kBlockMagic);
@@ -297,7 +318,12 @@ void MemEnterCritical(void) { g_critical.lock(); }
 void MemLeaveCritical(void) { g_critical.unlock(); }
 
 unsigned long MemTestAllocCalls(void) { return g_calls; }
-long MemTestLiveBlocks(void) { return g_live; }
+long MemTestLiveBlocks(void) {
+  long live = 0;
+  for (Link* l = g_pools.next; l != &g_pools; l = l->next)
+    live += liveBlocks(reinterpret_cast<MEM_POOL>(reinterpret_cast<char*>(l) - offsetof(_SHI_Pool, pools)));
+  return live;
+}
 void MemTestFailAfter(unsigned long n, int persist) {
   g_failAt = n;
   g_failPersist = persist != 0;
