@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "engine_memory.h"
@@ -153,45 +154,9 @@ constexpr int kRuleReleases = 8;
 template <int Set, int Release>
 constexpr ReleaseRules kRules = gatherRules(setRows(Set).rows, setRows(Set).count, std::min(Release, 11));
 
-// The rows of each held type that the text walks visit, gathered once: every entity read or freed
-// visits them, and most rows hold no text.
-struct TypeRows {
-  const EntityLayout* layout = nullptr;
-  int textCount = 0;
-  uint16_t textOffsets[kMostRows];  // body offsets of the Text rows, in layout order
-};
-
-[[gnu::always_inline]] inline const TypeRows* typeRows(int type) {
-  // Static storage with nothing to destroy: records may be freed from other libraries' static
-  // destructors.
-  static const TypeRows* rows = [] {
-    static TypeRows all[kEntityTypeCount];
-    for (int t = 0; t < kEntityTypeCount; ++t) {
-      const EntityLayout* layout = heldLayout(t);
-      if (layout == nullptr) continue;
-      TypeRows& r = all[t];
-      r.layout = layout;
-      for (int i = 0; i < layout->fieldCount; ++i) {
-        const EntityField& f = layout->fields[i];
-        if (f.kind == FieldKind::Text) r.textOffsets[r.textCount++] = f.offset;
-      }
-    }
-    return all;
-  }();
-  return type >= 0 && type < kEntityTypeCount && rows[type].layout != nullptr ? &rows[type] : nullptr;
-}
-
 template <typename T>
 T& at(EntityRecord* record, const EntityField& f) {
   return *static_cast<T*>(zeb_EntityFieldAddress(record, &f));
-}
-
-template <typename Fn>
-void forEachText(int type, EntityRecord* record, Fn fn) {
-  const TypeRows* rows = typeRows(type);
-  if (rows == nullptr) return;
-  char* body = reinterpret_cast<char*>(&record->body);
-  for (int i = 0; i < rows->textCount; ++i) fn(*reinterpret_cast<char**>(body + rows->textOffsets[i]));
 }
 
 void setFlag(uint16_t& word, uint16_t bit, bool on) {
@@ -407,6 +372,49 @@ RulesTable buildRulesTable() {
 // to destroy, so records may still be written from other libraries' static destructors.
 const RulesTable kRulesTable = buildRulesTable();
 
+// The texts of the family with the most of them: what any type's texts fit in.
+constexpr int kMostTexts = std::max({0
+#define ZEB_TEXT_COUNT(family, body, fields)                                                     \
+  , static_cast<int>(std::count_if(std::begin(k##family##Fields), std::end(k##family##Fields), \
+                                   [](const EntityField& f) { return f.kind == FieldKind::Text; }))
+                                     ZEB_ENTITY_FAMILIES(ZEB_TEXT_COUNT)
+#undef ZEB_TEXT_COUNT
+});
+
+// The body offsets of a type's texts, in layout order.
+struct TypeTexts {
+  uint16_t count = 0;
+  uint16_t offsets[kMostTexts] = {};
+};
+
+// Each type's texts (none for a type that is not held).
+using TextsTable = std::array<TypeTexts, kEntityTypeCount>;
+
+TextsTable buildTextsTable() {
+  TextsTable all{};
+  for (int t = 0; t < kEntityTypeCount; ++t) {
+    const EntityLayout* layout = heldLayout(t);
+    for (int i = 0; layout != nullptr && i < layout->fieldCount; ++i) {
+      const EntityField& f = layout->fields[i];
+      if (f.kind == FieldKind::Text) all[t].offsets[all[t].count++] = f.offset;
+    }
+  }
+  return all;
+}
+
+// Filled when the library is loaded, like the rules: every record read is freed, and most hold no
+// text, so finding that out should take no guard. Nothing to destroy, so records may still be freed
+// from other libraries' static destructors.
+const TextsTable kTextsTable = buildTextsTable();
+
+template <typename Fn>
+[[gnu::always_inline]] inline void forEachText(int type, EntityRecord* record, Fn fn) {
+  if (static_cast<unsigned>(type) >= kEntityTypeCount) return;
+  const TypeTexts& texts = kTextsTable[type];
+  char* body = reinterpret_cast<char*>(&record->body);
+  for (int i = 0, n = texts.count; i < n; ++i) fn(*reinterpret_cast<char**>(body + texts.offsets[i]));
+}
+
 }  // namespace
 
 void* zeb_EntityFieldAddress(EntityRecord* record, const EntityField* field) {
@@ -494,8 +502,10 @@ void zeb_FreeEntityRecordData(int type, EntityRecord* record) {
     zeb_Free(text);
     text = nullptr;
   });
-  zeb_FreeXdataBuffer(record->Xdata);
-  record->Xdata = nullptr;
+  if (record->Xdata != nullptr) {  // most records have none: leave them unwritten
+    zeb_FreeXdataBuffer(record->Xdata);
+    record->Xdata = nullptr;
+  }
 }
 
 bool zeb_OwnEntityRecordData(int type, EntityRecord* record) {
