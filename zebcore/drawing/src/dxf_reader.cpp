@@ -1244,6 +1244,7 @@ enum class Direct : uint8_t {
   End,       // the group 0 that ends the record
   Skip,      // passed over
   SkipZ,     // passed over, a z group (30..39) whose first value the z rules take
+  Point,     // a point's x (10..19), stored as Real; its y and z groups follow it mostly
   Real,
   RealZ,     // a point's z: stored and noted as SkipZ
   Magnitude,
@@ -1263,7 +1264,7 @@ struct DirectSlot {
   uint8_t size;     // binary numbers: code byte and value
   uint16_t offset;  // within the body, the coordinate included
   uint16_t bit;
-  uint16_t aux;     // Text: the longest text kept; Named: the table; SkipZ, RealZ: the z group - 30
+  uint16_t aux;     // Text: the longest text kept; Named: the table; Point, SkipZ, RealZ: the z group - 30
 };
 
 bool isText(Direct how) { return how >= Direct::SkipText; }
@@ -1335,6 +1336,9 @@ struct TypePlan {
   const EntityLayout* layout;
   const FieldSlot* fields;  // the family's field of each code
   ZPoints points;
+  ElevationRule elevation;  // the layout's z rules
+  GivenZBits givenZ;
+  bool flatZ;
   int32_t result;           // what a step that read one answers
   uint32_t resetBytes;      // of the prototype, copied in 32-byte blocks over the header and the body
   DirectSlot slots[256];
@@ -1347,11 +1351,26 @@ TypePlan makePlan(int type) {
   plan.layout = layout;
   plan.fields = familyLookup().slots[static_cast<int>(layout->family)];
   plan.points = zPointsOf(layout);
+  plan.elevation = layout->elevation;
+  plan.givenZ = layout->givenZ;
+  plan.flatZ = layout->flatZ;
   plan.result = type == kEntityBlock    ? kStepBlock
                 : type == kEntityEndblk ? kStepLast
                 : type == kEntityInsert ? kStepInsert
                                         : kStepEntity;
   for (int32_t code = 0; code < 256; ++code) plan.slots[code] = directSlot(type, layout, plan.fields, code);
+  // The points whose y and z groups the next two codes' slots store beside x: writers put the three
+  // groups together, and the loop takes them so when they come so.
+  for (int32_t code = 10; code < 20; ++code) {
+    DirectSlot& x = plan.slots[code];
+    const DirectSlot& y = plan.slots[code + 10];
+    const DirectSlot& z = plan.slots[code + 20];
+    if (x.how == Direct::Real && y.how == Direct::Real && z.how == Direct::RealZ && y.offset == x.offset + 8 &&
+        z.offset == x.offset + 16 && x.bit == y.bit && x.bit == z.bit) {
+      x.how = Direct::Point;
+      x.aux = z.aux;
+    }
+  }
   static_assert(sizeof(EntityRecord) % 32 == 0);
   plan.resetBytes = static_cast<uint32_t>((zeb_RecordExtent(layout->family) + 31) / 32 * 32);
   EntityRecord* rec = &plan.prototype;
@@ -1393,13 +1412,11 @@ void setPointsZ(EntityRecord* rec, const ZPoints& points, double z) {
   EntityRecord* rec = r->record;
   EntityBody& b = rec->body;
   const int32_t release = r->db->release;
-  const int32_t type = r->type;
-  const EntityLayout& layout = *plan.layout;
   const ZPoints& points = plan.points;
   const bool z30 = (z.seen & 1) != 0;
   const bool pointZRead = (z.seen & points.groups) != 0;
   if (release >= 10) {
-    switch (layout.elevation) {
+    switch (plan.elevation) {
       case ElevationRule::FirstZ:
         if (z30 && z.first[0] != 0) {
           rec->Elevation = z.first[0];
@@ -1422,28 +1439,32 @@ void setPointsZ(EntityRecord* rec, const ZPoints& points, double z) {
       default: break;
     }
   }
-  if (layout.givenZ == GivenZBits::Always || (layout.givenZ == GivenZBits::Below10 && release < 10))
+  if (plan.givenZ == GivenZBits::Always || (plan.givenZ == GivenZBits::Below10 && release < 10))
     rec->OptionalBits |= static_cast<uint16_t>(z.seen & points.groups);
-  if (layout.flatZ && release == 10) {
-    int32_t flatland = 0;
-    zeb_AccessHeaderShort(kRead, r->db, hv::Flatland, &flatland);
-    if (flatland == 1) rec->EntityFlags |= kFlagElevation;
-  }
-  const double e = rec->Elevation;
-  const bool flagged = release < 11 && (rec->EntityFlags & kFlagElevation);
-  if (layout.elevation == ElevationRule::Dimension) {
-    if (flagged) {
-      if (b.Dimension.First.z == 0) b.Dimension.First.z = e;
-      b.Dimension.Group12.z = e;
-      if (b.Dimension.Second.z == 0) b.Dimension.Second.z = e;
-    } else {
-      rec->Elevation = b.Dimension.Second.z;
+  if (release < 11) {
+    if (plan.flatZ && release == 10) {
+      int32_t flatland = 0;
+      zeb_AccessHeaderShort(kRead, r->db, hv::Flatland, &flatland);
+      if (flatland == 1) rec->EntityFlags |= kFlagElevation;
     }
-  } else if (flagged && layout.elevation != ElevationRule::Kept) {
-    setPointsZ(rec, points, e);
+    const double e = rec->Elevation;
+    const bool flagged = (rec->EntityFlags & kFlagElevation) != 0;
+    if (plan.elevation == ElevationRule::Dimension) {
+      if (flagged) {
+        if (b.Dimension.First.z == 0) b.Dimension.First.z = e;
+        b.Dimension.Group12.z = e;
+        if (b.Dimension.Second.z == 0) b.Dimension.Second.z = e;
+      } else {
+        rec->Elevation = b.Dimension.Second.z;
+      }
+    } else if (flagged && plan.elevation != ElevationRule::Kept) {
+      setPointsZ(rec, points, e);
+    }
+  } else if (plan.elevation == ElevationRule::Dimension) {
+    rec->Elevation = b.Dimension.Second.z;
   }
-  if (type == kEntityVertex) b.Vertex.Normal = polylineNormal(r->reader);
-  if (type == kEntityPolyline) keepPolylineNormal(r->reader, b.Polyline.Normal);
+  if (r->type == kEntityVertex) b.Vertex.Normal = polylineNormal(r->reader);
+  if (r->type == kEntityPolyline) keepPolylineNormal(r->reader, b.Polyline.Normal);
 }
 
 // The record as the type's prototype, over the header and the type's body only: the bytes after
@@ -1460,11 +1481,9 @@ void resetRecord(DxfEntityRead* r, const TypePlan& plan) {
 
 // Counts `n` lines as n calls of the group layer would: only while the counter is 0 or more, and
 // never past its largest value.
-void countLines(DxfGroups* g, int32_t n) {
-  if (!g->line || *g->line < 0) return;
-  constexpr int64_t kMost = std::numeric_limits<int32_t>::max();
-  const int64_t sum = static_cast<int64_t>(*g->line) + n;
-  *g->line = static_cast<int32_t>(sum < kMost ? sum : kMost);
+void countLines(int32_t* line, int32_t n) {
+  if (*line < 0) return;
+  *line = *line > std::numeric_limits<int32_t>::max() - n ? std::numeric_limits<int32_t>::max() : *line + n;
 }
 
 // What the direct loops answer when they stop before a group they leave to the group layer, and
@@ -1477,6 +1496,7 @@ void storeDouble(char* body, const DirectSlot& slot, double v) { std::memcpy(bod
 // Stores a number into the slot's field as storeEntityField does; false for a slot passed over.
 bool storeReal(const DirectSlot& slot, char* body, double v) {
   switch (slot.how) {
+    case Direct::Point:
     case Direct::Real:
     case Direct::RealZ: storeDouble(body, slot, v); return true;
     case Direct::Magnitude: storeDouble(body, slot, std::fabs(v)); return true;
@@ -1524,12 +1544,13 @@ bool storeText(DxfEntityRead* r, const DirectSlot& slot, const DxfGroups& g, uin
 }
 
 // Takes the binary groups of one-byte codes that lie whole in the stream buffer and need nothing of
-// the group layer, each counted as one line like every binary group. Answers 0 when it has taken the
-// group 0 that ends the record (its code read, the stream at its value, as zeb_DxfNextCode leaves
-// it), kNoDirectGroup before a group it leaves to the group layer, kTextLost when a text could not
-// be kept.
+// the group layer, each counted as one line like every binary group; `g` lends its text buffer and
+// need not be started. Answers 0 when it has taken the group 0 that ends the record (its code read,
+// the stream at its value, as zeb_DxfNextCode leaves it), kNoDirectGroup before a group it leaves to
+// the group layer, kTextLost when a text could not be kept.
 int32_t directGroups(DxfEntityRead* r, DxfGroups* g, const DirectSlot* slots, ZGroups* z) {
-  BinaryStream* s = g->stream;
+  BinaryStream* s = r->stream;
+  const int16_t& fatal = r->db->dxfFatal;
   // The largest number group, a code and a real, lies whole in the buffer from every position the
   // loop is at: up to `last`.
   if (s->fill - s->position < 9) return kNoDirectGroup;
@@ -1551,8 +1572,6 @@ int32_t directGroups(DxfEntityRead* r, DxfGroups* g, const DirectSlot* slots, ZG
       case Direct::End:
         p += 1;
         ++lines;
-        g->code = 0;
-        g->valueRead = false;
         taken = 0;
         break;
       case Direct::Skip: p += slot.size; continue;
@@ -1560,6 +1579,17 @@ int32_t directGroups(DxfEntityRead* r, DxfGroups* g, const DirectSlot* slots, ZG
         noteZ(z, slot.aux, binaryReal(p));
         p += 9;
         continue;
+      case Direct::Point:
+        if (last - p >= 18 && p[9] == code + 10 && p[18] == code + 20) {
+          double xyz[3] = {binaryReal(p), binaryReal(p + 9), binaryReal(p + 18)};
+          std::memcpy(body + slot.offset, xyz, sizeof xyz);
+          noteZ(z, slot.aux, xyz[2]);
+          bits = static_cast<uint16_t>(bits | slot.bit);
+          lines += 2;
+          p += 27;
+          continue;
+        }
+        [[fallthrough]];
       case Direct::Real:
         storeDouble(body, slot, binaryReal(p));
         bits = static_cast<uint16_t>(bits | slot.bit);
@@ -1616,7 +1646,7 @@ int32_t directGroups(DxfEntityRead* r, DxfGroups* g, const DirectSlot* slots, ZG
           break;
         }
         p = s->buffer + s->position;
-        if (g->fatal && *g->fatal) {
+        if (fatal) {
           ++lines;
           break;
         }
@@ -1633,15 +1663,15 @@ int32_t directGroups(DxfEntityRead* r, DxfGroups* g, const DirectSlot* slots, ZG
   }
   s->position = static_cast<int32_t>(p - s->buffer);
   rec->OptionalBits |= bits;
-  countLines(g, lines);
+  countLines(&r->db->dxfLine, lines);
   return taken;
 }
 
 // The ASCII form of directGroups, over groups of codes below 240 whose code line and value line lie
 // whole in the buffer, each counted as its two lines; texts are left to the group layer. A code line
 // is read as the group layer reads it: blanks, then at most four digits.
-int32_t directAsciiGroups(DxfEntityRead* r, DxfGroups* g, const DirectSlot* slots, ZGroups* z) {
-  BinaryStream* s = g->stream;
+int32_t directAsciiGroups(DxfEntityRead* r, const DirectSlot* slots, ZGroups* z) {
+  BinaryStream* s = r->stream;
   const uint8_t* const buffer = s->buffer;
   const uint8_t* const end = buffer + s->fill;
   const uint8_t* at = buffer + s->position;
@@ -1661,8 +1691,6 @@ int32_t directAsciiGroups(DxfEntityRead* r, DxfGroups* g, const DirectSlot* slot
     if (slot.how == Direct::End) {
       at = p;
       ++lines;
-      g->code = 0;
-      g->valueRead = false;
       taken = 0;
       break;
     }
@@ -1687,26 +1715,47 @@ int32_t directAsciiGroups(DxfEntityRead* r, DxfGroups* g, const DirectSlot* slot
   }
   s->position = static_cast<int32_t>(at - buffer);
   rec->OptionalBits |= bits;
-  countLines(g, lines);
+  countLines(&r->db->dxfLine, lines);
   return taken;
 }
 
-// The groups of the entity up to the next group 0; the group 0 is left for the next step.
-bool readEntityGroups(DxfEntityRead* r, DxfGroups* g, const TypePlan& plan) {
-  const EntityLayout* layout = plan.layout;
-  const FieldSlot* slots = plan.fields;
-  const DirectSlot* direct = !g->wideCodes && g->stream ? plan.slots : nullptr;
-  ZGroups z;
+// The group layer over an entity step's stream, started when a group first needs it: the most of
+// a binary drawing's entities are read without it.
+class StepGroups {
+ public:
+  StepGroups(DrawingDatabase* db, BinaryStream* stream) : db_(db), stream_(stream) {}
+  DxfGroups* started() {
+    if (!started_) startGroups(&g_, db_, stream_, &db_->dxfLine, true);
+    started_ = true;
+    return &g_;
+  }
+  // Whether the direct loops may take the next group: nothing pushed back, no fatal error.
+  bool direct() const { return !(started_ && g_.pushedBack) && !db_->dxfFatal; }
+  // The text buffer, which the direct loops use whether the layer is started or not.
+  DxfGroups* buffer() { return &g_; }
+
+ private:
+  DrawingDatabase* db_;
+  BinaryStream* stream_;
+  bool started_ = false;
+  DxfGroups g_;
+};
+
+// The groups of the entity up to the next group 0, whose code is read (the stream at its value: the
+// next entity's name).
+bool readEntityGroups(DxfEntityRead* r, StepGroups& groups, const TypePlan& plan, ZGroups* z) {
+  const int32_t format = r->db->binaryDxf;  // 2: binary with 16-bit codes, which no direct loop reads
   for (;;) {
     int32_t code = kNoDirectGroup;
-    if (direct && !g->pushedBack && !(g->fatal && *g->fatal))
-      code = g->binary ? directGroups(r, g, direct, &z) : directAsciiGroups(r, g, direct, &z);
-    if (code == 0) break;
+    if (format != 2 && groups.direct())
+      code = format == 1 ? directGroups(r, groups.buffer(), plan.slots, z) : directAsciiGroups(r, plan.slots, z);
+    if (code == 0) return true;
     if (code == kTextLost) return false;
+    DxfGroups* g = groups.started();
     code = recordGroup(g);
     if (code == 0) {
-      zeb_DxfNextCode(g);  // the next step reads the value of that group 0: the next entity's name
-      break;
+      zeb_DxfNextCode(g);
+      return true;
     }
     if (code == kDxfEndOfData) return false;
     if (code >= kFieldCodes) {
@@ -1717,9 +1766,9 @@ bool readEntityGroups(DxfEntityRead* r, DxfGroups* g, const TypePlan& plan) {
       storeCommonGroup(r, *g);
       continue;
     }
-    if (code >= 30 && code <= 39 && !(z.seen & (1 << (code - 30)))) {
-      z.seen = static_cast<uint16_t>(z.seen | 1 << (code - 30));
-      z.first[code - 30] = zeb_DxfReal(g);
+    if (code >= 30 && code <= 39 && !(z->seen & (1 << (code - 30)))) {
+      z->seen = static_cast<uint16_t>(z->seen | 1 << (code - 30));
+      z->first[code - 30] = zeb_DxfReal(g);
     }
     if (r->type == kEntityInsert && code == 66) {
       if (zeb_DxfInteger(g) == 1) r->record->EntityFlags |= kFlagFollows;
@@ -1729,11 +1778,9 @@ bool readEntityGroups(DxfEntityRead* r, DxfGroups* g, const TypePlan& plan) {
       r->record->OptionalBits = static_cast<uint16_t>(zeb_DxfInteger(g));
       continue;
     }
-    if (slots[code].field != 0 && !storeEntityField(r, layout->fields[slots[code].field - 1], slots[code].axis, *g))
-      return false;
+    const FieldSlot slot = plan.fields[code];
+    if (slot.field != 0 && !storeEntityField(r, plan.layout->fields[slot.field - 1], slot.axis, *g)) return false;
   }
-  applyZRules(r, z, plan);
-  return true;
 }
 
 }  // namespace
@@ -1743,36 +1790,38 @@ int32_t zeb_DxfReadEntity(DxfEntityRead* r) {
   DrawingDatabase* db = r->db;
   if (!db || !r->stream || !r->record || db->dxfFatal) return kStepFailed;
   const int32_t end = r->nested ? kStepLast : kStepEnd;
-  DxfGroups g;
-  startGroups(&g, db, r->stream, &db->dxfLine, true);
+  StepGroups groups(db, r->stream);
   for (;;) {
     if (zeb_TellStream(r->stream) >= r->rangeEnd) return end;
     // The stream stands at the value of a group 0: the entity's name.
-    g.code = 0;
-    g.valueRead = false;
     int type = -1;
-    if (uint64_t name[2]; g.binary && binaryEntityName(r->stream, name)) {
-      g.valueRead = true;
+    if (uint64_t name[2]; db->binaryDxf && binaryEntityName(r->stream, name)) {
       if ((name[0] & lowBytes(3)) == kEofWord) return end;
       type = typeNames().find(name);
     } else {
-      if (!zeb_DxfReadValue(&g)) return kStepFailed;
-      if (std::strncmp(g.text, "EOF", 3) == 0) return end;
-      type = entityType(g);
+      DxfGroups* g = groups.started();
+      g->code = 0;
+      g->valueRead = false;
+      if (!zeb_DxfReadValue(g)) return kStepFailed;
+      if (std::strncmp(g->text, "EOF", 3) == 0) return end;
+      type = entityType(*g);
     }
     if (type == kEntityTemp) return kStepFailed;
     const TypePlan* plan = type >= 0 ? &typePlan(type) : nullptr;
     if (!plan || !plan->layout->held) {
       // Not a record the engine keeps: its groups are passed over. The name "NONE" and the unnamed
       // types are reported; an unknown name is not, the next entity is read instead.
-      if (!skipToZero(&g)) return kStepFailed;
-      zeb_DxfNextCode(&g);
+      DxfGroups* g = groups.started();
+      if (!skipToZero(g)) return kStepFailed;
+      zeb_DxfNextCode(g);
       if (type >= 0) return kStepSkipped;
       continue;
     }
     r->type = type;
     resetRecord(r, *plan);
-    if (!readEntityGroups(r, &g, *plan)) return kStepFailed;
+    ZGroups z;
+    if (!readEntityGroups(r, groups, *plan, &z)) return kStepFailed;
+    applyZRules(r, z, *plan);
     EntityRecord* rec = r->record;
     if (rec->Xdata) zeb_RewindXdata(rec->Xdata);
     zeb_ApplyPresenceRules(type, rec, db->release, zeb_DrawingHandling(db), r->inBlock);
