@@ -685,6 +685,24 @@ TEST(DxfOpen, NamesWithBlanksStayApartWithUnderscores) {
   ZEB_ReleaseGrip(block);
 }
 
+// Layers "0" and `name`, and a POINT on `name`.
+std::string pointOnLayer(const char* name) {
+  return dxfText({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"},
+                  {0, "LAYER"}, {2, "0"}, {70, "0"}, {62, "7"}, {6, "CONTINUOUS"},
+                  {0, "LAYER"}, {2, name}, {70, "0"}, {62, "1"}, {6, "CONTINUOUS"},
+                  {0, "ENDTAB"}, {0, "ENDSEC"},
+                  {0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"}, {8, name}, {10, "1"}, {20, "2"},
+                  {0, "ENDSEC"}, {0, "EOF"}});
+}
+
+// The layer of the drawing's first entity, read afresh.
+int16_t firstEntityLayer(DrawingDatabase* db) {
+  EntityRecord r{};
+  const int32_t type = readNth(db, 0, &r);
+  zeb_FreeEntityRecordData(type, &r);
+  return r.Layer;
+}
+
 TEST(DxfEntities, ALayerNameFoundBeforeFollowsItsEntryWhenTheEntryIsRenamed) {
   struct Case {
     const char* name;
@@ -697,19 +715,9 @@ TEST(DxfEntities, ALayerNameFoundBeforeFollowsItsEntryWhenTheEntryIsRenamed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    OpenedDrawing d(dxfText({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"},
-                             {0, "LAYER"}, {2, "0"}, {70, "0"}, {62, "7"}, {6, "CONTINUOUS"},
-                             {0, "LAYER"}, {2, c.name}, {70, "0"}, {62, "1"}, {6, "CONTINUOUS"},
-                             {0, "ENDTAB"}, {0, "ENDSEC"},
-                             {0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"}, {8, c.name}, {10, "1"}, {20, "2"},
-                             {0, "ENDSEC"}, {0, "EOF"}}));
+    OpenedDrawing d(pointOnLayer(c.name));
     ASSERT_NE(d.grip_, nullptr) << d.error_;
-    const auto layerOfPoint = [&d] {
-      EntityRecord r{};
-      readNth(d.db(), 0, &r);
-      zeb_FreeEntityRecordData(kEntityPoint, &r);
-      return r.Layer;
-    };
+    const auto layerOfPoint = [&d] { return firstEntityLayer(d.db()); };
     EXPECT_EQ(layerOfPoint(), 1);
     EXPECT_EQ(layerOfPoint(), 1);
     ASSERT_EQ(ZEB_SetTableEntryName(d.grip_, kGripLayerTable, 1, c.renamed), 1);
@@ -733,19 +741,9 @@ TEST(DxfEntities, ALayerNameFoundBeforeFindsWhatTheTableFindsAfterItChanges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + (c.shortened ? " shortened" : " renamed"));
-    OpenedDrawing d(dxfText({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"},
-                             {0, "LAYER"}, {2, "0"}, {70, "0"}, {62, "7"}, {6, "CONTINUOUS"},
-                             {0, "LAYER"}, {2, c.name}, {70, "0"}, {62, "1"}, {6, "CONTINUOUS"},
-                             {0, "ENDTAB"}, {0, "ENDSEC"},
-                             {0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"}, {8, c.name}, {10, "1"}, {20, "2"},
-                             {0, "ENDSEC"}, {0, "EOF"}}));
+    OpenedDrawing d(pointOnLayer(c.name));
     ASSERT_NE(d.grip_, nullptr) << d.error_;
-    const auto layerOfPoint = [&d] {
-      EntityRecord r{};
-      readNth(d.db(), 0, &r);
-      zeb_FreeEntityRecordData(kEntityPoint, &r);
-      return r.Layer;
-    };
+    const auto layerOfPoint = [&d] { return firstEntityLayer(d.db()); };
     EXPECT_EQ(layerOfPoint(), 1);
     EXPECT_EQ(layerOfPoint(), 1);
     if (c.shortened) zeb_SetTableCount(d.db(), kLayerTable, 1);
