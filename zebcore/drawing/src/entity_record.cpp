@@ -407,6 +407,17 @@ TextsTable buildTextsTable() {
 // from other libraries' static destructors.
 const TextsTable kTextsTable = buildTextsTable();
 
+// Bit t set when type t has texts.
+uint64_t typesWithTexts() {
+  static_assert(kEntityTypeCount <= 64);
+  uint64_t types = 0;
+  for (int t = 0; t < kEntityTypeCount; ++t)
+    if (kTextsTable[t].count != 0) types |= uint64_t{1} << t;
+  return types;
+}
+
+const uint64_t kTypesWithTexts = typesWithTexts();
+
 template <typename Fn>
 [[gnu::always_inline]] inline void forEachText(int type, EntityRecord* record, Fn fn) {
   if (static_cast<unsigned>(type) >= kEntityTypeCount) return;
@@ -498,14 +509,16 @@ void zeb_AssignHandle(EntityRecord* record, DrawingDatabase* database) {
 
 void zeb_FreeEntityRecordData(int type, EntityRecord* record) {
   if (record == nullptr) return;
+  // Most records hold neither texts nor extended data: told by a bit and a test. A code that is no
+  // type may find a bit by its low bits; the walk then finds no texts for it.
+  const bool texts = (kTypesWithTexts >> (static_cast<unsigned>(type) & 63)) & 1;
+  if (!texts && record->Xdata == nullptr) return;
   forEachText(type, record, [](char*& text) {
     zeb_Free(text);
     text = nullptr;
   });
-  if (record->Xdata != nullptr) {  // most records have none: leave them unwritten
-    zeb_FreeXdataBuffer(record->Xdata);
-    record->Xdata = nullptr;
-  }
+  zeb_FreeXdataBuffer(record->Xdata);
+  record->Xdata = nullptr;
 }
 
 bool zeb_OwnEntityRecordData(int type, EntityRecord* record) {
