@@ -844,16 +844,18 @@ Vec3 polylineNormal(const void* reader) {
   return Vec3{0, 0, 1};
 }
 
-// Name lookups of entity groups. Entities repeat a handful of names, so each table keeps the last
-// few names found; a kept answer is used only while that entry still holds the name, and names not
-// found are never kept (an entry may be added later). Slots kept before a change that may change
-// which entry a name finds (zeb_tableNameChanges) are passed over.
+// Name lookups of entity groups. Entities repeat the names of their tables, so each table keeps the
+// names found; a kept answer is used only while that entry still holds the name, and names not found
+// are never kept (an entry may be added later). Slots kept before a change that may change which entry
+// a name finds (zeb_tableNameChanges) are passed over.
 //
 // A slot is keyed by the group's text as read, up to and with its zero (texts formed alike may hold
 // two slots with one answer). A text shorter than 16 characters is keyed by its first sixteen bytes
 // with those past its zero cleared: the group buffer always has sixteen bytes to read, so the key is
-// a load and a mask per word, and a hash of it names the slot tried first.
-constexpr int32_t kNameSlots = 16;  // per table, a power of two
+// a load and a mask per word. A hash of the key names the text's own slot, tried first; a text is
+// kept there or in one of the slots after it.
+constexpr int32_t kNameSlots = 1024;  // per table, a power of two
+constexpr int32_t kNameWays = 8;     // the slots from a text's own on where it may be kept
 constexpr int32_t kShortName = 15;  // the longest text keyed by its two words alone
 constexpr int32_t kStoredName = 72;
 struct alignas(64) NameSlot {
@@ -879,12 +881,11 @@ struct NameCache {
 };
 NameCache g_nameCache[kTableCount + 1];
 NameText g_nameTexts[kTableCount + 1][kNameSlots];
-int32_t g_nextName[kTableCount + 1];  // the slot a name whose own slot is taken goes to
+int32_t g_nextName[kTableCount + 1];  // of the ways, the one a name goes to when all are taken
 
-void forgetNames() {
-  for (int32_t t = 0; t <= kTableCount; ++t)
-    for (int32_t at = 0; at < kNameSlots; ++at) g_nameCache[t].slots[at].quickDb = g_nameTexts[t][at].db = nullptr;
-}
+// A slot's descriptor lies in its db and is read only when that db is the one asked about, so slots
+// of closed drawings are safe to leave behind.
+void forgetNames() { zeb_TableNamesChanged(); }
 
 // Of the first sixteen bytes of a text of n < 16 characters, those up to and with its zero: masks of
 // the first word and of the second.
@@ -896,7 +897,7 @@ constexpr auto kKeyMasks = [] {
 }();
 
 int32_t slotOf(uint64_t w0, uint64_t w1) {
-  return static_cast<int32_t>(((w0 ^ w1) * 0x9E3779B97F4A7C15ull) >> 60) & (kNameSlots - 1);
+  return static_cast<int32_t>(((w0 ^ w1) * 0x9E3779B97F4A7C15ull) >> (64 - std::countr_zero(uint32_t{kNameSlots})));
 }
 
 // Where a table's records keep their names.
@@ -942,17 +943,22 @@ bool heldName(const NameSlot& slot, const NameText& text) {
   uint64_t key[2];
   std::memcpy(key, text, 16);
   if (keyed && length <= kShortName) key[0] &= kKeyMasks[0][length], key[1] &= kKeyMasks[1][length];
-  // The kept slot of the text, wherever it went.
+  // The kept slot of the text, among its ways.
+  const int32_t home = slotOf(key[0], key[1]);
   int32_t free = -1;
-  for (int32_t at = 0; keyed && at < kNameSlots; ++at) {
+  for (int32_t way = 0; keyed && way < kNameWays; ++way) {
+    const int32_t at = (home + way) & (kNameSlots - 1);
     NameSlot& slot = slots[at];
-    if (!texts[at].db && free < 0) free = at;
+    if (!texts[at].db || slot.changes != zeb_tableNameChanges) {
+      if (free < 0) free = at;
+      continue;
+    }
     if (texts[at].db != db || texts[at].length != length || slot.key[0] != key[0] || slot.key[1] != key[1]) continue;
     if (length > kShortName && std::memcmp(texts[at].text + 16, text + 16, length - 16 + 1) != 0) continue;
     if (heldName(slot, texts[at])) return slot.index;
     slot.quickDb = texts[at].db = nullptr;
-    free = at;
-    break;  // a text has at most one slot
+    if (free < 0) free = at;
+    break;  // a text has at most one live slot
   }
   const NameField& f = nameField(tableId);
   char name[kDxfValueBuffer];
@@ -963,13 +969,11 @@ bool heldName(const NameSlot& slot, const NameText& text) {
   const int32_t index = zeb_FindTableName(db, name, kind->countId, kind->nameField);
   const TableDescriptor* table = zeb_TableDescriptorOf(db, tableId);
   if (index < 0 || f.capacity >= kStoredName || !table || !keyed || n != length) return index;
-  // Its own slot unless a live name holds it, else a free one, else each in turn.
-  int32_t at = slotOf(key[0], key[1]);
-  if (texts[at].db && free >= 0) {
-    at = free;
-  } else if (texts[at].db) {
-    at = g_nextName[tableId];
-    g_nextName[tableId] = (at + 1) & (kNameSlots - 1);
+  // The first of its ways no live name holds, else each in turn.
+  int32_t at = free;
+  if (at < 0) {
+    at = (home + g_nextName[tableId]) & (kNameSlots - 1);
+    g_nextName[tableId] = (g_nextName[tableId] + 1) & (kNameWays - 1);
   }
   NameSlot& slot = slots[at];
   NameText& kept = texts[at];
