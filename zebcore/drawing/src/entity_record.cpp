@@ -176,13 +176,15 @@ template <typename T>
 }
 
 // Whether a double differs from a constant, told by its bits: both zeros equal 0, any other value
-// equals only its own bits, and no NaN equals anything.
-template <double Off>
+// equals only its own bits, and no NaN equals anything. The constant comes as its bits, since not
+// every compiler we build with takes a double as a template argument.
+template <uint64_t OffBits>
 [[gnu::always_inline]] inline bool realDiffers(const char* at) {
   const uint64_t v = bitsAt<uint64_t>(at);
-  if constexpr (Off == 0) return (v << 1) != 0;
-  else return v != std::bit_cast<uint64_t>(Off);
+  if constexpr (OffBits == 0) return (v << 1) != 0;
+  else return v != OffBits;
 }
+constexpr uint64_t kZeroBits = 0;
 
 // Sets the bit when the row's value differs from the one that leaves it off. Most values read leave
 // it off: a branch taken now and then costs less than forming every bit.
@@ -194,7 +196,7 @@ template <typename T>
 template <int Set, int Release, std::size_t... I>
 [[gnu::always_inline]] inline void realBits(const char* body, uint16_t& bits, std::index_sequence<I...>) {
   constexpr const ReleaseRules& rules = kRules<Set, Release>;
-  (setWhen(realDiffers<rules.reals[I].off>(body + rules.reals[I].offset), bits, rules.reals[I].bit), ...);
+  (setWhen(realDiffers<std::bit_cast<uint64_t>(rules.reals[I].off)>(body + rules.reals[I].offset), bits, rules.reals[I].bit), ...);
 }
 
 template <int Set, int Release, std::size_t... I>
@@ -301,12 +303,12 @@ int applyRules(EntityRecord* r, int handling, bool inBlock) {
       extra = static_cast<uint8_t>(inBlock ? (extra & ~kExtraSpace) : (extra | kExtraSpace));
     }
     if constexpr (family == EntityFamily::Vertex) {
-      if (realDiffers<0.0>(reinterpret_cast<const char*>(&r->body.Vertex.Tangent))) r->body.Vertex.VertexFlags |= 2;
+      if (realDiffers<kZeroBits>(reinterpret_cast<const char*>(&r->body.Vertex.Tangent))) r->body.Vertex.VertexFlags |= 2;
     }
     flags &= static_cast<uint16_t>(~(kFlagColor | kFlagThickness | kFlagElevation | kFlagLineType));
     setWhen(r->Color != kColorByLayer, flags, kFlagColor);
-    setWhen(realDiffers<0.0>(reinterpret_cast<const char*>(&r->Thickness)), flags, kFlagThickness);
-    setWhen(realDiffers<0.0>(reinterpret_cast<const char*>(&r->Elevation)), flags, kFlagElevation);
+    setWhen(realDiffers<kZeroBits>(reinterpret_cast<const char*>(&r->Thickness)), flags, kFlagThickness);
+    setWhen(realDiffers<kZeroBits>(reinterpret_cast<const char*>(&r->Elevation)), flags, kFlagElevation);
     setWhen(r->LineType != kLineTypeByLayer, flags, kFlagLineType);
     if (__builtin_expect_with_probability(handling == 0, 0, 0.0)) flags &= static_cast<uint16_t>(~kFlagHandle);
     if constexpr (Release > 10) {
