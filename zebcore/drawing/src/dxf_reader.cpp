@@ -802,19 +802,20 @@ int entityType(const DxfGroups& g) {
   if (s->fill - s->position < 16) return false;
   std::memcpy(word, s->buffer + s->position, 16);
   constexpr uint64_t kOnes = 0x0101010101010101ull;
-  int32_t length = 0;
-  // The lowest flagged byte of a word is always a zero.
-  if (const uint64_t zeros = (word[0] - kOnes) & ~word[0] & kOnes * 0x80; zeros != 0) {
-    length = std::countr_zero(zeros) / 8;
-    word[0] &= lowBytes(length);
+  // The lowest flagged byte of a word is always a zero; the bits below its flag keep the bytes
+  // before it (and the zero's own bits, which are 0).
+  int32_t before = 0;
+  uint64_t zeros = (word[0] - kOnes) & ~word[0] & kOnes * 0x80;
+  if (zeros != 0) {
+    word[0] &= (zeros & (0 - zeros)) - 1;
     word[1] = 0;
-  } else if (const uint64_t later = (word[1] - kOnes) & ~word[1] & kOnes * 0x80; later != 0) {
-    length = 8 + std::countr_zero(later) / 8;
-    word[1] &= lowBytes(length - 8);
   } else {
-    return false;
+    zeros = (word[1] - kOnes) & ~word[1] & kOnes * 0x80;
+    if (zeros == 0) return false;
+    word[1] &= (zeros & (0 - zeros)) - 1;
+    before = 8;
   }
-  s->position += length + 1;
+  s->position += before + std::countr_zero(zeros) / 8 + 1;
   return true;
 }
 
@@ -1477,17 +1478,20 @@ void resetRecord(DxfEntityRead* r, const TypePlan& plan) {
   EntityRecord* rec = r->record;
   auto* out = reinterpret_cast<unsigned char*>(rec);
   const auto* in = reinterpret_cast<const unsigned char*>(&plan.prototype);
-  const unsigned char* end = in + plan.resetBytes;
-  for (; end - in >= 64; in += 64, out += 64) std::memcpy(out, in, 64);
-  if (in < end) std::memcpy(out, in, 32);
+  // The header and the smaller bodies in one copy, the larger ones' rest in blocks of 32 bytes.
+  constexpr uint32_t kFirst = 128;
+  static_assert(kFirst <= sizeof(EntityRecord));
+  std::memcpy(out, in, kFirst);
+  for (const unsigned char* end = in + plan.resetBytes; in + kFirst < end; in += 32, out += 32)
+    std::memcpy(out + kFirst, in + kFirst, 32);
   rec->Layer = static_cast<int16_t>(r->db->layer0 >= 0 ? r->db->layer0 : 0);
 }
 
 // Counts `n` lines as n calls of the group layer would: only while the counter is 0 or more, and
 // never past its largest value.
 void countLines(int32_t* line, int32_t n) {
-  if (*line < 0) return;
-  *line = *line > std::numeric_limits<int32_t>::max() - n ? std::numeric_limits<int32_t>::max() : *line + n;
+  constexpr int32_t kMost = std::numeric_limits<int32_t>::max();
+  if (const int32_t now = *line; now >= 0) *line = now > kMost - n ? kMost : now + n;
 }
 
 // What the direct loops answer when they stop before a group they leave to the group layer, and
@@ -1635,26 +1639,24 @@ int32_t directGroups(DxfEntityRead* r, DxfGroups* g, const DirectSlot* slots, ZG
       case Direct::Layer:
       case Direct::Text:
       case Direct::Named: {
-        const auto have = static_cast<int32_t>(last - p) + 8;  // after the code
-        const int32_t length = zeb_DxfShortString(p + 1, have < kDxfValueBuffer ? have : kDxfValueBuffer, g->text);
+        const auto span = static_cast<int32_t>(last - p) + 8;  // the bytes after the code
+        const int32_t length = zeb_DxfShortString(p + 1, span < kDxfValueBuffer ? span : kDxfValueBuffer, g->text);
         if (length < 0) break;  // its zero lies beyond the buffer
         p += length + 2;
         if (slot.how == Direct::SkipText) continue;
         g->text[length] = '\0';
         g->length = length;
-        // A look-up may load a table through the stream: the loop goes on from where it stands then.
-        s->position = static_cast<int32_t>(p - s->buffer);
+        // A look-up in a table loaded on first use (no layer, no text) reads the table through the
+        // stream: the loop goes on from where the stream stands then.
+        if (slot.how == Direct::Named) s->position = static_cast<int32_t>(p - s->buffer);
         if (!storeText(r, slot, *g, &bits)) {
           ++lines;
           taken = kTextLost;
           break;
         }
+        if (slot.how != Direct::Named) continue;
         p = s->buffer + s->position;
-        if (fatal) {
-          ++lines;
-          break;
-        }
-        if (s->fill - s->position < 9) {
+        if (fatal || s->fill - s->position < 9) {
           ++lines;
           break;
         }
