@@ -15,7 +15,7 @@ constexpr uint32_t kFreedMagic = 0x53484230u;
 
 // Small blocks are sized up to a multiple of kGrain; a freed one waits on its pool's list of spare
 // blocks of that size, so that the next block of the size comes without a round trip to the system
-// allocator. At most kSpareLimit wait per size (about 85 KiB a pool); MemPoolShrink gives them back.
+// allocator. At most kSpareLimit wait per size (at most 94 KiB a pool); MemPoolShrink gives them back.
 // Under AddressSanitizer every block goes straight back, so that it still sees each use after free.
 constexpr MEM_SIZE kGrain = 16;
 constexpr MEM_SIZE kLargestSmall = 256;
