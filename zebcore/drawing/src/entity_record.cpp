@@ -353,14 +353,13 @@ constexpr std::array<std::array<ApplyRules, kRuleReleases>, kRuleSets> allSets(s
   return {setReleases<static_cast<int>(S)>(std::make_index_sequence<kRuleReleases>{})...};
 }
 
-// Each type's rules for each release, and a last row for codes that are no type: what a type
-// without rules does.
-using RulesTable = std::array<std::array<ApplyRules, kRuleReleases>, kEntityTypeCount + 1>;
+// Each type's rules for each release.
+using RulesTable = std::array<std::array<ApplyRules, kRuleReleases>, kEntityTypeCount>;
 
 RulesTable buildRulesTable() {
   constexpr auto kSets = allSets(std::make_index_sequence<kRuleSets>{});
   RulesTable all{};
-  for (int t = 0; t <= kEntityTypeCount; ++t) {
+  for (int t = 0; t < kEntityTypeCount; ++t) {
     const EntityLayout* layout = heldLayout(t);
     const int set = layout == nullptr    ? familySet(EntityFamily::None)
                     : t == kEntity3dLine ? kLine3dSet
@@ -567,7 +566,7 @@ void zeb_FreeEntityRecord(int type, EntityRecord* record) {
 
 int zeb_ApplyPresenceRules(int type, EntityRecord* r, int release, int handling, bool inBlock) {
   if (r == nullptr) return 0;
-  const int t = type >= 0 && type < kEntityTypeCount ? type : kEntityTypeCount;
+  const int t = type >= 0 && type < kEntityTypeCount ? type : kEntityNone;  // other codes: no rules, as NONE
   unsigned k = static_cast<unsigned>(release - kFirstRuleRelease);
   if (k >= kRuleReleases) [[unlikely]]
     k = release < kFirstRuleRelease ? 0 : kRuleReleases - 1;

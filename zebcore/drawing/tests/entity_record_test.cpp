@@ -249,7 +249,12 @@ TEST(EntityPresence, BitsFollowTheValuesPerRelease) {
       {"paper space from 11", kEntityArc, 11, [](EntityRecord& r) { r.Space = 3; }, b6, b6, 0},
       {"paper space below 11", kEntityArc, 10, [](EntityRecord& r) { r.Space = 3; r.EntityFlags = b6; }, b6, 0, 0},
       {"handle dropped below 10", kEntitySeqend, 9, [](EntityRecord& r) { r.EntityFlags = b5; }, b5, 0, 0},
+      {"handle kept as it was at 12", kEntityEndblk, 12, [](EntityRecord& r) { r.EntityFlags = b5; }, b5, b5, 0},
+      {"no handle made at 12", kEntityEndblk, 12, [](EntityRecord&) {}, b5, 0, 0},
       {"handle always from 13", kEntityEndblk, 13, [](EntityRecord&) {}, b5, b5, 0},
+      {"handle always after 13 too", kEntitySeqend, 14, [](EntityRecord&) {}, b5, b5, 0},
+      {"no optional bits before the rows' first release", kEntityText, 2,
+       [](EntityRecord& r) { r.OptionalBits = 0x0040; r.body.Text.Rotation = 1; r.body.Text.Style = 2; }, b5, 0, 0},
       {"no handles without handling", kEntityEndblk, 13, [](EntityRecord&) {}, b5, 0, 0, 0},
   };
   for (const PresenceCase& c : cases) {
@@ -294,13 +299,16 @@ TEST(EntityPresence, ExtendedDataBitsFollowTheBuffer) {
 }
 
 TEST(EntityPresence, TypesWithoutRulesAnswerZeroButLoseReleaseBits) {
-  EntityRecord r;
-  std::memset(&r, 0, sizeof r);
-  r.EntityFlags = kFlagHandle;
-  r.ExtraFlags = 0xFF;
-  EXPECT_EQ(zeb_ApplyPresenceRules(kEntityTemp, &r, 9, 1, false), 0);
-  EXPECT_EQ(r.EntityFlags, 0);
-  EXPECT_EQ(r.ExtraFlags, 0);
+  for (int type : {static_cast<int>(kEntityTemp), -1, kEntityTypeCount, 99}) {  // not held, and no type at all
+    SCOPED_TRACE(type);
+    EntityRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.EntityFlags = kFlagHandle;
+    r.ExtraFlags = 0xFF;
+    EXPECT_EQ(zeb_ApplyPresenceRules(type, &r, 9, 1, false), 0);
+    EXPECT_EQ(r.EntityFlags, 0);
+    EXPECT_EQ(r.ExtraFlags, 0);
+  }
 }
 
 }  // namespace
