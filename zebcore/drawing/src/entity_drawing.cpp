@@ -26,7 +26,17 @@ bool zeb_ReadEntitySettings(DrawingDatabase* db, EntitySettings* settings) {
   return true;
 }
 
-int zeb_DrawingHandling(DrawingDatabase* db) { return db && db->header ? zeb_HeaderShortOr(db, hv::Handling, 0) : 0; }
+int zeb_DrawingHandling(DrawingDatabase* db) {
+  // Asked at every record read or written: read where the header record keeps it, as the header
+  // accessors read it (nothing before the release that brought it).
+  constexpr const HeaderVarDef* row = hv::row(hv::Handling);
+  static_assert(row->store == HvStore::Record && row->kind == ValueKind::Short);
+  constexpr int32_t offset = hv::recordOffset(hv::Handling);
+  if (db == nullptr || db->header == nullptr || db->release < row->from) return 0;
+  int16_t value;
+  std::memcpy(&value, db->header->data + offset, sizeof value);
+  return value;
+}
 
 int zeb_DrawingRelease(DrawingDatabase* db) { return db ? db->release : 0; }
 

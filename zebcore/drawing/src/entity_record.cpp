@@ -8,6 +8,7 @@
 #include <iterator>
 #include <utility>
 
+#include "database.h"
 #include "engine_memory.h"
 #include "entity_drawing.h"
 #include "xdata.h"
@@ -281,8 +282,18 @@ template <int Set, int Release>
 
 // The presence rules of one set in one release, every choice the set and release make taken when
 // they are built.
+// Without handling no record keeps a handle. Last of the rules, so that the lookup in the drawing is
+// left for the few records that hold one.
+[[gnu::noinline]] int keepHandleByHandling(EntityRecord* r, DrawingDatabase* drawing, int handling) {
+  if ((drawing != nullptr ? zeb_DrawingHandling(drawing) : handling) == 0)
+    r->EntityFlags = static_cast<uint16_t>(r->EntityFlags & ~kFlagHandle);
+  return 1;
+}
+
+// handling is $HANDLING, or, with a drawing given, the drawing's, looked up only for a record that
+// holds a handle (the rules only ever clear that bit by it).
 template <int Set, int Release>
-int applyRules(EntityRecord* r, int handling, bool inBlock) {
+int applyRules(EntityRecord* r, DrawingDatabase* drawing, int handling, bool inBlock) {
   constexpr EntityFamily family = Set == kLine3dSet ? EntityFamily::Line : static_cast<EntityFamily>(Set);
   uint16_t flags = r->EntityFlags;
   uint8_t extra = r->ExtraFlags;
@@ -310,7 +321,6 @@ int applyRules(EntityRecord* r, int handling, bool inBlock) {
     setWhen(realDiffers<kZeroBits>(reinterpret_cast<const char*>(&r->Thickness)), flags, kFlagThickness);
     setWhen(realDiffers<kZeroBits>(reinterpret_cast<const char*>(&r->Elevation)), flags, kFlagElevation);
     setWhen(r->LineType != kLineTypeByLayer, flags, kFlagLineType);
-    if (__builtin_expect_with_probability(handling == 0, 0, 0.0)) flags &= static_cast<uint16_t>(~kFlagHandle);
     if constexpr (Release > 10) {
       if (space >= 1) {
         r->Space = 1;
@@ -331,11 +341,13 @@ int applyRules(EntityRecord* r, int handling, bool inBlock) {
     r->EntityFlags = flags;
     r->OptionalBits = bits;
     r->ExtraFlags = extra;
+    if ((flags & kFlagHandle) != 0) [[unlikely]]
+      return keepHandleByHandling(r, drawing, handling);
     return 1;
   }
 }
 
-using ApplyRules = int (*)(EntityRecord*, int, bool);
+using ApplyRules = int (*)(EntityRecord*, DrawingDatabase*, int, bool);
 
 // The release whose rules the class k follows: 12 follows 11 (only 13 on differs).
 constexpr int classRelease(std::size_t k) {
@@ -564,11 +576,22 @@ void zeb_FreeEntityRecord(int type, EntityRecord* record) {
   zeb_Free(record);
 }
 
-int zeb_ApplyPresenceRules(int type, EntityRecord* r, int release, int handling, bool inBlock) {
-  if (r == nullptr) return 0;
+namespace {
+
+[[gnu::always_inline]] inline ApplyRules rulesOf(int type, int release) {
   const int t = type >= 0 && type < kEntityTypeCount ? type : kEntityNone;  // other codes: no rules, as NONE
   unsigned k = static_cast<unsigned>(release - kFirstRuleRelease);
   if (k >= kRuleReleases) [[unlikely]]
     k = release < kFirstRuleRelease ? 0 : kRuleReleases - 1;
-  return kRulesTable[t][k](r, handling, inBlock);
+  return kRulesTable[t][k];
+}
+
+}  // namespace
+
+int zeb_ApplyPresenceRules(int type, EntityRecord* r, int release, int handling, bool inBlock) {
+  return r != nullptr ? rulesOf(type, release)(r, nullptr, handling, inBlock) : 0;
+}
+
+int zeb_ApplyDrawingPresenceRules(int type, EntityRecord* r, DrawingDatabase* db, bool inBlock) {
+  return r != nullptr && db != nullptr ? rulesOf(type, db->release)(r, db, 0, inBlock) : 0;
 }

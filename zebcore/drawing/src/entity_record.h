@@ -168,6 +168,9 @@ bool zeb_OwnEntityRecordData(int type, EntityRecord* record);
 // Recomputes EntityFlags, OptionalBits and ExtraFlags for a release. handling is $HANDLING;
 // inBlock tells whether the record is written inside a block definition. 0 for types without rules.
 int zeb_ApplyPresenceRules(int type, EntityRecord* record, int release, int handling, bool inBlock);
+// The same for a record of the drawing, in its release and by its $HANDLING, which is looked up only
+// for a record that holds a handle. 0 without a record or a drawing.
+int zeb_ApplyDrawingPresenceRules(int type, EntityRecord* record, DrawingDatabase* database, bool inBlock);
 
 // The process-wide record every cursor reads into, and the type last read into it.
 EntityRecord* zeb_ScratchRecord();

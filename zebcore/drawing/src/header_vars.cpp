@@ -70,12 +70,7 @@ int32_t storedLength(DrawingDatabase* db, int32_t target) {
 // Where each id held in the record lies in it, worked out at compile time from the rows.
 constexpr auto kOffsets = [] {
   std::array<int32_t, kHeaderVarCount> offsets{};
-  int32_t at = 0;
-  for (std::size_t i = 0; i < kHeaderVarCount; ++i) {
-    const HeaderVarDef& row = kHeaderVars[i];
-    offsets[i] = row.store == HvStore::Record ? at : -1;
-    if (row.store == HvStore::Record) at += zeb_StoredSize(row.kind, row.capacity);
-  }
+  for (std::size_t i = 0; i < kHeaderVarCount; ++i) offsets[i] = hv::recordOffset(kHeaderVars[i].id);
   return offsets;
 }();
 

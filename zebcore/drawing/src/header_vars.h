@@ -358,6 +358,15 @@ constexpr bool sortedById() {
     if (kHeaderVars[i - 1].id >= kHeaderVars[i].id) return false;
   return true;
 }
+// Where a Record variable lies in HeaderRecord::data (the rows' order), -1 for others.
+constexpr int32_t recordOffset(int32_t id) {
+  int32_t at = 0;
+  for (const HeaderVarDef& row : kHeaderVars) {
+    if (row.id == id) return row.store == HvStore::Record ? at : -1;
+    if (row.store == HvStore::Record) at += zeb_StoredSize(row.kind, row.capacity);
+  }
+  return -1;
+}
 // The row of an id at compile time, or null; whether it has one.
 constexpr const HeaderVarDef* row(int32_t id) { return row_traits::find(kHeaderVars, id); }
 constexpr bool known(int32_t id) { return row_traits::has(kHeaderVars, id); }

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "database.h"
 #include "engine_memory.h"
+#include "entity_drawing.h"
+#include "header_vars.h"
 #include "smartheap.h"
 #include "xdata.h"
 
@@ -296,6 +299,33 @@ TEST(EntityPresence, ExtendedDataBitsFollowTheBuffer) {
   EXPECT_EQ(r->ExtraFlags, 0);
   EXPECT_EQ(r->EntityFlags & kFlagExtra, 0);
   zeb_FreeEntityRecord(kEntityLine, r);
+}
+
+TEST(EntityPresence, ADrawingsRecordFollowsItsReleaseAndHandling) {
+  for (int release : {9, 11, 13}) {
+    for (int handling : {0, 1}) {
+      for (bool handle : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "release " << release << " handling " << handling << " handle " << handle);
+        DrawingDatabase db{};
+        ASSERT_EQ(zeb_NewDrawingInMemory(&db, release), 1);
+        int32_t value = handling;
+        zeb_AccessHeaderShort(kWrite, &db, hv::Handling, &value);  // always 1 from 13
+        EntityRecord* a = zeb_NewEntityRecord(kEntityCircle, nullptr, nullptr, false);
+        a->EntityFlags = handle ? kFlagHandle : 0;
+        a->Color = 1;
+        EntityRecord* b = zeb_NewEntityRecord(kEntityCircle, a, nullptr, false);
+        EXPECT_EQ(zeb_ApplyDrawingPresenceRules(kEntityCircle, a, &db, false), 1);
+        zeb_ApplyPresenceRules(kEntityCircle, b, release, zeb_DrawingHandling(&db), false);
+        const bool kept = release >= 13 || (release >= 10 && handle && handling != 0);
+        EXPECT_EQ(a->EntityFlags, (kept ? kFlagHandle : 0) | kFlagColor);
+        EXPECT_EQ(std::memcmp(a, b, sizeof *a), 0);
+        EXPECT_EQ(zeb_ApplyDrawingPresenceRules(kEntityCircle, a, nullptr, false), 0);
+        zeb_FreeEntityRecord(kEntityCircle, a);
+        zeb_FreeEntityRecord(kEntityCircle, b);
+        zeb_CloseDrawingDatabase(&db);
+      }
+    }
+  }
 }
 
 TEST(EntityPresence, TypesWithoutRulesAnswerZeroButLoseReleaseBits) {
