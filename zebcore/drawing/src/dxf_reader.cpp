@@ -741,37 +741,45 @@ const FamilyLookup& familyLookup() {
   return lookup;
 }
 
-// Entity names to types, hashed once from the layouts' names: the name of every entity is looked up.
-// Every name has at most sixteen characters: a name is compared as its sixteen first bytes, zeros after it.
+// Entity names to types: the name of every entity is looked up. Every name has at most sixteen
+// characters and is compared as its sixteen first bytes, zeros after it. The hash's multiplier is
+// chosen when the table is made so that no two names share a slot, and a look-up is one probe (an
+// empty slot holds the empty name, which is no type's).
 struct TypeNames {
-  static constexpr uint32_t kSize = 64;
+  static constexpr uint32_t kSize = 128;
   static constexpr std::size_t kLongest = 16;
   struct Entry {
     uint64_t word[2];
     int8_t type;
   };
   Entry entries[kSize];
-  static uint32_t slotOf(const uint64_t word[2]) {
-    return static_cast<uint32_t>(((word[0] ^ word[1] * 31) * 0x9E3779B97F4A7C15ull) >> 58);  // 64 slots
+  uint64_t multiplier = 0x9E3779B97F4A7C15ull;
+  uint32_t slotOf(const uint64_t word[2]) const {
+    return static_cast<uint32_t>(((word[0] ^ word[1] * 31) * multiplier) >> 57);  // 128 slots
   }
   TypeNames() {
+    // The next odd multiplier of a sequence that spreads them.
+    while (!place()) multiplier = (multiplier * 6364136223846793005ull + 1442695040888963407ull) | 1;
+  }
+  // Places every name; false when two of them fall on one slot.
+  bool place() {
     for (Entry& e : entries) e = {{0, 0}, -1};
     for (int t = 0; t < kEntityTypeCount; ++t) {
       const char* name = zeb_EntityLayout(t)->name;
       const std::size_t n = std::strlen(name);
-      if (n > kLongest) continue;  // none is
+      if (n > kLongest || n == 0) continue;  // none is
       uint64_t word[2] = {0, 0};
       std::memcpy(word, name, n);
-      uint32_t at = slotOf(word);
-      while (entries[at].type >= 0) at = (at + 1) % kSize;
-      entries[at] = {{word[0], word[1]}, static_cast<int8_t>(t)};
+      Entry& e = entries[slotOf(word)];
+      if (e.type >= 0) return false;
+      e = {{word[0], word[1]}, static_cast<int8_t>(t)};
     }
+    return true;
   }
   // The type of a name given as its sixteen first bytes, zeros after it; -1 when none is called so.
   int find(const uint64_t word[2]) const {
-    for (uint32_t at = slotOf(word); entries[at].type >= 0; at = (at + 1) % kSize)
-      if (entries[at].word[0] == word[0] && entries[at].word[1] == word[1]) return entries[at].type;
-    return -1;
+    const Entry& e = entries[slotOf(word)];
+    return e.word[0] == word[0] && e.word[1] == word[1] ? e.type : -1;
   }
 };
 
