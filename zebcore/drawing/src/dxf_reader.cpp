@@ -867,21 +867,22 @@ constexpr int32_t kNameSlots = 1024;  // per table, a power of two
 constexpr int32_t kNameWays = 8;     // the slots from a text's own on where it may be kept
 constexpr int32_t kShortName = 15;  // the longest text keyed by its two words alone
 constexpr int32_t kStoredName = 72;
+// The slots are plain zeroed memory (no initializers): only the pages of the slots used are touched.
 struct alignas(64) NameSlot {
-  uint64_t key[2] = {0, 0};                  // the text's first sixteen bytes, those past its zero cleared
-  const DrawingDatabase* quickDb = nullptr;  // db, when the entry is told by the key's words (see heldName)
-  const TableDescriptor* table = nullptr;    // db's descriptor of the table
-  int32_t index = -1;
-  int32_t at = 0;             // where the entry's name lies in the table's records
-  uint64_t held[2] = {0, 0};  // the stored name's first sixteen bytes, those past its zero cleared
-  uint32_t changes = 0;       // zeb_tableNameChanges when found
+  uint64_t key[2];                 // the text's first sixteen bytes, those past its zero cleared
+  const DrawingDatabase* quickDb;  // db, when the entry is told by the key's words (see heldName)
+  const TableDescriptor* table;    // db's descriptor of the table
+  int32_t index;
+  int32_t at;          // where the entry's name lies in the table's records
+  uint64_t held[2];    // the stored name's first sixteen bytes, those past its zero cleared
+  uint32_t changes;    // zeb_tableNameChanges when found
 };
 static_assert(sizeof(NameSlot) == 64);
 // What only the out-of-line path reads.
 struct NameText {
-  const DrawingDatabase* db = nullptr;
-  int32_t length = 0;          // of the text
-  int32_t compared = 0;        // bytes of stored that tell the entry's name: its zero included
+  const DrawingDatabase* db;   // null: a free slot
+  int32_t length;              // of the text
+  int32_t compared;            // bytes of stored that tell the entry's name: its zero included
   char text[kDxfValueBuffer];  // the text as read (for texts longer than kShortName)
   char stored[kStoredName];    // the name as the name field stores it
 };
