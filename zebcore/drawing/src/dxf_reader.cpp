@@ -1348,6 +1348,7 @@ DirectSlot directSlot(int type, const EntityLayout* layout, const FieldSlot* fie
 // Everything the entity loop decides once per type.
 struct TypePlan {
   const EntityLayout* layout;
+  bool held;                // whether the engine keeps records of the type
   const FieldSlot* fields;  // the family's field of each code
   ZPoints points;
   ElevationRule elevation;  // the layout's z rules
@@ -1363,6 +1364,7 @@ TypePlan makePlan(int type) {
   TypePlan plan{};
   const EntityLayout* layout = zeb_EntityLayout(type);
   plan.layout = layout;
+  plan.held = layout->held;
   plan.fields = familyLookup().slots[static_cast<int>(layout->family)];
   plan.points = zPointsOf(layout);
   plan.elevation = layout->elevation;
@@ -1429,14 +1431,13 @@ void setPointsZ(EntityRecord* rec, const ZPoints& points, double z) {
   const ZPoints& points = plan.points;
   const bool z30 = (z.seen & 1) != 0;
   const bool pointZRead = (z.seen & points.groups) != 0;
-  if (release >= 10) {
+  if (release >= 10 && plan.elevation == ElevationRule::FirstZ) {  // the most of the types
+    if (z30 && z.first[0] != 0) {
+      rec->Elevation = z.first[0];
+      rec->EntityFlags |= kFlagElevation;
+    }
+  } else if (release >= 10) {
     switch (plan.elevation) {
-      case ElevationRule::FirstZ:
-        if (z30 && z.first[0] != 0) {
-          rec->Elevation = z.first[0];
-          rec->EntityFlags |= kFlagElevation;
-        }
-        break;
       case ElevationRule::FlatWhenZero:
         if (pointZRead && pointsAtZero(rec, points)) rec->EntityFlags |= kFlagElevation;
         break;
@@ -1744,8 +1745,8 @@ class StepGroups {
     started_ = true;
     return &g_;
   }
-  // Whether the direct loops may take the next group: nothing pushed back, no fatal error.
-  bool direct() const { return !(started_ && g_.pushedBack) && !db_->dxfFatal; }
+  // Whether a group is pushed back, to be read through the layer again.
+  bool pushedBack() const { return started_ && g_.pushedBack; }
   // The text buffer, which the direct loops use whether the layer is started or not.
   DxfGroups* buffer() { return &g_; }
 
@@ -1760,9 +1761,10 @@ class StepGroups {
 // next entity's name).
 bool readEntityGroups(DxfEntityRead* r, StepGroups& groups, const TypePlan& plan, ZGroups* z) {
   const int32_t format = r->db->binaryDxf;  // 2: binary with 16-bit codes, which no direct loop reads
-  for (;;) {
+  // Nothing is pushed back at the first group; a group the layer reads may push one back.
+  for (bool first = true;; first = false) {
     int32_t code = kNoDirectGroup;
-    if (format != 2 && groups.direct())
+    if (format != 2 && !r->db->dxfFatal && (first || !groups.pushedBack()))
       code = format == 1 ? directGroups(r, groups.buffer(), plan.slots, z) : directAsciiGroups(r, plan.slots, z);
     if (code == 0) return true;
     if (code == kTextLost) return false;
@@ -1823,7 +1825,7 @@ int32_t zeb_DxfReadEntity(DxfEntityRead* r) {
     }
     if (type == kEntityTemp) return kStepFailed;
     const TypePlan* plan = type >= 0 ? &typePlan(type) : nullptr;
-    if (!plan || !plan->layout->held) {
+    if (!plan || !plan->held) {
       // Not a record the engine keeps: its groups are passed over. The name "NONE" and the unnamed
       // types are reported; an unknown name is not, the next entity is read instead.
       DxfGroups* g = groups.started();
