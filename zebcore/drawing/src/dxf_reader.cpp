@@ -864,18 +864,18 @@ Vec3 polylineNormal(const void* reader) {
 // a load and a mask per word. A hash of the key names the text's own slot, tried first; a text is
 // kept there or in one of the slots after it.
 constexpr int32_t kNameSlots = 1024;  // per table, a power of two
-constexpr int32_t kNameWays = 8;     // the slots from a text's own on where it may be kept
-constexpr int32_t kShortName = 15;  // the longest text keyed by its two words alone
+constexpr int32_t kNameWays = 8;      // the slots from a text's own on where it may be kept
+constexpr int32_t kShortName = 15;    // the longest text keyed by its two words alone
 constexpr int32_t kStoredName = 72;
 // The slots are plain zeroed memory (no initializers): only the pages of the slots used are touched.
 struct alignas(64) NameSlot {
   uint64_t key[2];                 // the text's first sixteen bytes, those past its zero cleared
-  const DrawingDatabase* quickDb;  // db, when the entry is told by the key's words (see heldName)
+  const DrawingDatabase* quickDb;  // db, when the entry is told by the key's masks (see heldName)
   const TableDescriptor* table;    // db's descriptor of the table
   int32_t index;
-  int32_t at;          // where the entry's name lies in the table's records
-  uint64_t held[2];    // the stored name's first sixteen bytes, those past its zero cleared
-  uint32_t changes;    // zeb_tableNameChanges when found
+  int32_t at;                      // where the entry's name lies in the table's records
+  uint64_t held[2];                // the stored name's first sixteen bytes, those past its zero cleared
+  uint32_t changes;                // zeb_tableNameChanges when found
 };
 static_assert(sizeof(NameSlot) == 64);
 // What only the out-of-line path reads.
