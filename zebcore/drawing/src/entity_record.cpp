@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 #include <utility>
 
 #include "database.h"
@@ -200,10 +201,56 @@ template <int Set, int Release, std::size_t... I>
   (setWhen(realDiffers<std::bit_cast<uint64_t>(rules.reals[I].off)>(body + rules.reals[I].offset), bits, rules.reals[I].bit), ...);
 }
 
-template <int Set, int Release, std::size_t... I>
-[[gnu::always_inline]] inline void shortBits(const char* body, uint16_t& bits, std::index_sequence<I...>) {
+// The short checks in runs: up to four adjacent shorts whose bits are off at 0 are read as one word
+// first, and looked at one by one only when it is not 0 (polyface corners, text flags).
+struct ShortRuns {
+  int count = 0;
+  struct {
+    uint8_t first = 0, size = 0;
+  } runs[kMostRows];
+};
+
+constexpr ShortRuns shortRuns(const ReleaseRules& rules) {
+  ShortRuns out;
+  for (int i = 0; i < rules.shortCount;) {
+    int n = 1;
+    const auto joins = [&](int k) {
+      const ShortCheck& c = rules.shorts[k];
+      return c.off == 0 && rules.shorts[i].off == 0 && c.offset == rules.shorts[k - 1].offset + 2 &&
+             rules.shorts[i].offset + 8 <= static_cast<int>(sizeof(EntityBody));
+    };
+    while (n < 4 && i + n < rules.shortCount && joins(i + n)) ++n;
+    out.runs[out.count++] = {static_cast<uint8_t>(i), static_cast<uint8_t>(n)};
+    i += n;
+  }
+  return out;
+}
+
+template <int Set, int Release>
+constexpr ShortRuns kShortRuns = shortRuns(kRules<Set, Release>);
+
+static_assert(std::endian::native == std::endian::little, "a run's first shorts are the word's low bytes");
+
+template <int Set, int Release, std::size_t First, std::size_t... K>
+[[gnu::always_inline]] inline void shortRun(const char* body, uint16_t& bits, std::index_sequence<K...>) {
   constexpr const ReleaseRules& rules = kRules<Set, Release>;
-  (setWhen(bitsAt<uint16_t>(body + rules.shorts[I].offset) != rules.shorts[I].off, bits, rules.shorts[I].bit), ...);
+  if constexpr (sizeof...(K) > 1) {
+    using Word = std::conditional_t<sizeof...(K) == 2, uint32_t, uint64_t>;
+    Word word = bitsAt<Word>(body + rules.shorts[First].offset);
+    if constexpr (sizeof...(K) == 3) word &= 0xFFFFFFFFFFFFull;
+    if (__builtin_expect_with_probability(word == 0, 1, 1.0)) return;
+  }
+  (setWhen(bitsAt<uint16_t>(body + rules.shorts[First + K].offset) != rules.shorts[First + K].off, bits,
+           rules.shorts[First + K].bit),
+   ...);
+}
+
+template <int Set, int Release, std::size_t... R>
+[[gnu::always_inline]] inline void shortBits([[maybe_unused]] const char* body, [[maybe_unused]] uint16_t& bits,
+                                             std::index_sequence<R...>) {
+  (shortRun<Set, Release, kShortRuns<Set, Release>.runs[R].first>(
+       body, bits, std::make_index_sequence<kShortRuns<Set, Release>.runs[R].size>{}),
+   ...);
 }
 
 template <RowTest Test>
@@ -230,11 +277,12 @@ template <int Set, int Release, std::size_t... I>
 template <int Set, int Release>
 [[gnu::always_inline]] inline uint16_t rowBits(const EntityRecord* r, uint16_t bits) {
   constexpr const ReleaseRules& rules = kRules<Set, Release>;
-  constexpr std::size_t reals = rules.realCount, shorts = rules.shortCount, checks = rules.checkCount;
+  constexpr std::size_t reals = rules.realCount, checks = rules.checkCount;
+  constexpr std::size_t shortRunCount = kShortRuns<Set, Release>.count;
   const char* body = reinterpret_cast<const char*>(&r->body);
   bits = static_cast<uint16_t>((bits & rules.keep) | rules.on);
   realBits<Set, Release>(body, bits, std::make_index_sequence<reals>{});
-  shortBits<Set, Release>(body, bits, std::make_index_sequence<shorts>{});
+  shortBits<Set, Release>(body, bits, std::make_index_sequence<shortRunCount>{});
   checkBits<Set, Release>(body, bits, std::make_index_sequence<checks>{});
   return bits;
 }
