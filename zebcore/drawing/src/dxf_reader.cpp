@@ -1251,8 +1251,8 @@ ZPoints zPointsOf(const EntityLayout* layout) {
 
 // How a group of a code below 256 (binary) or 240 (ASCII) is taken by the entity loop straight from
 // the stream buffer: its value stored as storeEntityField or storeCommonGroup stores it, or passed
-// over. Generic groups (the other common groups, extended data, the Insert 66 and Shape 71 rules,
-// shape names) go through the group layer, and so do ASCII texts (carets).
+// over. Generic groups (the other common groups, extended data, the Shape 71 rule, shape names) go
+// through the group layer, and so do ASCII texts (carets).
 enum class Direct : uint8_t {
   Generic,
   End,       // the group 0 that ends the record
@@ -1355,7 +1355,7 @@ struct TypePlan {
   GivenZBits givenZ;
   bool flatZ;
   int32_t result;           // what a step that read one answers
-  uint32_t resetBytes;      // of the prototype, copied in 32-byte blocks over the header and the body
+  uint32_t resetBytes;      // what a reset copies: the header and the body, in whole 32-byte blocks
   DirectSlot slots[256];
   EntityRecord prototype;   // the record every entity of the type starts from
 };
