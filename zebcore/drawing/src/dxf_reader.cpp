@@ -755,7 +755,7 @@ struct TypeNames {
   Entry entries[kSize];
   uint64_t multiplier = 0x9E3779B97F4A7C15ull;
   uint32_t slotOf(const uint64_t word[2]) const {
-    return static_cast<uint32_t>(((word[0] ^ word[1] * 31) * multiplier) >> 57);  // 128 slots
+    return static_cast<uint32_t>(((word[0] ^ word[1]) * multiplier) >> 57);  // 128 slots
   }
   TypeNames() {
     // The next odd multiplier of a sequence that spreads them.
