@@ -369,26 +369,30 @@ int applyRules(EntityRecord* r, DrawingDatabase* drawing, int handling, bool inB
     setWhen(realDiffers<kZeroBits>(reinterpret_cast<const char*>(&r->Thickness)), flags, kFlagThickness);
     setWhen(realDiffers<kZeroBits>(reinterpret_cast<const char*>(&r->Elevation)), flags, kFlagElevation);
     setWhen(r->LineType != kLineTypeByLayer, flags, kFlagLineType);
-    if constexpr (Release > 10) {
-      if (space >= 1) {
-        r->Space = 1;
-        flags |= kFlagExtra;
-        extra |= kExtraSpace;
-      }
-    }
     if constexpr (Release >= 11) {
-      // Extended data set through the interface must reach the file: keep its bits in step.
-      extra &= static_cast<uint8_t>(~kExtraXdata);
-      setWhen(r->Xdata != nullptr && zeb_GetXdataSize(r->Xdata) > 0, extra, kExtraXdata);
-      if (extra != 0) flags |= kFlagExtra;
+      // A record in model space with no extra flags and no extended data keeps them as they are,
+      // which most records are: one test for them.
+      const auto plain = static_cast<uintptr_t>(extra) | static_cast<uint16_t>(space) | reinterpret_cast<uintptr_t>(r->Xdata);
+      if (family == EntityFamily::Viewport || plain != 0) [[unlikely]] {
+        if (space >= 1) {
+          r->Space = 1;
+          flags |= kFlagExtra;
+          extra |= kExtraSpace;
+        }
+        // Extended data set through the interface must reach the file: keep its bits in step.
+        extra &= static_cast<uint8_t>(~kExtraXdata);
+        setWhen(r->Xdata != nullptr && zeb_GetXdataSize(r->Xdata) > 0, extra, kExtraXdata);
+        if (extra != 0) flags |= kFlagExtra;
+        r->ExtraFlags = extra;
+      }
     } else {
       flags &= static_cast<uint16_t>(~kFlagExtra);
+      r->ExtraFlags = extra;
     }
     uint16_t bits = rowBits<Set, Release>(r, r->OptionalBits);
     typeRules<Set, Release>(r, flags, bits);
     r->EntityFlags = flags;
     r->OptionalBits = bits;
-    r->ExtraFlags = extra;
     if ((flags & kFlagHandle) != 0) [[unlikely]]
       return keepHandleByHandling(r, drawing, handling);
     return 1;
