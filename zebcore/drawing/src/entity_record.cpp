@@ -132,6 +132,9 @@ constexpr int kLine3dSet = kFamilySets;
 constexpr int kRuleSets = kFamilySets + 1;
 
 constexpr int familySet(EntityFamily family) { return static_cast<int>(family); }
+constexpr EntityFamily setFamily(int set) {
+  return set == kLine3dSet ? EntityFamily::Line : static_cast<EntityFamily>(set);
+}
 
 struct FamilyRows {
   const EntityField* rows = nullptr;
@@ -139,7 +142,7 @@ struct FamilyRows {
 };
 
 constexpr FamilyRows setRows(int set) {
-  switch (set == kLine3dSet ? EntityFamily::Line : static_cast<EntityFamily>(set)) {
+  switch (setFamily(set)) {
 #define ZEB_FAMILY_ROWS(family, body, fields) \
   case EntityFamily::family: return {k##family##Fields, family##Field::Count};
     ZEB_ENTITY_FAMILIES(ZEB_FAMILY_ROWS)
@@ -198,7 +201,9 @@ template <typename T>
 template <int Set, int Release, std::size_t... I>
 [[gnu::always_inline]] inline void realBits(const char* body, uint16_t& bits, std::index_sequence<I...>) {
   constexpr const ReleaseRules& rules = kRules<Set, Release>;
-  (setWhen(realDiffers<std::bit_cast<uint64_t>(rules.reals[I].off)>(body + rules.reals[I].offset), bits, rules.reals[I].bit), ...);
+  (setWhen(realDiffers<std::bit_cast<uint64_t>(rules.reals[I].off)>(body + rules.reals[I].offset), bits,
+           rules.reals[I].bit),
+   ...);
 }
 
 // The short checks in runs: up to four adjacent shorts whose bits are off at 0 are read as one word
@@ -291,7 +296,7 @@ template <int Set, int Release>
 template <int Set, int Release>
 [[gnu::always_inline]] inline void typeRules(const EntityRecord* r, uint16_t& flags, uint16_t& bits) {
   const EntityBody& b = r->body;
-  constexpr EntityFamily family = Set == kLine3dSet ? EntityFamily::Line : static_cast<EntityFamily>(Set);
+  constexpr EntityFamily family = setFamily(Set);
   if constexpr (family == EntityFamily::Line) {
     if constexpr (Release >= 10) {
       setFlag(flags, kFlagElevation, b.Line.First.z == 0 && b.Line.Second.z == 0);
@@ -342,7 +347,7 @@ template <int Set, int Release>
 // holds a handle (the rules only ever clear that bit by it).
 template <int Set, int Release>
 int applyRules(EntityRecord* r, DrawingDatabase* drawing, int handling, bool inBlock) {
-  constexpr EntityFamily family = Set == kLine3dSet ? EntityFamily::Line : static_cast<EntityFamily>(Set);
+  constexpr EntityFamily family = setFamily(Set);
   uint16_t flags = r->EntityFlags;
   uint8_t extra = r->ExtraFlags;
   if constexpr (Release < 10) flags &= static_cast<uint16_t>(~kFlagHandle);
@@ -362,7 +367,8 @@ int applyRules(EntityRecord* r, DrawingDatabase* drawing, int handling, bool inB
       extra = static_cast<uint8_t>(inBlock ? (extra & ~kExtraSpace) : (extra | kExtraSpace));
     }
     if constexpr (family == EntityFamily::Vertex) {
-      if (realDiffers<kZeroBits>(reinterpret_cast<const char*>(&r->body.Vertex.Tangent))) r->body.Vertex.VertexFlags |= 2;
+      const char* tangent = reinterpret_cast<const char*>(&r->body.Vertex.Tangent);
+      if (realDiffers<kZeroBits>(tangent)) r->body.Vertex.VertexFlags |= 2;
     }
     flags &= static_cast<uint16_t>(~(kFlagColor | kFlagThickness | kFlagElevation | kFlagLineType));
     setWhen(r->Color != kColorByLayer, flags, kFlagColor);
@@ -372,7 +378,8 @@ int applyRules(EntityRecord* r, DrawingDatabase* drawing, int handling, bool inB
     if constexpr (Release >= 11) {
       // A record in model space with no extra flags and no extended data keeps them as they are,
       // which most records are: one test for them.
-      const auto plain = static_cast<uintptr_t>(extra) | static_cast<uint16_t>(space) | reinterpret_cast<uintptr_t>(r->Xdata);
+      const auto plain =
+          static_cast<uintptr_t>(extra) | static_cast<uint16_t>(space) | reinterpret_cast<uintptr_t>(r->Xdata);
       if (family == EntityFamily::Viewport || plain != 0) [[unlikely]] {
         if (space >= 1) {
           r->Space = 1;
