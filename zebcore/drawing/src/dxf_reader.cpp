@@ -1841,7 +1841,7 @@ int32_t zeb_DxfReadEntity(DxfEntityRead* r) {
     applyZRules(r, z, *plan);
     EntityRecord* rec = r->record;
     if (rec->Xdata) zeb_RewindXdata(rec->Xdata);
-    zeb_ApplyPresenceRules(type, rec, db->release, zeb_DrawingHandling(db), r->inBlock);
+    zeb_ApplyDrawingPresenceRules(type, rec, db, r->inBlock);
     return plan->result;
   }
 }
