@@ -870,7 +870,9 @@ constexpr int32_t kStoredName = 72;
 // The slots are plain zeroed memory (no initializers): only the pages of the slots used are touched.
 struct alignas(64) NameSlot {
   uint64_t key[2];                 // the text's first sixteen bytes, those past its zero cleared
-  const DrawingDatabase* quickDb;  // db, when the entry is told by the key's masks (see heldName)
+  // db, when the stored name is as long as the text and its field holds 16 bytes or more: then the
+  // key's masks tell the bytes of the name, and `held` is compared with the record under them.
+  const DrawingDatabase* quickDb;
   const TableDescriptor* table;    // db's descriptor of the table
   int32_t index;
   int32_t at;                      // where the entry's name lies in the table's records
@@ -934,8 +936,7 @@ const NameField& nameField(int32_t tableId) {
 }
 
 // Whether the entry the slot names still holds the stored name: the first `compared` bytes of both,
-// which is what comparing them up to the field's capacity or a zero tells. A quick slot's stored name
-// is as long as its text and its field holds 16 bytes or more, so the key's masks tell those bytes.
+// which is what comparing them up to the field's capacity or a zero tells.
 bool heldName(const NameSlot& slot, const NameText& text) {
   if (slot.changes != zeb_tableNameChanges) return false;
   const char* held = heldRecordName(slot);
@@ -945,7 +946,8 @@ bool heldName(const NameSlot& slot, const NameText& text) {
   return true;
 }
 
-// The entry of the table named `text`, looked up in the table and kept in a slot when found.
+// The entry of the table named `text`: the text's kept slot among its ways, else the table's
+// look-up, kept in a slot when found.
 [[gnu::noinline]] int32_t findName(DrawingDatabase* db, int32_t tableId, const char* text, int32_t length) {
   NameSlot* slots = g_nameCache[tableId].slots;
   NameText* texts = g_nameTexts[tableId];
@@ -1049,12 +1051,7 @@ int32_t tableOf(const NameCache* cache) { return static_cast<int32_t>(cache - g_
   return findName(db, tableOf(cache), text, length);
 }
 
-// The entry of the table named `text` (of `length` characters), -1 when none; see namedIndex.
-[[gnu::always_inline]] inline int32_t tableIndex(DrawingDatabase* db, int32_t tableId, const char* text,
-                                                 int32_t length) {
-  return namedIndex(db, &g_nameCache[tableId], text, length);
-}
-
+// The entry of the table named by the group's text, -1 when none; see namedIndex.
 [[gnu::always_inline]] inline int32_t tableIndex(DrawingDatabase* db, int32_t tableId, const DxfGroups& g) {
   return namedIndex(db, &g_nameCache[tableId], g.text, g.length);
 }
@@ -1579,7 +1576,7 @@ int32_t directGroups(DxfEntityRead* r, DxfGroups* g, const DirectSlot* slots, ZG
   uint16_t bits = 0;
   int32_t lines = 0;
   int32_t taken = kNoDirectGroup;
-  // Every group taken is counted by the loop's step; the group 0 and a text by their own.
+  // Every group taken is counted by the loop's step; one taken as the loop ends counts itself.
   for (; p <= last; ++lines) {
     const uint8_t code = p[0];
     const DirectSlot& slot = slots[code];

@@ -333,8 +333,6 @@ template <int Set, int Release>
   }
 }
 
-// The presence rules of one set in one release, every choice the set and release make taken when
-// they are built.
 // Without handling no record keeps a handle. Last of the rules, so that the lookup in the drawing is
 // left for the few records that hold one.
 [[gnu::noinline]] int keepHandleByHandling(EntityRecord* r, DrawingDatabase* drawing, int handling) {
@@ -343,8 +341,9 @@ template <int Set, int Release>
   return 1;
 }
 
-// handling is $HANDLING, or, with a drawing given, the drawing's, looked up only for a record that
-// holds a handle (the rules only ever clear that bit by it).
+// The presence rules of one set in one release, every choice the set and release make taken when
+// they are built. handling is $HANDLING, or, with a drawing given, the drawing's, looked up only for
+// a record that holds a handle (the rules only ever clear that bit by it).
 template <int Set, int Release>
 int applyRules(EntityRecord* r, DrawingDatabase* drawing, int handling, bool inBlock) {
   constexpr EntityFamily family = setFamily(Set);

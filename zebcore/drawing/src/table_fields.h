@@ -422,7 +422,7 @@ void zeb_FillDefaultRecord(DrawingDatabase* db, int32_t tableId, unsigned char* 
 int32_t zeb_FindTableName(DrawingDatabase* db, const char* name, int32_t countId, int32_t nameField);
 
 // Counts the changes that may change what zeb_FindTableName answers for a name (an entry's name
-// written or reset, a table's count set), so that names found before are checked only after one.
+// written or reset, a table's count set), so that names found before one are looked up again.
 inline uint32_t zeb_tableNameChanges = 0;
 inline void zeb_TableNamesChanged() { ++zeb_tableNameChanges; }
 
