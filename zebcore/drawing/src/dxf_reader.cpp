@@ -1736,7 +1736,11 @@ int32_t directAsciiGroups(DxfEntityRead* r, const DirectSlot* slots, ZGroups* z)
 // a binary drawing's entities are read without it.
 class StepGroups {
  public:
-  StepGroups(DrawingDatabase* db, BinaryStream* stream) : db_(db), stream_(stream) {}
+  StepGroups(DrawingDatabase* db, BinaryStream* stream) : db_(db), stream_(stream) {
+    // Names are looked up by the text buffer's first sixteen bytes, those past the text's zero
+    // masked off: they must hold values even before a longer text has been there.
+    std::memset(g_.text, 0, 16);
+  }
   DxfGroups* started() {
     if (!started_) startGroups(&g_, db_, stream_, &db_->dxfLine, true);
     started_ = true;
