@@ -1297,7 +1297,10 @@ DirectSlot directSlot(int type, const EntityLayout* layout, const FieldSlot* fie
   const bool z = code >= 30 && code <= 39;
   const auto zIndex = static_cast<uint16_t>(code - 30);
   const uint8_t size = value == DxfValueType::Real ? 9 : value == DxfValueType::Int16 ? 3 : 5;
-  if (value != DxfValueType::String && code >= kFieldCodes) return {Direct::Skip, size, 0, 0, 0};
+  // No field takes these, and the tables below end before them.
+  if (code >= kFieldCodes)
+    return value == DxfValueType::String ? DirectSlot{Direct::SkipText, 0, 0, 0, 0}
+                                         : DirectSlot{Direct::Skip, size, 0, 0, 0};
   if (code == zeb_CommonGroup(CommonField::Layer)) return {Direct::Layer, 0, 0, 0, 0};
   if (type == kEntityInsert && code == 66) return {Direct::Follows, size, 0, 0, 0};
   if (kCommonGroups[static_cast<std::size_t>(code)] || (type == kEntityShape && code == 71)) return kGeneric;
