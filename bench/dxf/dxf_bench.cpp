@@ -57,11 +57,11 @@ void HashStep(const DrawingDatabase* db, int32_t result, int32_t type, const Ent
   // keep what an earlier, larger record left, and are taken as zeros. A step that reads no record
   // leaves the last one's.
   static std::size_t extent = sizeof copy;
-  if (const EntityLayout* layout = result > 0 ? zeb_EntityLayout(type) : nullptr; layout && layout->held)
-    extent = zeb_RecordExtent(layout->family);
+  const EntityLayout* layout = result > 0 ? zeb_EntityLayout(type) : nullptr;
+  if (layout && layout->held) extent = zeb_RecordExtent(layout->family);
   std::memset(reinterpret_cast<char*>(&copy) + extent, 0, sizeof copy - extent);
   std::vector<std::string> texts;
-  if (const EntityLayout* layout = result > 0 ? zeb_EntityLayout(type) : nullptr) {
+  if (layout) {
     auto* body = reinterpret_cast<char*>(&copy.body);
     for (int i = 0; i < layout->fieldCount; ++i) {
       const EntityField& f = layout->fields[i];
@@ -71,10 +71,6 @@ void HashStep(const DrawingDatabase* db, int32_t result, int32_t type, const Ent
       texts.emplace_back(text ? text : "(none)");
       char* const none = nullptr;
       std::memcpy(body + f.offset, &none, sizeof none);
-    }
-    if (type == kEntityShape && copy.body.Shape.Name) {
-      texts.emplace_back(copy.body.Shape.Name);
-      copy.body.Shape.Name = nullptr;
     }
   }
   if (copy.Xdata) {
