@@ -144,9 +144,10 @@ int32_t setShort(const Target& t, int32_t value) {
   return 1;
 }
 
-// A SHAPE's number and style are what its kept name was read as; a new one leaves the name naming
-// the old shape, so it is dropped and the name is found from the shape file again.
-int32_t setNumber(const Target& t, int32_t value) {
+// The setter of every 16-bit entity field. A SHAPE's number and style are what its kept name was
+// read as; a new one would leave the name naming the old shape, so the name is dropped and found
+// from the shape file again.
+int32_t setShortField(const Target& t, int32_t value) {
   if (t.record && t.row->dxfCodec == DxfFieldCodec::ShapeName && getShort(t, 0) != static_cast<int16_t>(value)) {
     ShapeBody& shape = t.record->body.Shape;
     zeb_Free(shape.Name);
@@ -233,7 +234,7 @@ int32_t setText(Grip* grip, const Target& t, const char* text) {
 #define ZEB_DEFINE_ANGLE(family, field, name) ZEB_DEFINE_REAL_FORM(family, field, name, Normalized)
 #define ZEB_DEFINE_SHORT(family, field, name, failure)                                                 \
   ZEB_API int32_t ZEB_Get##name(Grip* entity) { return getShort(ZEB_TARGET(family, field), failure); } \
-  ZEB_API int32_t ZEB_Set##name(Grip* entity, int32_t value) { return setNumber(ZEB_TARGET(family, field), value); }
+  ZEB_API int32_t ZEB_Set##name(Grip* entity, int32_t value) { return setShortField(ZEB_TARGET(family, field), value); }
 #define ZEB_DEFINE_TEXT(family, field, name)                                                                        \
   ZEB_API int32_t ZEB_Get##name(Grip* entity, char* text) { return getText(entity, ZEB_TARGET(family, field), text); } \
   ZEB_API int32_t ZEB_Get##name##Length(Grip* entity) { return textLength(ZEB_TARGET(family, field)); }              \
